@@ -1,0 +1,40 @@
+# Small helpers so every folder declares its library, tests and benchmarks the same way.
+
+# brawl_library(NAME engine_core SOURCES ... DEPS ...): a static library with the repo root on its
+# include path and our warning set.
+function(brawl_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${BRAWL_ROOT})
+  target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# brawl_test(NAME engine_core_tests SOURCES ... DEPS ...): a GoogleTest executable whose tests are
+# registered with CTest one by one.
+function(brawl_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
+  target_include_directories(${ARG_NAME} PRIVATE ${BRAWL_ROOT})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "BRAWL_SOURCE_DIR=${BRAWL_ROOT};BRAWL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# brawl_bench(NAME bench_core SOURCES ... DEPS ...): a Google Benchmark executable.
+function(brawl_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Adds each listed sub-folder that already has a CMakeLists.txt (subsystems arrive one by one).
+macro(brawl_add_existing_subdirectories)
+  foreach(sub ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endmacro()
