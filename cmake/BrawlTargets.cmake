@@ -31,9 +31,11 @@ function(brawl_bench)
 endfunction()
 
 # Adds each listed sub-folder that already has a CMakeLists.txt (subsystems arrive one by one).
+# BRAWL_SKIP_FOLDERS (a list of folder names) leaves some out, for a build of a few parts only.
+set(BRAWL_SKIP_FOLDERS "" CACHE STRING "Folder names to leave out of the build")
 macro(brawl_add_existing_subdirectories)
   foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt AND NOT sub IN_LIST BRAWL_SKIP_FOLDERS)
       add_subdirectory(${sub})
     endif()
   endforeach()

@@ -1,0 +1,142 @@
+#pragma once
+// Component: a piece of behaviour or data attached to a GameObject.
+//
+// Lifecycle contract (dispatched by Scene; see Scene.h for the frame order):
+//   creation   Awake()          once, when the component first becomes part of an active object
+//                               (AddComponent on an active object, Instantiate, or the first
+//                               activation of its object). Instantiate runs Awake for every component
+//                               of the new tree, in hierarchy order, before any OnEnable.
+//   enable     OnEnable()       after Awake, and every time it becomes active and enabled again.
+//   first frame Start()         once, before its first FixedUpdate or Update, if enabled then.
+//   every frame Update(), LateUpdate()
+//   every physics step FixedUpdate()
+//   disable    OnDisable()      when it stops being active and enabled (deactivation, enabled = false,
+//                               destruction).
+//   destruction OnDestroy()     once, when destroyed, if Awake ran.
+//   application quit OnApplicationQuit()  to every awakened component, before the final destruction.
+// Inactive objects get no callbacks until activated. Contact callbacks come from the physics module.
+//
+// Ownership: the GameObject owns its components. Keep a Handle<T> to refer to one from elsewhere.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& GetType() const { return StaticType(); }
+  static void Reflect(TypeBuilder<Component>& t);
+
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  /// The name of the component's object.
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  /// Disabled components get no frame callbacks; they keep their data and their timed calls.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled, and its object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Shortcuts to the object's searches.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  // [SECTION] Timed calls. All run on the component, stop when it is destroyed, and never run
+  // synchronously: even with a delay of 0 they come at the earliest on the next frame.
+
+  /// Calls the named operation (declared in Reflect) once after `delay` seconds of game clock.
+  void Invoke(std::string_view operation, float delay);
+  /// Calls it after `firstDelay`, then every `period` seconds of game clock.
+  void InvokeRepeating(std::string_view operation, float firstDelay, float period);
+  /// Cancels every named timed call of this component.
+  void CancelInvoke();
+  /// Cancels the named timed calls of one operation.
+  void CancelInvoke(std::string_view operation);
+  bool IsInvoking(std::string_view operation) const;
+  /// Calls `action` once after `delay` seconds (game clock, or real time when `realTime`). Like a
+  /// coroutine, it is dropped when the object is deactivated first.
+  void StartDelayed(float delay, std::function<void()> action, bool realTime = false);
+
+  /// Calls the named operation now. Returns false (and logs) when the type has no such operation.
+  bool CallOperation(std::string_view operation, const OperationArg& arg = {});
+
+  bool awakened() const { return awakened_; }
+
+  /// Called on a copy made by Instantiate after its reflected fields were copied, for the rare
+  /// component whose state cannot be expressed as fields. `map` finds the copies of other objects.
+  virtual void OnAfterClone(const Component& original, const CloneMap& map) {}
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+ public:
+  // Contact callbacks, raised by the physics module after each step.
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerStay(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionStay(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnParticleCollision(GameObject& other) {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Cloner;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool started_ = false;
+  bool live_ = false;        // OnEnable ran and OnDisable has not (it is in the scene's update list)
+  bool destroyed_ = false;   // OnDestroy ran or is running
+  size_t liveIndex_ = 0;     // position in the scene's update list while live_
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+// Makes the core's reflected classes known to the content loader by name.
+namespace engine {
+void RegisterCoreTypes();
+}

@@ -1,0 +1,283 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+Scene* activeScene = nullptr;
+}
+
+Scene::Scene() : previousActive_(activeScene) { activeScene = this; }
+
+Scene::~Scene() {
+  // Tear down without the quit notice (Quit() sends it when the application really quits).
+  Scene* before = activeScene;
+  activeScene = this;
+  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+  systemOrder_.clear();
+  systems_.clear();
+  activeScene = before == this ? previousActive_ : before;
+}
+
+Scene& Scene::Active() {
+  assert(activeScene && "No scene exists: create an engine::Scene before using objects or Time");
+  return *activeScene;
+}
+
+Scene* Scene::ActiveOrNull() { return activeScene; }
+
+void Scene::SetActive() { activeScene = this; }
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(roots_.size());
+  for (auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+GameObject* Scene::CreateGameObject(std::string name) {
+  return AddRoot(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+}
+
+GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
+  GameObject* raw = root.get();
+  raw->parent_ = nullptr;
+  roots_.push_back(std::move(root));
+  std::vector<GameObject*> stack{raw};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = this;
+    for (auto& c : o->children_) stack.push_back(c.get());
+  }
+  raw->RefreshActivation();
+  return raw;
+}
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+  systemOrder_.push_back(system.get());
+  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                   [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+  systems_[type] = std::move(system);
+}
+
+size_t Scene::liveComponentCount() const {
+  return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c != nullptr; }));
+}
+
+// [SECTION] Component state changes.
+
+void Scene::Awaken(Component& c) {
+  if (c.awakened_) return;
+  c.awakened_ = true;
+  c.Awake();
+}
+
+void Scene::Enable(Component& c) {
+  if (c.live_ || c.destroyed_) return;
+  MakeLive(c);
+  if (!c.started_) pendingStart_.push_back(&c);
+  c.OnEnable();
+}
+
+void Scene::Disable(Component& c) {
+  if (!c.live_) return;
+  MakeNotLive(c);
+  c.OnDisable();
+}
+
+void Scene::MakeLive(Component& c) {
+  c.live_ = true;
+  c.liveIndex_ = live_.size();
+  live_.push_back(&c);
+}
+
+void Scene::MakeNotLive(Component& c) {
+  c.live_ = false;
+  if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+    live_[c.liveIndex_] = nullptr;
+    liveHasHoles_ = true;
+    if (walkDepth_ == 0) CompactLive();
+  }
+}
+
+void Scene::CompactLive() {
+  if (!liveHasHoles_) return;
+  size_t out = 0;
+  for (Component* c : live_) {
+    if (!c) continue;
+    c->liveIndex_ = out;
+    live_[out++] = c;
+  }
+  live_.resize(out);
+  liveHasHoles_ = false;
+}
+
+template <class F>
+void Scene::WalkLive(F&& call) {
+  ++walkDepth_;
+  const size_t count = live_.size();  // components enabled during the walk join the next one
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_) call(*c);
+  }
+  if (--walkDepth_ == 0) CompactLive();
+}
+
+void Scene::RunStarts() {
+  std::vector<Handle<Component>> starting;
+  starting.swap(pendingStart_);
+  for (auto& handle : starting) {
+    Component* c = handle.Get();
+    if (!c || c->started_) continue;
+    if (!c->live_) {
+      continue;  // disabled before its first frame: it is queued again when enabled
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+// [SECTION] The frame.
+
+void Scene::Tick(float realDeltaSeconds) {
+  Scene* before = activeScene;
+  activeScene = this;
+  clock_.BeginFrame(realDeltaSeconds);
+
+  for (SceneSystem* s : systemOrder_) s->Input();
+  RunStarts();
+
+  const int steps = clock_.TakeDueFixedSteps();
+  for (int i = 0; i < steps; ++i) {
+    clock_.BeginFixedStep();
+    WalkLive([](Component& c) { c.FixedUpdate(); });
+    for (SceneSystem* s : systemOrder_) s->FixedStep(clock_.fixedDeltaTime());
+    clock_.EndFixedStep();
+  }
+
+  RunStarts();
+  WalkLive([](Component& c) { c.Update(); });
+  timers_.Run(clock_);
+  for (SceneSystem* s : systemOrder_) s->AfterTimedCalls();
+  for (SceneSystem* s : systemOrder_) s->Animate();
+  WalkLive([](Component& c) { c.LateUpdate(); });
+  for (SceneSystem* s : systemOrder_) s->Render();
+  FlushDestroyQueue(true);
+  activeScene = before ? before : this;
+}
+
+void Scene::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  // Every awakened component hears about the quit before anything is torn down.
+  std::vector<Handle<Component>> everyone;
+  std::function<void(GameObject&)> collect = [&](GameObject& o) {  // hierarchy order
+    for (auto& c : o.components_)
+      if (c->awakened_) everyone.push_back(c.get());
+    for (auto& ch : o.children_) collect(*ch);
+  };
+  for (auto& r : roots_) collect(*r);
+  for (auto& h : everyone)
+    if (Component* c = h.Get()) c->OnApplicationQuit();
+  for (SceneSystem* s : systemOrder_) s->OnSceneQuit();
+  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+}
+
+// [SECTION] Destruction.
+
+void Scene::Destroy(GameObject* object, float delay) {
+  if (!object || object->pendingDestroy_ || object->destroying_) return;
+  if (delay <= 0) object->pendingDestroy_ = true;
+  destroyQueue_.push_back({Handle<Object>(object), true, clock_.timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Scene::Destroy(Component* component, float delay) {
+  if (!component || component->destroyed_) return;
+  destroyQueue_.push_back({Handle<Object>(component), false, clock_.timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Scene::FlushDestroyQueue(bool dueOnly) {
+  const double now = clock_.timeAsDouble();
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& p : destroyQueue_) (!dueOnly || p.dueTime <= now ? due : later).push_back(p);
+  destroyQueue_ = std::move(later);
+  for (auto& p : due) {
+    Object* target = p.target.Get();
+    if (!target) continue;
+    if (p.isObject) DestroyImmediate(static_cast<GameObject*>(target));
+    else DestroyImmediate(static_cast<Component*>(target));
+  }
+}
+
+std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+  if (it == siblings.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  siblings.erase(it);
+  object.parent_ = nullptr;
+  return owned;
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+  if (!object || object->destroying_) return;
+  if (!object->parent_ && object->scene_ != this) {
+    spdlog::error("Scene::DestroyImmediate: '{}' is the root of a template owned by its loader; "
+                  "release the template instead", object->name());
+    return;
+  }
+
+  // Mark the whole subtree first so that callbacks cannot start a second teardown of it.
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = true;
+    subtree.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  std::vector<Handle<Component>> components;
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_) components.push_back(c.get());
+
+  for (auto& h : components)
+    if (Component* c = h.Get()) Disable(*c);
+  for (auto& h : components) {
+    Component* c = h.Get();
+    if (!c || c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awakened_) c->OnDestroy();
+  }
+  for (GameObject* o : subtree) o->activeInHierarchy_ = false;
+
+  std::unique_ptr<GameObject> owned = Detach(*object);
+  // `owned` frees the subtree here; handles to it read empty from now on.
+}
+
+void Scene::DestroyImmediate(Component* component) {
+  if (!component || component->destroyed_) return;
+  GameObject& owner = component->gameObject();
+  if (component == &owner.transform()) {
+    spdlog::error("Scene::DestroyImmediate: a Transform cannot be removed; destroy its GameObject instead");
+    return;
+  }
+  Disable(*component);
+  component->destroyed_ = true;
+  if (component->awakened_) component->OnDestroy();
+  auto& list = owner.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == component; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace engine

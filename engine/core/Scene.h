@@ -1,0 +1,150 @@
+#pragma once
+// Scene: the world the game runs in — the root objects, the clock, timed calls, the update lists,
+// the deferred destructions and the systems (physics, navigation, tweens, animation, rendering).
+//
+// One frame (Tick), in this order:
+//   1. input                      systems' Input()
+//   2. pending Start()s
+//   3. fixed steps that are due   each: FixedUpdate of all components, then systems' FixedStep()
+//                                 in their order (navigation crowd, physics step, contact callbacks)
+//   4. pending Start()s, then Update() of all components
+//   5. timed calls                (Invoke, InvokeRepeating, delayed lambdas)
+//   6. systems' AfterTimedCalls() (tweens)
+//   7. systems' Animate()         (animation; events fire here)
+//   8. LateUpdate() of all components
+//   9. systems' Render()
+//  10. end-of-frame destruction   (Destroy)
+//
+// Walks are never disturbed by changes: components enabled during a walk join the next walk,
+// components disabled or destroyed during a walk are skipped from that moment on.
+//
+// Exactly one scene is "active" at a time (the last one constructed, or SetActive()); the static
+// helpers (Time, Instantiate, Destroy, GameObject::Create) work on it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Handle.h"
+#include "engine/core/TimerQueue.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+/// A per-scene service with hooks in the frame. Systems are owned by the scene.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  /// Lower runs first within a phase (navigation 100, physics 200, ...).
+  virtual int order() const { return 0; }
+  virtual void Input() {}
+  virtual void FixedStep(float fixedDeltaTime) {}
+  virtual void AfterTimedCalls() {}
+  virtual void Animate() {}
+  virtual void Render() {}
+  /// Called by Scene::Quit before the final destruction.
+  virtual void OnSceneQuit() {}
+};
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// The active scene. Calling this with no scene alive is a programming error (asserts).
+  static Scene& Active();
+  static Scene* ActiveOrNull();
+  void SetActive();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  TimerQueue& timers() { return timers_; }
+
+  /// The root objects, in order.
+  std::vector<GameObject*> GetRootGameObjects() const;
+  /// Adds a new empty root object.
+  GameObject* CreateGameObject(std::string name = "GameObject");
+  /// Takes ownership of a detached tree and makes it a root (callbacks run if it is active).
+  GameObject* AddRoot(std::unique_ptr<GameObject> root);
+
+  /// Runs one frame of `realDeltaSeconds` (see the order above).
+  void Tick(float realDeltaSeconds);
+  /// Sends the application-quit notice to every awakened component, then destroys everything.
+  void Quit();
+  bool isQuitting() const { return quitting_; }
+
+  // [SECTION] Destruction.
+  /// Destroys at the end of the current frame (or after `delay` seconds of game clock).
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component, float delay = 0);
+  /// Destroys at once: OnDisable then OnDestroy for the whole subtree (pre-order), then frees it.
+  void DestroyImmediate(GameObject* object);
+  void DestroyImmediate(Component* component);
+
+  // [SECTION] Systems.
+  template <class T>
+  T* GetSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T, class... Args>
+  T& GetOrAddSystem(Args&&... args) {
+    if (T* existing = GetSystem<T>()) return *existing;
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    AddSystem(std::type_index(typeid(T)), std::move(system));
+    return ref;
+  }
+
+  /// Number of components in the update lists (enabled and active), for tests and the inspector.
+  size_t liveComponentCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class Cloner;
+
+  void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  void RunStarts();
+  template <class F>
+  void WalkLive(F&& call);
+  void CompactLive();
+
+  // Called by GameObject/Component when a component's state flips.
+  void MakeLive(Component& c);
+  void MakeNotLive(Component& c);
+  void Awaken(Component& c);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void FlushDestroyQueue(bool dueOnly);
+  std::unique_ptr<GameObject> Detach(GameObject& object);
+
+  Clock clock_;
+  TimerQueue timers_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> live_;          // enabled components of active objects, in enable order
+  std::vector<Handle<Component>> pendingStart_;
+  int walkDepth_ = 0;
+  bool liveHasHoles_ = false;
+  struct PendingDestroy {
+    Handle<Object> target;
+    bool isObject;
+    double dueTime;
+  };
+  std::vector<PendingDestroy> destroyQueue_;
+  std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+  std::vector<SceneSystem*> systemOrder_;
+  bool quitting_ = false;
+  Scene* previousActive_ = nullptr;
+};
+
+}  // namespace engine

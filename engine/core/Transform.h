@@ -1,0 +1,94 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject, local to its parent, and the hierarchy.
+//
+// Every GameObject has exactly one Transform (its first component). The hierarchy itself lives on
+// GameObject (which owns its children); Transform offers the familiar parent/child operations.
+// Child order is significant: game code walks children in order.
+// World values are computed from the parent chain on demand (trees are shallow).
+
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+  ENGINE_COMPONENT(Transform, Component)
+  friend class Cloner;
+
+ public:
+  Transform() = default;
+
+  // [SECTION] Local values (relative to the parent).
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Changed(); }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Changed(); }
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s) { localScale_ = s; Changed(); }
+  /// Euler angles in degrees (Z, then X, then Y).
+  glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // [SECTION] World values.
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& worldPosition);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& worldRotation);
+  glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  /// World scale ignoring any skew (product of local scales up the chain).
+  glm::vec3 lossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 forward() const;  // +Z of this transform in world space
+  glm::vec3 right() const;    // +X
+  glm::vec3 up() const;       // +Y
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const;  // rotation only
+  glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+
+  void Translate(const glm::vec3& worldOffset) { SetPosition(position() + worldOffset); }
+  /// Rotates by Euler degrees about the local axes.
+  void Rotate(const glm::vec3& eulerDegrees);
+  /// Turns so that forward points at `target` (world), keeping `up` as close as possible.
+  void LookAt(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
+
+  // [SECTION] Hierarchy.
+  Transform* parent() const;
+  /// Moves this object under `parent` (nullptr: to the scene root), appended as the last child.
+  /// With `worldPositionStays` the world pose is kept; otherwise the local values are.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  /// A descendant by path of names: "Body/Hand" (direct children only at each level).
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  Transform& root() const;
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+  /// Bumped on every change of this transform's local values; used by systems (physics) to notice
+  /// that code moved an object.
+  uint64_t changeCount() const { return changeCount_; }
+
+ private:
+  void Changed() { ++changeCount_; }
+
+  glm::vec3 localPosition_{0, 0, 0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1, 1, 1};
+  uint64_t changeCount_ = 0;
+};
+
+}  // namespace engine

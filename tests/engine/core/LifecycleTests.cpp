@@ -1,0 +1,201 @@
+// The lifecycle contract: the order of callbacks a component receives, activation, destruction and
+// quitting.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "engine/core/Instantiate.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using test::Recorder;
+using test::TakeJournal;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TakeJournal();
+    // No physics steps unless a test asks for them, so journals show frame callbacks only.
+    scene.clock().SetFixedDeltaTime(1000);
+  }
+  static constexpr float kFrame = 1.0f / 60.0f;
+  engine::Scene scene;
+};
+
+TEST_F(LifecycleTest, AddComponentRunsAwakeEnableThenStartBeforeFirstUpdate) {
+  scene.clock().SetFixedDeltaTime(0.02f);
+  engine::GameObject* a = scene.CreateGameObject("A");
+  a->AddComponent<Recorder>();
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.Awake", "A.OnEnable"));
+  scene.Tick(0.02f);  // exactly one fixed step is due
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"));
+  scene.Tick(0.0f);
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.Update", "A.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, InstantiateAwakesWholeTreeBeforeAnyEnable) {
+  auto rootTemplate = engine::GameObject::CreateDetached("Root");
+  rootTemplate->AddComponent<Recorder>();
+  auto childTemplate = engine::GameObject::CreateDetached("Child");
+  childTemplate->AddComponent<Recorder>();
+  rootTemplate->AdoptChild(std::move(childTemplate));
+  EXPECT_THAT(TakeJournal(), IsEmpty()) << "templates get no callbacks";
+
+  engine::GameObject* copy = engine::Instantiate(*rootTemplate);
+  EXPECT_THAT(TakeJournal(), ElementsAre("Root.Awake", "Child.Awake", "Root.OnEnable", "Child.OnEnable"));
+  EXPECT_EQ(copy->transform().childCount(), 1);
+  EXPECT_EQ(copy->scene(), &scene);
+}
+
+TEST_F(LifecycleTest, InstantiatingAnInactiveTemplateGivesAnInactiveCopyWithoutCallbacks) {
+  auto tmpl = engine::GameObject::CreateDetached("Sleeper");
+  tmpl->AddComponent<Recorder>();
+  tmpl->SetActive(false);
+  engine::GameObject* copy = engine::Instantiate(*tmpl);
+  EXPECT_FALSE(copy->activeSelf());
+  EXPECT_THAT(TakeJournal(), IsEmpty());
+  copy->SetActive(true);
+  EXPECT_THAT(TakeJournal(), ElementsAre("Sleeper.Awake", "Sleeper.OnEnable"));
+}
+
+TEST_F(LifecycleTest, ActivationPropagatesDownAndRespectsOwnFlags) {
+  engine::GameObject* parent = scene.CreateGameObject("P");
+  engine::GameObject* child = scene.CreateGameObject("C");
+  engine::GameObject* grandchild = scene.CreateGameObject("G");
+  child->transform().SetParent(&parent->transform());
+  grandchild->transform().SetParent(&child->transform());
+  grandchild->AddComponent<Recorder>();
+  grandchild->SetActive(false);
+  TakeJournal();
+
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_THAT(TakeJournal(), IsEmpty()) << "G was already inactive";
+
+  grandchild->SetActive(true);
+  EXPECT_FALSE(grandchild->activeInHierarchy()) << "an inactive ancestor keeps it inactive";
+  EXPECT_THAT(TakeJournal(), IsEmpty());
+
+  parent->SetActive(true);
+  EXPECT_TRUE(grandchild->activeInHierarchy());
+  EXPECT_THAT(TakeJournal(), ElementsAre("G.OnEnable"));
+
+  child->SetActive(false);
+  EXPECT_THAT(TakeJournal(), ElementsAre("G.OnDisable"));
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectIsAwakenedOnFirstActivationOnly) {
+  engine::GameObject* a = scene.CreateGameObject("A");
+  a->SetActive(false);
+  a->AddComponent<Recorder>();
+  EXPECT_THAT(TakeJournal(), IsEmpty());
+  a->SetActive(true);
+  a->SetActive(false);
+  a->SetActive(true);
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFrameCallbacksAndStartWaitsForEnable) {
+  engine::GameObject* a = scene.CreateGameObject("A");
+  auto* r = a->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  TakeJournal();
+  scene.Tick(kFrame);
+  EXPECT_THAT(TakeJournal(), IsEmpty());
+  r->SetEnabled(true);
+  scene.Tick(kFrame);
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameAndImmediateDoesNot) {
+  engine::GameObject* a = scene.CreateGameObject("A");
+  engine::GameObject* b = scene.CreateGameObject("B");
+  a->AddComponent<Recorder>();
+  b->AddComponent<Recorder>();
+  scene.Tick(kFrame);
+  TakeJournal();
+
+  engine::Handle<engine::GameObject> ha = a;
+  engine::Destroy(a);
+  EXPECT_TRUE(ha) << "Destroy defers to the end of the frame";
+  scene.Tick(kFrame);
+  EXPECT_FALSE(ha);
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "A.OnDisable",
+                                         "A.OnDestroy"));
+
+  engine::Handle<engine::GameObject> hb = b;
+  engine::DestroyImmediate(b);
+  EXPECT_FALSE(hb);
+  EXPECT_THAT(TakeJournal(), ElementsAre("B.OnDisable", "B.OnDestroy"));
+  EXPECT_EQ(scene.liveComponentCount(), 0u);
+}
+
+/// Destroys another object from inside Update: the walk must skip it from then on.
+class Killer : public engine::Component {
+  ENGINE_COMPONENT(Killer, engine::Component)
+ public:
+  engine::Handle<engine::GameObject> victim;
+  engine::Handle<engine::GameObject> spawnTemplate;
+  int spawned = 0;
+
+ protected:
+  void Update() override {
+    engine::DestroyImmediate(victim.Get());
+    if (spawned++ == 0) engine::GameObject::Create("Spawned")->AddComponent<Recorder>();
+  }
+};
+ENGINE_REFLECT(Killer) {}
+
+TEST_F(LifecycleTest, ChangesDuringAWalkNeverDisturbIt) {
+  engine::GameObject* killer = scene.CreateGameObject("K");
+  engine::GameObject* victim = scene.CreateGameObject("V");
+  // The killer is enabled first, so it runs first in the walk and the victim comes later.
+  auto* k = killer->AddComponent<Killer>();
+  victim->AddComponent<Recorder>();
+  k->victim = victim;
+  scene.Tick(kFrame);
+  auto journal = TakeJournal();
+  EXPECT_THAT(journal, ::testing::Contains("V.OnDestroy"));
+  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("V.Update")));
+  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("Spawned.Update"))) << "spawns join the next walk";
+  scene.Tick(kFrame);
+  EXPECT_THAT(TakeJournal(), ElementsAre("Spawned.Start", "Spawned.Update", "Spawned.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, QuitNotifiesEveryAwakenedComponentBeforeTearDown) {
+  engine::GameObject* a = scene.CreateGameObject("A");
+  engine::GameObject* b = scene.CreateGameObject("B");
+  a->AddComponent<Recorder>();
+  b->AddComponent<Recorder>();
+  b->SetActive(false);
+  TakeJournal();
+  scene.Quit();
+  EXPECT_THAT(TakeJournal(), ElementsAre("A.OnApplicationQuit", "B.OnApplicationQuit", "B.OnDestroy",
+                                         "A.OnDisable", "A.OnDestroy"));
+  EXPECT_TRUE(scene.GetRootGameObjects().empty());
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowTheGameClock) {
+  scene.clock().SetFixedDeltaTime(0.02f);
+  engine::GameObject* a = scene.CreateGameObject("A");
+  a->AddComponent<Recorder>();
+  TakeJournal();
+  auto fixedCount = [] {
+    int n = 0;
+    for (auto& line : TakeJournal()) n += line == "A.FixedUpdate";
+    return n;
+  };
+  for (int i = 0; i < 60; ++i) scene.Tick(kFrame);
+  EXPECT_EQ(fixedCount(), 50) << "one second of 1/60 s frames holds 50 steps of 0.02 s";
+  scene.clock().SetTimeScale(0);
+  for (int i = 0; i < 60; ++i) scene.Tick(kFrame);
+  EXPECT_EQ(fixedCount(), 0) << "a stopped clock runs no physics";
+  EXPECT_NEAR(scene.clock().time(), 1.0f, 1e-4);
+  EXPECT_NEAR(scene.clock().unscaledTime(), 2.0f, 1e-4);
+}
+
+}  // namespace
