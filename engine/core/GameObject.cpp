@@ -80,35 +80,40 @@ void GameObject::CollectActivationChanges(bool parentActive, std::vector<Handle<
   for (auto& child : children_) child->CollectActivationChanges(now, changed);
 }
 
-void GameObject::RefreshActivation() {
-  bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-  std::vector<Handle<GameObject>> changed;
-  CollectActivationChanges(parentActive, changed);
-  if (changed.empty() || !scene_) return;
-  Scene& scene = *scene_;
+void GameObject::RefreshActivation() { RefreshActivationOf({this}); }
 
-  if (activeInHierarchy_) {
-    // Creation hooks of the whole newly active subtree first, in hierarchy order, then enable.
-    std::vector<Handle<Component>> components;
-    for (auto& o : changed)
-      if (GameObject* obj = o.Get())
-        for (auto& c : obj->components_) components.push_back(c.get());
-    for (auto& h : components)
-      if (Component* c = h.Get(); c && c->gameObject_->activeInHierarchy_) scene.Awaken(*c);
-    for (auto& h : components)
-      if (Component* c = h.Get(); c && c->enabled_ && c->gameObject_->activeInHierarchy_) scene.Enable(*c);
-  } else {
-    std::vector<Handle<Component>> components;
-    for (auto& o : changed)
-      if (GameObject* obj = o.Get())
-        for (auto& c : obj->components_) components.push_back(c.get());
-    for (auto& h : components) {
-      Component* c = h.Get();
-      if (!c) continue;
-      scene.timers_.CancelLambdas(*c);  // delayed lambdas die with the activation, like coroutines
-      scene.Disable(*c);
-    }
+void GameObject::RefreshActivationOf(const std::vector<GameObject*>& roots) {
+  std::vector<Handle<GameObject>> becameActive, becameInactive;
+  Scene* scene = nullptr;
+  for (GameObject* root : roots) {
+    bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : true;
+    bool wasActive = root->activeInHierarchy_;
+    std::vector<Handle<GameObject>>& changed = wasActive ? becameInactive : becameActive;
+    root->CollectActivationChanges(parentActive, changed);
+    if (root->scene_) scene = root->scene_;
   }
+  if (!scene) return;
+
+  auto componentsOf = [](const std::vector<Handle<GameObject>>& objects) {
+    std::vector<Handle<Component>> components;
+    for (auto& o : objects)
+      if (GameObject* obj = o.Get())
+        for (auto& c : obj->components_) components.push_back(c.get());
+    return components;
+  };
+
+  for (auto& h : componentsOf(becameInactive)) {
+    Component* c = h.Get();
+    if (!c) continue;
+    scene->timers_.CancelLambdas(*c);  // delayed lambdas die with the activation, like coroutines
+    scene->Disable(*c);
+  }
+  // Creation hooks of everything that became active first, in hierarchy order, then enable.
+  std::vector<Handle<Component>> activated = componentsOf(becameActive);
+  for (auto& h : activated)
+    if (Component* c = h.Get(); c && c->gameObject_->activeInHierarchy_) scene->Awaken(*c);
+  for (auto& h : activated)
+    if (Component* c = h.Get(); c && c->enabled_ && c->gameObject_->activeInHierarchy_) scene->Enable(*c);
 }
 
 Component* GameObject::GetComponentOfType(const TypeInfo& type) const {

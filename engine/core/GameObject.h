@@ -133,6 +133,8 @@ class GameObject final : public Object {
   explicit GameObject(std::string name);
 
   void RefreshActivation();  // recompute activeInHierarchy for the subtree and run the callbacks
+  /// The same for several subtrees at once: every Awake of all of them runs before any OnEnable.
+  static void RefreshActivationOf(const std::vector<GameObject*>& roots);
   void CollectActivationChanges(bool parentActive, std::vector<Handle<GameObject>>& changed);
 
   std::string name_;

@@ -49,17 +49,28 @@ GameObject* Scene::CreateGameObject(std::string name) {
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
   GameObject* raw = root.get();
-  raw->parent_ = nullptr;
-  roots_.push_back(std::move(root));
-  std::vector<GameObject*> stack{raw};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->scene_ = this;
-    for (auto& c : o->children_) stack.push_back(c.get());
-  }
-  raw->RefreshActivation();
+  std::vector<std::unique_ptr<GameObject>> one;
+  one.push_back(std::move(root));
+  AddRoots(std::move(one));
   return raw;
+}
+
+void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+  std::vector<GameObject*> added;
+  for (auto& root : roots) {
+    GameObject* raw = root.get();
+    raw->parent_ = nullptr;
+    roots_.push_back(std::move(root));
+    added.push_back(raw);
+    std::vector<GameObject*> stack{raw};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      o->scene_ = this;
+      for (auto& c : o->children_) stack.push_back(c.get());
+    }
+  }
+  GameObject::RefreshActivationOf(added);
 }
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {

@@ -74,6 +74,9 @@ class Scene {
   GameObject* CreateGameObject(std::string name = "GameObject");
   /// Takes ownership of a detached tree and makes it a root (callbacks run if it is active).
   GameObject* AddRoot(std::unique_ptr<GameObject> root);
+  /// Adds several trees as roots, in order, as one load: every object is in the scene before the
+  /// first Awake runs, and every Awake runs before the first OnEnable.
+  void AddRoots(std::vector<std::unique_ptr<GameObject>> roots);
 
   /// Runs one frame of `realDeltaSeconds` (see the order above).
   void Tick(float realDeltaSeconds);

@@ -1,0 +1,82 @@
+#pragma once
+// ObjectLoader: builds object trees from the JSON of a template or scene file.
+//
+// An object:
+//   { "name": "Game", "id": "game", "tag": "Untagged", "layer": "Default", "active": true,
+//     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "Game", "id": "gameLogic", "enabled": true,
+//                       "fields": { "menuHome": { "ref": "home" }, "speed": 2.5 } } ],
+//     "children": [ ... ] }
+// A nested template, with overrides:
+//   { "template": "Characters/Fighter", "name": "Player", "position": [0, 0, -3], "id": "player",
+//     "overrides": [ { "path": "Body/Crown", "active": false },
+//                    { "path": "", "component": "Character", "fields": { "speed": 2 } } ],
+//     "components": [ ...added... ], "children": [ ...added... ] }
+// References inside the file: { "ref": "id" } or { "ref": "id/Child/Grandchild" } (a path of child
+// names below the object with that id). A component reference to an object means the first component
+// of the field's type on it. References to other files: { "asset": "Folder/Name" } (a template's root
+// or the asset of the field's type). Rotations are Euler angles in degrees; layers are names.
+//
+// Loading runs in two passes so that references may point forwards: first every object and
+// component is made, then every field is read. Nothing is added to a scene here.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+class Resources;
+
+class ObjectLoader final : public FieldReader {
+ public:
+  ObjectLoader(Resources& resources, std::string file);
+
+  /// Builds one object tree from `json` (at JSON pointer `pointer`). Throws ContentError.
+  std::unique_ptr<GameObject> BuildObject(const Json& json, const std::string& pointer);
+  /// Reads every recorded field; call once after all objects of the file are built.
+  void ResolveFields();
+
+  /// Deepest tree of objects we accept (children of children ...).
+  static constexpr int kMaxObjectDepth = 64;
+
+  // FieldReader
+  GameObject* ReadObjectRef(const Json& value) override;
+  Component* ReadComponentRef(const Json& value, const TypeInfo& type) override;
+  std::shared_ptr<void> ReadAsset(const Json& value, std::type_index type) override;
+  [[noreturn]] void Fail(const std::string& problem) override;
+  void Push(const std::string& token) override { pointer_.push_back(token); }
+  void Pop() override { pointer_.pop_back(); }
+
+ private:
+  struct PendingFields {
+    Handle<Component> component;
+    const Json* fields;
+    std::vector<std::string> pointer;
+  };
+  std::unique_ptr<GameObject> BuildPlainObject(const Json& json, int depth);
+  std::unique_ptr<GameObject> BuildTemplateInstance(const Json& json, int depth);
+  void ReadObjectProperties(GameObject& object, const Json& json, bool nameRequired);
+  void AddComponents(GameObject& object, const Json& list);
+  void AddChildren(GameObject& object, const Json& list, int depth);
+  void ApplyOverride(GameObject& root, const Json& overrideJson);
+  void RecordId(const Json& json, Object* target);
+  Object* Lookup(const std::string& ref);
+  const Json& Member(const Json& object, const char* key);
+  std::string PointerText() const;
+
+  Resources& resources_;
+  std::string file_;
+  std::vector<std::string> pointer_;
+  std::unordered_map<std::string, Handle<Object>> ids_;
+  std::unordered_map<std::string, bool> idIsObject_;
+  std::vector<PendingFields> pending_;
+};
+
+}  // namespace engine
