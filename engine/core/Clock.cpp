@@ -8,11 +8,12 @@ namespace engine {
 
 void Clock::BeginFrame(float realDeltaSeconds) {
   ++frameCount_;
+  // The clocks read the start of this frame: they move on by the previous frame's length.
+  time_ += deltaTime_;
+  unscaledTime_ += unscaledDeltaTime_;
   float real = std::max(0.0f, realDeltaSeconds);
   unscaledDeltaTime_ = real;
-  unscaledTime_ += real;
   deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale_;
-  time_ += deltaTime_;
   accumulator_ += deltaTime_;
 }
 

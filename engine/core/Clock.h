@@ -3,7 +3,9 @@
 //
 // The game clock advances by the frame length times the time scale; a time scale of 0 stops it (and
 // with it the fixed steps, game-clock timed calls and tweens). The real clock always advances by the
-// unscaled frame length. All values are seconds.
+// unscaled frame length. All values are seconds. During a frame, time() is the time at the start of
+// that frame (the first frame runs at 0) and deltaTime() its length; the physics steps a frame runs
+// are the ones its length makes due.
 
 #include <cstdint>
 

@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"typo in object key", "Bad.json", R"({"kind": "Template", "root": {"name": "X", "chidlren": []}})",
                    "/root/chidlren: unknown key \"chidlren\""},
         BrokenCase{"unknown file kind", "Notes.xyz", "hello", "Notes.xyz: (file): unknown kind of file"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& testInfo) {
+      std::string n = testInfo.param.what;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

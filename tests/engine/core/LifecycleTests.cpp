@@ -195,7 +195,7 @@ TEST_F(LifecycleTest, FixedStepsFollowTheGameClock) {
   for (int i = 0; i < 60; ++i) scene.Tick(kFrame);
   EXPECT_EQ(fixedCount(), 0) << "a stopped clock runs no physics";
   EXPECT_NEAR(scene.clock().time(), 1.0f, 1e-4);
-  EXPECT_NEAR(scene.clock().unscaledTime(), 2.0f, 1e-4);
+  EXPECT_NEAR(scene.clock().unscaledTime(), 119.0f / 60.0f, 1e-4) << "the clocks read the start of the frame";
 }
 
 }  // namespace

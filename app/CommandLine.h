@@ -1,0 +1,24 @@
+#pragma once
+// The command line of brawl-isle (see README.md for the table of options).
+
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<unsigned long long> seed;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;
+  std::optional<int> level;
+  bool autoplay = false;
+  std::optional<int> games;
+  std::optional<double> seconds;
+  std::optional<std::string> screenshot;
+  bool checkContent = false;
+  std::optional<std::string> trace;
+};
+
+/// Parses the command line. On --help or --version it prints and returns an exit code of 0; on an
+/// unknown option or a bad value it prints one line to standard error and returns 2. Otherwise it
+/// fills `out` and returns nullopt.
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);

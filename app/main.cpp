@@ -1,0 +1,118 @@
+// brawl-isle: the game's executable. Parses the command line, sets up the engine (content, save
+// store, random service, event log), loads the game scene and runs it in a window or headless.
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include <spdlog/spdlog.h>
+
+#include "app/CommandLine.h"
+#include "engine/audio/AudioAssets.h"
+#include "engine/content/Resources.h"
+#include "engine/core/CoreTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/storage/Preferences.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameTypes.h"
+#include "game/core/VDBehaviour.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGameScene = "Scenes/Game";
+/// Content folders that hold build-time inputs (sound recipes) rather than game content.
+const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
+
+volatile std::sig_atomic_t quitRequested = 0;
+void OnSignal(int) { quitRequested = 1; }
+
+fs::path DefaultContentDir(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0);
+  return exe.parent_path() / "content";
+}
+
+int NotAvailable(const char* option) {
+  std::cerr << "brawl-isle: " << option << " is not available in this build\n";
+  return 2;
+}
+
+int CheckContent(engine::Resources& resources) {
+  auto problems = resources.CheckAll(kBuildInputFolders);
+  for (const auto& problem : problems) std::cout << problem.what() << "\n";
+  if (problems.empty()) {
+    std::cout << "content OK: " << resources.root().string() << "\n";
+    return 0;
+  }
+  std::cout << problems.size() << " problem(s) in " << resources.root().string() << "\n";
+  return 1;
+}
+
+/// Runs the scene with fixed 1/60 s frames until the time is up or a signal asks to stop.
+void RunHeadless(engine::Scene& scene, const CommandLine& options) {
+  constexpr float kFrame = 1.0f / 60.0f;
+  while (!quitRequested) {
+    if (options.seconds && scene.clock().timeAsDouble() + 1e-9 >= *options.seconds) break;
+    scene.Tick(kFrame);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine options;
+  if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
+
+  engine::log::Initialise();
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  engine::RegisterCoreTypes();
+  engine::RegisterAudioAssets();
+  RegisterGameTypes();
+
+  fs::path contentDir = options.contentDir ? fs::path(*options.contentDir) : DefaultContentDir(argv[0]);
+  if (!fs::is_directory(contentDir)) {
+    std::cerr << "brawl-isle: no content folder at " << contentDir.string() << " (use --content DIR)\n";
+    return 2;
+  }
+  engine::Resources resources(contentDir);
+  resources.MakeCurrent();
+  if (options.checkContent) return CheckContent(resources);
+
+  if (options.autoplay) return NotAvailable("--autoplay");
+  if (options.games) return NotAvailable("--games");
+  if (options.screenshot) return NotAvailable("--screenshot");
+  if (!options.headless) return NotAvailable("playing in a window (use --headless)");
+
+  if (options.seed) engine::Random::InitState(*options.seed);
+  else engine::Random::InitFromClock();
+
+  fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
+  engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));
+
+  if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
+
+  int exitCode = 0;
+  {
+    engine::Scene scene;
+    if (!resources.LoadScene(kGameScene, scene)) {
+      std::cerr << "brawl-isle: cannot load the game scene: " << resources.lastError() << "\n";
+      exitCode = 1;
+    } else {
+      if (options.level) {
+        if (DataManager* data = VDBehaviour::DATAMANAGER.Get()) data->SetLevel(*options.level);
+      }
+      RunHeadless(scene, options);
+      scene.Quit();
+    }
+  }
+  engine::Trace::Close();
+  return exitCode;
+}

@@ -1,0 +1,3 @@
+#include "game/camera/Cam.h"
+
+ENGINE_REFLECT(Cam) {}

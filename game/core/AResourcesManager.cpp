@@ -1,0 +1,3 @@
+#include "game/core/AResourcesManager.h"
+
+ENGINE_REFLECT(AResourcesManager) {}

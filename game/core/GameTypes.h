@@ -1,0 +1,3 @@
+#pragma once
+// Makes the game's reflected classes known to the content loader by name.
+void RegisterGameTypes();

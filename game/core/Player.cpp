@@ -1,0 +1,3 @@
+#include "game/core/Player.h"
+
+ENGINE_REFLECT(Player) {}

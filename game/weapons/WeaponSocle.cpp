@@ -1,0 +1,3 @@
+#include "game/weapons/WeaponSocle.h"
+
+ENGINE_REFLECT(WeaponSocle) { t.Field("weaponLabel", &WeaponSocle::weaponLabel); }
