@@ -81,6 +81,7 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
 }
 
 size_t Scene::liveComponentCount() const {
+  // Counts the non-empty entries: holes left by disabled components are closed lazily.
   return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c != nullptr; }));
 }
 
@@ -107,6 +108,7 @@ void Scene::Disable(Component& c) {
 
 void Scene::MakeLive(Component& c) {
   c.live_ = true;
+  if (&c == c.gameObject_->transform_) return;  // transforms have no frame callbacks: keep them out of the walks
   c.liveIndex_ = live_.size();
   live_.push_back(&c);
 }
@@ -114,9 +116,12 @@ void Scene::MakeLive(Component& c) {
 void Scene::MakeNotLive(Component& c) {
   c.live_ = false;
   if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-    live_[c.liveIndex_] = nullptr;
+    if (walkDepth_ == 0 && c.liveIndex_ + 1 == live_.size()) {
+      live_.pop_back();
+      return;
+    }
+    live_[c.liveIndex_] = nullptr;  // the hole is closed before the next walk
     liveHasHoles_ = true;
-    if (walkDepth_ == 0) CompactLive();
   }
 }
 
@@ -134,6 +139,7 @@ void Scene::CompactLive() {
 
 template <class F>
 void Scene::WalkLive(F&& call) {
+  if (walkDepth_ == 0) CompactLive();
   ++walkDepth_;
   const size_t count = live_.size();  // components enabled during the walk join the next one
   for (size_t i = 0; i < count; ++i) {
@@ -222,17 +228,41 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
   std::vector<PendingDestroy> later;
   for (auto& p : destroyQueue_) (!dueOnly || p.dueTime <= now ? due : later).push_back(p);
   destroyQueue_ = std::move(later);
+
+  // Objects: every teardown first, then one pass over each sibling list that lost objects, so that
+  // destroying many children of one parent costs one sweep instead of one search and shift each.
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> touched;
   for (auto& p : due) {
-    Object* target = p.target.Get();
-    if (!target) continue;
-    if (p.isObject) DestroyImmediate(static_cast<GameObject*>(target));
-    else DestroyImmediate(static_cast<Component*>(target));
+    if (!p.isObject) continue;
+    auto* object = static_cast<GameObject*>(p.target.Get());
+    if (!object || object->destroying_) continue;
+    auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
+    if (!TearDown(*object)) continue;
+    if (std::find(touched.begin(), touched.end(), siblings) == touched.end()) touched.push_back(siblings);
+  }
+  for (auto* siblings : touched) {
+    // Move the dead out before freeing them: their destructors must not run inside erase_if.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& child : *siblings)
+      if (child && child->destroying_) dead.push_back(std::move(child));
+    std::erase_if(*siblings, [](const std::unique_ptr<GameObject>& child) { return !child; });
+  }
+  for (auto& p : due) {
+    if (p.isObject) continue;
+    if (Object* target = p.target.Get()) DestroyImmediate(static_cast<Component*>(target));
   }
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+  // Search from both ends at once: objects are usually destroyed oldest first or newest first.
+  auto it = siblings.end();
+  for (size_t front = 0, back = siblings.size(); front < back;) {
+    if (siblings[front].get() == &object) { it = siblings.begin() + static_cast<std::ptrdiff_t>(front); break; }
+    --back;
+    if (siblings[back].get() == &object) { it = siblings.begin() + static_cast<std::ptrdiff_t>(back); break; }
+    ++front;
+  }
   if (it == siblings.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
@@ -242,10 +272,17 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 
 void Scene::DestroyImmediate(GameObject* object) {
   if (!object || object->destroying_) return;
+  if (!TearDown(*object)) return;
+  std::unique_ptr<GameObject> owned = Detach(*object);
+  // `owned` frees the subtree here; handles to it read empty from now on.
+}
+
+bool Scene::TearDown(GameObject& root) {
+  GameObject* object = &root;
   if (!object->parent_ && object->scene_ != this) {
     spdlog::error("Scene::DestroyImmediate: '{}' is the root of a template owned by its loader; "
                   "release the template instead", object->name());
-    return;
+    return false;
   }
 
   // Mark the whole subtree first so that callbacks cannot start a second teardown of it.
@@ -271,9 +308,7 @@ void Scene::DestroyImmediate(GameObject* object) {
     if (c->awakened_) c->OnDestroy();
   }
   for (GameObject* o : subtree) o->activeInHierarchy_ = false;
-
-  std::unique_ptr<GameObject> owned = Detach(*object);
-  // `owned` frees the subtree here; handles to it read empty from now on.
+  return true;
 }
 
 void Scene::DestroyImmediate(Component* component) {

@@ -130,6 +130,8 @@ class Scene {
   void Disable(Component& c);
   void FlushDestroyQueue(bool dueOnly);
   std::unique_ptr<GameObject> Detach(GameObject& object);
+  /// OnDisable and OnDestroy for a subtree, marking it; false when it cannot be destroyed here.
+  bool TearDown(GameObject& root);
 
   Clock clock_;
   TimerQueue timers_;
