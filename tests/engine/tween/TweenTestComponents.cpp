@@ -1,0 +1,7 @@
+#include "TweenTestComponents.h"
+
+namespace test {
+
+ENGINE_REFLECT(Lamp) {}
+
+}  // namespace test
