@@ -1,0 +1,120 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ContactTracker::BeginStep() {
+  current_.clear();
+  triggerEvents_.clear();
+  collisionEvents_.clear();
+}
+
+void ContactTracker::AppendPoint(Touch& touch, const ContactPoint& point) {
+  if (touch.contactCount < kMaxContactPointsPerEvent) {
+    touch.contacts[touch.contactCount++] = point;
+    return;
+  }
+  // Full: replace the shallowest point if the new one is deeper.
+  auto shallowest = std::max_element(
+      touch.contacts.begin(), touch.contacts.end(),
+      [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
+  if (point.separation < shallowest->separation) *shallowest = point;
+}
+
+void ContactTracker::AddContact(const PairInfo& pair, const ContactPoint& point) {
+  const std::uint64_t key = KeyOf(pair.a, pair.b);
+  // Points of one manifold arrive together; merging with the last entry keeps the list short.
+  if (current_.empty() || current_.back().key != key) {
+    Touch touch;
+    touch.key = key;
+    touch.info = pair;
+    current_.push_back(touch);
+  }
+  AppendPoint(current_.back(), point);
+}
+
+void ContactTracker::EndStep() {
+  // Sort, then merge entries of the same pair that came from different manifolds.
+  std::sort(current_.begin(), current_.end(),
+            [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (kept > 0 && current_[kept - 1].key == current_[i].key) {
+      for (std::uint32_t p = 0; p < current_[i].contactCount; ++p) {
+        AppendPoint(current_[kept - 1], current_[i].contacts[p]);
+      }
+    } else {
+      current_[kept++] = current_[i];
+    }
+  }
+  current_.resize(kept);
+
+  // Walk both sorted lists together.
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < previous_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+      Emit(ContactPhase::Exit, previous_[i++]);
+    } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+      Emit(ContactPhase::Enter, current_[j++]);
+    } else {
+      // Same pair. A collider that became (or stopped being) a trigger ends one kind of contact
+      // and starts the other.
+      if (previous_[i].info.isTrigger == current_[j].info.isTrigger) {
+        Emit(ContactPhase::Stay, current_[j]);
+      } else {
+        Emit(ContactPhase::Exit, previous_[i]);
+        Emit(ContactPhase::Enter, current_[j]);
+      }
+      ++i;
+      ++j;
+    }
+  }
+  previous_.swap(current_);
+}
+
+void ContactTracker::Emit(ContactPhase phase, const Touch& touch) {
+  const PairInfo& info = touch.info;
+  if (info.isTrigger) {
+    TriggerEvent event;
+    event.phase = phase;
+    event.a = info.a;
+    event.b = info.b;
+    event.userA = info.userA;
+    event.userB = info.userB;
+    event.bodyA = info.bodyA;
+    event.bodyB = info.bodyB;
+    triggerEvents_.push_back(event);
+    return;
+  }
+  CollisionEvent event;
+  event.phase = phase;
+  event.a = info.a;
+  event.b = info.b;
+  event.userA = info.userA;
+  event.userB = info.userB;
+  event.bodyA = info.bodyA;
+  event.bodyB = info.bodyB;
+  event.relativeVelocity = info.relativeVelocity;
+  if (phase != ContactPhase::Exit) {
+    event.contactCount = touch.contactCount;
+    event.contacts = touch.contacts;
+  }
+  collisionEvents_.push_back(event);
+}
+
+void ContactTracker::Forget(ColliderId collider) {
+  std::erase_if(previous_, [collider](const Touch& touch) {
+    return touch.info.a == collider || touch.info.b == collider;
+  });
+}
+
+void ContactTracker::Clear() {
+  current_.clear();
+  previous_.clear();
+  triggerEvents_.clear();
+  collisionEvents_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,1629 @@
+#include "engine/physics/PhysicsWorld.h"
+
+// Index:
+//   [SECTION] Records and filters
+//   [SECTION] World
+//   [SECTION] Bodies
+//   [SECTION] Forces
+//   [SECTION] Colliders
+//   [SECTION] Joints
+//   [SECTION] Queries
+//   [SECTION] Step and contacts
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/physics/BulletConversions.h"
+
+namespace engine {
+
+using physics_detail::ToBt;
+using physics_detail::ToGlm;
+using physics_detail::ToPose;
+
+namespace {
+
+// Marks collision shapes whose user pointer is one of our collider records.
+constexpr int kColliderShapeTag = 0x436c6472;
+// Scaled shapes never get thinner than this, so a zero scale cannot make a degenerate shape.
+constexpr float kMinHalfExtent = 1e-4f;  // [Units: metres]
+// Broadphase boxes of bodies lag a little behind; wake-ups look this much further.
+constexpr float kWakeMargin = 0.05f;  // [Units: metres]
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float Radians(float degrees) { return degrees * (kPi / 180.0f); }
+float Degrees(float radians) { return radians * (180.0f / kPi); }
+
+bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+glm::quat NormalizedOrIdentity(glm::quat q) {
+  const float length = glm::length(q);
+  if (!(length > 1e-6f) || !std::isfinite(length)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return q / length;
+}
+
+btTransform PoseTransform(const Pose& pose) {
+  return btTransform(ToBt(NormalizedOrIdentity(pose.rotation)), ToBt(pose.position));
+}
+
+// Where a collider lives in Bullet.
+enum class Placement : std::uint8_t {
+  None,        // disabled: not in Bullet at all
+  Child,       // a child shape of its body's compound (solid colliders on a body)
+  Standalone,  // its own collision object (static colliders, and triggers on a body)
+};
+
+}  // namespace
+
+// [SECTION] Records and filters
+
+// What a Bullet collision object stands for; its user pointer points here.
+struct PhysicsWorld::ObjectTag {
+  BodyRecord* body = nullptr;          // the body the object belongs to; null when static
+  ColliderRecord* collider = nullptr;  // the collider of a standalone object; null for a compound
+  std::uint32_t layerBits = 0;         // layers of the colliders in the object
+  std::uint32_t collidesWith = 0;      // layers any of them collides with
+  bool isTrigger = false;
+};
+
+struct PhysicsWorld::ColliderRecord {
+  ColliderId id;
+  std::uint64_t userValue = 0;
+  ColliderShape shape;  // as given, mesh data dropped once built
+  glm::vec3 scale{1.0f};
+  Pose pose;
+  BodyRecord* body = nullptr;
+  int layer = 0;
+  std::uint32_t layerBit = 0;
+  std::uint32_t collidesWith = 0;
+  bool isTrigger = false;
+  bool enabled = true;
+  Placement placement = Placement::None;
+
+  // Scaled dimensions, for overlap tests and for sharing a body's mass by volume.
+  glm::vec3 halfExtents{0.0f};
+  float radius = 0.0f;
+  float halfSegment = 0.0f;  // capsule: half the length of the straight part
+  float volume = 0.0f;
+
+  // Declared in this order so the object dies before the shape, and the shape before its mesh.
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;  // when Standalone
+  ObjectTag tag;                              // when Standalone
+};
+
+struct PhysicsWorld::BodyRecord {
+  BodyId id;
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.0f;
+  bool kinematic = false;
+  bool useGravity = true;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rigidBody;  // its world transform is the centre-of-mass frame
+  btTransform centerOfMass = btTransform::getIdentity();  // body frame -> centre-of-mass frame
+  btVector3 localInertia{1.0f, 1.0f, 1.0f};                // about the principal axes
+
+  std::vector<ColliderRecord*> colliders;  // every collider attached, enabled or not
+  std::vector<ColliderRecord*> children;   // compound children, by child index
+  std::vector<JointRecord*> joints;
+
+  std::optional<glm::vec3> pendingPosition;
+  std::optional<glm::quat> pendingRotation;
+  glm::vec3 pendingAngularAcceleration{0.0f};
+  glm::vec3 velocityBeforeStep{0.0f};
+  ObjectTag tag;
+};
+
+struct PhysicsWorld::JointRecord {
+  JointId id;
+  bool isHinge = true;
+  BodyRecord* a = nullptr;
+  BodyRecord* b = nullptr;  // null: joined to the world
+  btTransform frameA;       // joint frame in A's body frame
+  btTransform frameB;       // joint frame in B's body frame, or in the world when b is null
+  std::unique_ptr<btTypedConstraint> constraint;
+};
+
+// Decides which pairs of collision objects the broadphase keeps (see "Which pairs meet").
+class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    const auto* a = static_cast<const ObjectTag*>(object0->getUserPointer());
+    const auto* b = static_cast<const ObjectTag*>(object1->getUserPointer());
+    if (a == nullptr || b == nullptr) return false;
+    if (a->body == nullptr && b->body == nullptr) return false;  // two static colliders
+    if (a->body == b->body) return false;                        // parts of one body
+    if ((a->collidesWith & b->layerBits) == 0) return false;
+    if (!a->isTrigger && !b->isTrigger) {
+      // Solid against solid needs a dynamic body to push; kinematic and static ones pass.
+      const bool aDynamic = a->body != nullptr && !a->body->kinematic;
+      const bool bDynamic = b->body != nullptr && !b->body->kinematic;
+      if (!aDynamic && !bDynamic) return false;
+    }
+    return true;
+  }
+};
+
+// Compound children are filtered by layer one by one (a body's colliders may differ in layer).
+bool PhysicsWorld::ChildShapesMayCollide(const btCollisionShape* shape0,
+                                         const btCollisionShape* shape1) {
+  if (shape0->getUserIndex() != kColliderShapeTag || shape1->getUserIndex() != kColliderShapeTag) {
+    return true;
+  }
+  const auto* a = static_cast<const ColliderRecord*>(shape0->getUserPointer());
+  const auto* b = static_cast<const ColliderRecord*>(shape1->getUserPointer());
+  return (a->collidesWith & b->layerBit) != 0;
+}
+
+// [SECTION] World
+
+PhysicsWorld::PhysicsWorld() {
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  pairFilter_ = std::make_unique<PairFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), configuration_.get());
+  world_->setGravity(ToBt(kDefaultGravity));
+  // Sleeping and static objects keep their boxes; we update them when we move them.
+  world_->setForceUpdateAllAabbs(false);
+  // Bullet offers these hooks only as globals. The function is stateless (it reads the records
+  // the shapes point to), so every world can share it.
+  gCompoundChildShapePairCallback = &ChildShapesMayCollide;
+  gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& [id, joint] : joints_) world_->removeConstraint(joint->constraint.get());
+  for (auto& [id, collider] : colliders_) {
+    if (collider->object) world_->removeCollisionObject(collider->object.get());
+  }
+  for (BodyRecord* body : bodyOrder_) world_->removeRigidBody(body->rigidBody.get());
+  joints_.clear();
+  bodyOrder_.clear();
+  bodies_.clear();
+  colliders_.clear();
+}
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+  world_->setGravity(ToBt(gravity));
+  // Bullet only updates awake bodies; sleeping ones must feel it when they wake.
+  for (BodyRecord* body : bodyOrder_) ApplyGravity(*body);
+}
+
+glm::vec3 PhysicsWorld::GetGravity() const { return ToGlm(world_->getGravity()); }
+
+void PhysicsWorld::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix) {
+  if (RefuseDuringStep("PhysicsWorld::SetLayerCollisionMatrix")) return;
+  if (matrix == layerMatrix_) return;
+  layerMatrix_ = matrix;
+  for (auto& [id, collider] : colliders_) UpdateLayerMasks(*collider);
+  // Re-create every broadphase proxy so that existing pairs are filtered again.
+  for (auto& [id, collider] : colliders_) {
+    if (collider->object) world_->refreshBroadphaseProxy(collider->object.get());
+  }
+  for (BodyRecord* body : bodyOrder_) RebuildBody(*body);
+}
+
+PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller) const {
+  auto it = bodies_.find(body.value);
+  if (it == bodies_.end()) {
+    spdlog::error("{}: no body with id {} (check BodyExists first)", caller, body.value);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+PhysicsWorld::ColliderRecord* PhysicsWorld::FindCollider(ColliderId collider,
+                                                         const char* caller) const {
+  auto it = colliders_.find(collider.value);
+  if (it == colliders_.end()) {
+    spdlog::error("{}: no collider with id {} (check ColliderExists first)", caller,
+                  collider.value);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+bool PhysicsWorld::RefuseDuringStep(const char* caller) const {
+  if (!inStep_) return false;
+  spdlog::error("{}: called during PhysicsWorld::Step; do it after the step returns", caller);
+  return true;
+}
+
+// [SECTION] Bodies
+
+BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
+  constexpr const char* kCaller = "PhysicsWorld::CreateBody";
+  if (RefuseDuringStep(kCaller)) return {};
+  if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) {
+    spdlog::error("{}: mass must be > 0 kg, got {}", kCaller, desc.mass);
+    return {};
+  }
+  if (!(desc.drag >= 0.0f) || !(desc.angularDrag >= 0.0f)) {
+    spdlog::error("{}: drag and angular drag must be >= 0, got {} and {}", kCaller, desc.drag,
+                  desc.angularDrag);
+    return {};
+  }
+  if (!IsFinite(desc.pose.position)) {
+    spdlog::error("{}: position must be finite", kCaller);
+    return {};
+  }
+
+  auto record = std::make_unique<BodyRecord>();
+  BodyRecord& body = *record;
+  body.id = BodyId{nextId_++};
+  body.mass = desc.mass;
+  body.drag = desc.drag;
+  body.angularDrag = desc.angularDrag;
+  body.kinematic = desc.isKinematic;
+  body.useGravity = desc.useGravity;
+  body.constraints = desc.constraints;
+  body.tag.body = &body;
+  body.compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, body.compound.get(),
+                                                body.localInertia);
+  body.rigidBody = std::make_unique<btRigidBody>(info);
+  body.rigidBody->setUserPointer(&body.tag);
+
+  ComputeMassProperties(body);
+  ApplyMassAndFlags(body);
+  SetBodyTransform(body, PoseTransform(desc.pose), /*teleport=*/true);
+  world_->addRigidBody(body.rigidBody.get());
+  if (!body.kinematic) {
+    body.rigidBody->setLinearVelocity(ToBt(desc.velocity) * body.rigidBody->getLinearFactor());
+    body.rigidBody->setAngularVelocity(ToBt(desc.angularVelocity) *
+                                       body.rigidBody->getAngularFactor());
+  }
+
+  const BodyId id = body.id;
+  bodyOrder_.push_back(&body);
+  bodies_.emplace(id.value, std::move(record));
+  return id;
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+  constexpr const char* kCaller = "PhysicsWorld::DestroyBody";
+  if (RefuseDuringStep(kCaller)) return;
+  BodyRecord* body = FindBody(id, kCaller);
+  if (body == nullptr) return;
+
+  while (!body->joints.empty()) DestroyJointRecord(*body->joints.back());
+  WakeBodiesInBounds(BodyBounds(*body));
+
+  const btTransform frame = BodyTransform(*body);
+  world_->removeRigidBody(body->rigidBody.get());
+  while (body->compound->getNumChildShapes() > 0) {
+    body->compound->removeChildShapeByIndex(body->compound->getNumChildShapes() - 1);
+  }
+  // The colliders stay, as static colliders where they stand.
+  for (ColliderRecord* collider : body->colliders) {
+    Detach(*collider);
+    collider->pose = ToPose(frame * PoseTransform(collider->pose));
+    collider->body = nullptr;
+    Attach(*collider);
+  }
+  std::erase(bodyOrder_, body);
+  bodies_.erase(id.value);
+}
+
+bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.contains(body.value); }
+
+btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
+  return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
+}
+
+void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame,
+                                    bool teleport) {
+  btRigidBody& rigidBody = *body.rigidBody;
+  const btTransform centreFrame = bodyFrame * body.centerOfMass;
+  rigidBody.setWorldTransform(centreFrame);
+  // A kinematic body keeps its old interpolation transform when moved (not teleported): Bullet
+  // derives the move's velocity from the difference at the start of the step.
+  if (teleport) rigidBody.setInterpolationWorldTransform(centreFrame);
+  rigidBody.updateInertiaTensor();
+}
+
+Pose PhysicsWorld::GetBodyPose(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetBodyPose");
+  if (body == nullptr) return {};
+  return ToPose(BodyTransform(*body));
+}
+
+void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
+  constexpr const char* kCaller = "PhysicsWorld::SetBodyPose";
+  if (RefuseDuringStep(kCaller)) return;
+  BodyRecord* body = FindBody(id, kCaller);
+  if (body == nullptr) return;
+  if (!IsFinite(pose.position)) {
+    spdlog::error("{}: position must be finite", kCaller);
+    return;
+  }
+  WakeBodiesInBounds(BodyBounds(*body));  // whatever rested on it must notice it left
+  body->pendingPosition.reset();
+  body->pendingRotation.reset();
+  SetBodyTransform(*body, PoseTransform(pose), /*teleport=*/true);
+  SyncAttachedTriggers(*body);
+  UpdateBodyAabbs(*body);
+  body->rigidBody->activate(true);
+}
+
+glm::vec3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetCenterOfMass");
+  if (body == nullptr) return glm::vec3(0.0f);
+  return ToGlm(body->rigidBody->getWorldTransform().getOrigin());
+}
+
+void PhysicsWorld::MovePosition(BodyId id, glm::vec3 position) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::MovePosition");
+  if (body == nullptr || !IsFinite(position)) return;
+  body->pendingPosition = position;
+}
+
+void PhysicsWorld::MoveRotation(BodyId id, glm::quat rotation) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::MoveRotation");
+  if (body == nullptr) return;
+  body->pendingRotation = NormalizedOrIdentity(rotation);
+}
+
+float PhysicsWorld::GetMass(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetMass");
+  return body ? body->mass : 0.0f;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+  constexpr const char* kCaller = "PhysicsWorld::SetMass";
+  BodyRecord* body = FindBody(id, kCaller);
+  if (body == nullptr) return;
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    spdlog::error("{}: mass must be > 0 kg, got {}", kCaller, mass);
+    return;
+  }
+  if (RefuseDuringStep(kCaller)) return;
+  body->mass = mass;
+  RebuildBody(*body);
+}
+
+float PhysicsWorld::GetDrag(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetDrag");
+  return body ? body->drag : 0.0f;
+}
+
+void PhysicsWorld::SetDrag(BodyId id, float drag) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetDrag");
+  if (body == nullptr) return;
+  body->drag = std::max(drag, 0.0f);
+  ApplyDamping(*body);
+}
+
+float PhysicsWorld::GetAngularDrag(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetAngularDrag");
+  return body ? body->angularDrag : 0.0f;
+}
+
+void PhysicsWorld::SetAngularDrag(BodyId id, float angularDrag) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetAngularDrag");
+  if (body == nullptr) return;
+  body->angularDrag = std::max(angularDrag, 0.0f);
+  ApplyDamping(*body);
+}
+
+bool PhysicsWorld::IsKinematic(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::IsKinematic");
+  return body && body->kinematic;
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+  constexpr const char* kCaller = "PhysicsWorld::SetKinematic";
+  if (RefuseDuringStep(kCaller)) return;
+  BodyRecord* body = FindBody(id, kCaller);
+  if (body == nullptr || body->kinematic == kinematic) return;
+  body->kinematic = kinematic;
+  if (kinematic) {
+    body->rigidBody->setLinearVelocity(btVector3(0, 0, 0));
+    body->rigidBody->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  RebuildBody(*body);
+}
+
+bool PhysicsWorld::UsesGravity(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::UsesGravity");
+  return body && body->useGravity;
+}
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetUseGravity");
+  if (body == nullptr) return;
+  body->useGravity = useGravity;
+  ApplyGravity(*body);
+  body->rigidBody->activate(true);
+}
+
+RigidbodyConstraints PhysicsWorld::GetConstraints(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetConstraints");
+  return body ? body->constraints : RigidbodyConstraints::None;
+}
+
+void PhysicsWorld::SetConstraints(BodyId id, RigidbodyConstraints constraints) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetConstraints");
+  if (body == nullptr) return;
+  body->constraints = constraints;
+  ApplyFactors(*body);
+}
+
+glm::vec3 PhysicsWorld::GetVelocity(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetVelocity");
+  return body ? ToGlm(body->rigidBody->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, glm::vec3 velocity) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetVelocity");
+  if (body == nullptr || body->kinematic || !IsFinite(velocity)) return;
+  btRigidBody& rigidBody = *body->rigidBody;
+  rigidBody.setLinearVelocity(ToBt(velocity) * rigidBody.getLinearFactor());
+  rigidBody.activate(true);
+}
+
+glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetAngularVelocity");
+  return body ? ToGlm(body->rigidBody->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetAngularVelocity");
+  if (body == nullptr || body->kinematic || !IsFinite(angularVelocity)) return;
+  btRigidBody& rigidBody = *body->rigidBody;
+  rigidBody.setAngularVelocity(ToBt(angularVelocity) * rigidBody.getAngularFactor());
+  rigidBody.activate(true);
+}
+
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::IsSleeping");
+  return body && body->rigidBody->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(BodyId id) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::WakeUp");
+  if (body != nullptr) body->rigidBody->activate(true);
+}
+
+// Rebuilds the compound from the body's enabled solid colliders and derives the centre of mass
+// and principal inertia from them. Leaves the rigid body's transform to the caller.
+void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
+  btCompoundShape& compound = *body.compound;
+  while (compound.getNumChildShapes() > 0) {
+    compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  }
+  body.children.clear();
+  body.tag.layerBits = 0;
+  body.tag.collidesWith = 0;
+  for (ColliderRecord* collider : body.colliders) {
+    if (collider->placement != Placement::Child) continue;
+    body.children.push_back(collider);
+    body.tag.layerBits |= collider->layerBit;
+    body.tag.collidesWith |= collider->collidesWith;
+  }
+
+  if (body.children.empty()) {
+    // Nothing to take the shape from: behave like a solid ball of radius 0.5 m at the origin.
+    body.centerOfMass.setIdentity();
+    body.localInertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * body.mass);
+    return;
+  }
+
+  // Share the mass by volume (evenly if every shape is flat).
+  float totalVolume = 0.0f;
+  for (const ColliderRecord* collider : body.children) totalVolume += collider->volume;
+  std::vector<btScalar> masses;
+  masses.reserve(body.children.size());
+  for (const ColliderRecord* collider : body.children) {
+    compound.addChildShape(ColliderLocalTransform(*collider), collider->btShape.get());
+    masses.push_back(totalVolume > 0.0f
+                         ? body.mass * collider->volume / totalVolume
+                         : body.mass / static_cast<float>(body.children.size()));
+  }
+  btTransform principal;
+  btVector3 inertia;
+  compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+  const float floor = 1e-6f * body.mass;
+  body.localInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
+                                std::max(inertia.z(), floor));
+  body.centerOfMass = principal;
+  // Children are stored relative to the centre-of-mass frame, which is the rigid body's frame.
+  const btTransform toCentre = principal.inverse();
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    compound.updateChildTransform(i, toCentre * ColliderLocalTransform(*body.children[i]), false);
+  }
+  compound.recalculateLocalAabb();
+}
+
+// Mass, kinematic flag, gravity, damping, frozen axes and sleeping, from the record. Changing
+// kinematic or static flags is only safe while the body is out of the world.
+void PhysicsWorld::ApplyMassAndFlags(BodyRecord& body) {
+  btRigidBody& rigidBody = *body.rigidBody;
+  if (body.kinematic) {
+    rigidBody.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+  } else {
+    rigidBody.setMassProps(body.mass, body.localInertia);
+  }
+  // setMassProps(0) marks the body static; ours are kinematic or dynamic, never static.
+  int collisionFlags = rigidBody.getCollisionFlags() &
+                       ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (body.kinematic) collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  rigidBody.setCollisionFlags(collisionFlags);
+  // No gyroscopic term: it would leak spin into frozen axes, and Δω = I⁻¹ τ dt stays exact.
+  rigidBody.setFlags(rigidBody.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  ApplyGravity(body);
+  ApplyDamping(body);
+  ApplyFactors(body);
+  if (body.kinematic) {
+    rigidBody.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    rigidBody.forceActivationState(ACTIVE_TAG);
+    rigidBody.setDeactivationTime(0.0f);
+  }
+  rigidBody.updateInertiaTensor();
+}
+
+void PhysicsWorld::ApplyGravity(BodyRecord& body) {
+  btRigidBody& rigidBody = *body.rigidBody;
+  const bool feelsGravity = body.useGravity && !body.kinematic;
+  if (feelsGravity) {
+    rigidBody.setFlags(rigidBody.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rigidBody.setGravity(world_->getGravity());
+  } else {
+    rigidBody.setFlags(rigidBody.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rigidBody.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+  }
+}
+
+void PhysicsWorld::ApplyDamping(BodyRecord& body) {
+  // Drag keeps clamp(1 - drag * dt, 0, 1) of the velocity per step; Bullet keeps (1 - d)^dt.
+  const float step = dampingStep_;
+  auto toBullet = [step](float drag) {
+    const float kept = std::clamp(1.0f - drag * step, 0.0f, 1.0f);
+    return 1.0f - std::pow(kept, 1.0f / step);
+  };
+  body.rigidBody->setDamping(toBullet(body.drag), toBullet(body.angularDrag));
+}
+
+void PhysicsWorld::ApplyFactors(BodyRecord& body) {
+  using RC = RigidbodyConstraints;
+  const RC c = body.constraints;
+  auto keep = [c](RC flag) { return HasConstraint(c, flag) ? 0.0f : 1.0f; };
+  const btVector3 linear(keep(RC::FreezePositionX), keep(RC::FreezePositionY),
+                         keep(RC::FreezePositionZ));
+  const btVector3 angular(keep(RC::FreezeRotationX), keep(RC::FreezeRotationY),
+                          keep(RC::FreezeRotationZ));
+  btRigidBody& rigidBody = *body.rigidBody;
+  rigidBody.setLinearFactor(linear);
+  rigidBody.setAngularFactor(angular);
+  rigidBody.setLinearVelocity(rigidBody.getLinearVelocity() * linear);
+  rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() * angular);
+}
+
+// Applies a change of colliders, mass or kinematic flag: the body leaves the world, is rebuilt
+// and comes back where it was (its broadphase proxy and contact caches are made afresh).
+void PhysicsWorld::RebuildBody(BodyRecord& body) {
+  const btTransform frame = BodyTransform(body);
+  const btVector3 velocity = body.rigidBody->getLinearVelocity();
+  const btVector3 angularVelocity = body.rigidBody->getAngularVelocity();
+  world_->removeRigidBody(body.rigidBody.get());
+  ComputeMassProperties(body);
+  ApplyMassAndFlags(body);
+  SetBodyTransform(body, frame, /*teleport=*/true);
+  if (!body.kinematic) {
+    body.rigidBody->setLinearVelocity(velocity * body.rigidBody->getLinearFactor());
+    body.rigidBody->setAngularVelocity(angularVelocity * body.rigidBody->getAngularFactor());
+  }
+  world_->addRigidBody(body.rigidBody.get());
+  for (JointRecord* joint : body.joints) UpdateJointFrames(*joint);
+  SyncAttachedTriggers(body);
+  body.rigidBody->activate(true);
+}
+
+void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
+  const btTransform frame = BodyTransform(body);
+  for (ColliderRecord* collider : body.colliders) {
+    if (collider->placement != Placement::Standalone) continue;
+    const btTransform world = frame * ColliderLocalTransform(*collider);
+    collider->object->setWorldTransform(world);
+    collider->object->setInterpolationWorldTransform(world);
+  }
+}
+
+void PhysicsWorld::UpdateBodyAabbs(BodyRecord& body) {
+  world_->updateSingleAabb(body.rigidBody.get());
+  for (ColliderRecord* collider : body.colliders) {
+    if (collider->placement == Placement::Standalone) {
+      world_->updateSingleAabb(collider->object.get());
+    }
+  }
+}
+
+ColliderBounds PhysicsWorld::BodyBounds(const BodyRecord& body) const {
+  btVector3 min;
+  btVector3 max;
+  body.rigidBody->getAabb(min, max);
+  return {ToGlm(min), ToGlm(max)};
+}
+
+void PhysicsWorld::WakeBodiesInBounds(const ColliderBounds& bounds) {
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+      if (tag != nullptr && tag->body != nullptr && !tag->body->kinematic) {
+        tag->body->rigidBody->activate(true);
+      }
+      return true;
+    }
+  } waker;
+  const glm::vec3 margin(kWakeMargin);
+  broadphase_->aabbTest(ToBt(bounds.min - margin), ToBt(bounds.max + margin), waker);
+}
+
+// [SECTION] Forces
+
+void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::AddForce");
+  if (body == nullptr || body->kinematic || !IsFinite(force)) return;
+  btRigidBody& rigidBody = *body->rigidBody;
+  const btVector3 amount = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force:
+      rigidBody.applyCentralForce(amount);
+      break;
+    case ForceMode::Acceleration:
+      rigidBody.applyCentralForce(amount * body->mass);
+      break;
+    case ForceMode::Impulse:
+      rigidBody.applyCentralImpulse(amount);
+      break;
+    case ForceMode::VelocityChange:
+      rigidBody.setLinearVelocity(rigidBody.getLinearVelocity() +
+                                  amount * rigidBody.getLinearFactor());
+      break;
+  }
+  rigidBody.activate(true);
+}
+
+void PhysicsWorld::AddRelativeForce(BodyId id, glm::vec3 force, ForceMode mode) {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::AddRelativeForce");
+  if (body == nullptr) return;
+  AddForce(id, ToGlm(BodyTransform(*body).getBasis() * ToBt(force)), mode);
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 position,
+                                      ForceMode mode) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::AddForceAtPosition");
+  if (body == nullptr || body->kinematic || !IsFinite(force) || !IsFinite(position)) return;
+  btRigidBody& rigidBody = *body->rigidBody;
+  const btVector3 amount = ToBt(force);
+  const btVector3 arm = ToBt(position) - rigidBody.getWorldTransform().getOrigin();
+  switch (mode) {
+    case ForceMode::Force:
+      rigidBody.applyForce(amount, arm);
+      break;
+    case ForceMode::Acceleration:
+      rigidBody.applyForce(amount * body->mass, arm);
+      break;
+    case ForceMode::Impulse:
+      rigidBody.applyImpulse(amount, arm);
+      break;
+    case ForceMode::VelocityChange:
+      rigidBody.applyImpulse(amount * body->mass, arm);
+      break;
+  }
+  rigidBody.activate(true);
+}
+
+void PhysicsWorld::AddTorque(BodyId id, glm::vec3 torque, ForceMode mode) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::AddTorque");
+  if (body == nullptr || body->kinematic || !IsFinite(torque)) return;
+  btRigidBody& rigidBody = *body->rigidBody;
+  const btVector3 amount = ToBt(torque);
+  switch (mode) {
+    case ForceMode::Force:
+      rigidBody.applyTorque(amount);
+      break;
+    case ForceMode::Acceleration:
+      // Needs the step length, so it is applied when the step starts.
+      body->pendingAngularAcceleration += torque;
+      break;
+    case ForceMode::Impulse:
+      rigidBody.applyTorqueImpulse(amount);
+      break;
+    case ForceMode::VelocityChange:
+      rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() +
+                                   amount * rigidBody.getAngularFactor());
+      break;
+  }
+  rigidBody.activate(true);
+}
+
+void PhysicsWorld::AddRelativeTorque(BodyId id, glm::vec3 torque, ForceMode mode) {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::AddRelativeTorque");
+  if (body == nullptr) return;
+  AddTorque(id, ToGlm(BodyTransform(*body).getBasis() * ToBt(torque)), mode);
+}
+
+// [SECTION] Colliders
+
+bool PhysicsWorld::ValidateShape(const ColliderShape& shape, bool onBody, const char* caller) {
+  switch (shape.type) {
+    case ShapeType::Box:
+      if (!(shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f) ||
+          !IsFinite(shape.size)) {
+        spdlog::error("{}: box size must be > 0 m on every axis", caller);
+        return false;
+      }
+      break;
+    case ShapeType::Sphere:
+      if (!(shape.radius > 0.0f) || !std::isfinite(shape.radius)) {
+        spdlog::error("{}: sphere radius must be > 0 m, got {}", caller, shape.radius);
+        return false;
+      }
+      break;
+    case ShapeType::Capsule:
+      if (!(shape.radius > 0.0f) || !(shape.height >= 0.0f) || !std::isfinite(shape.radius) ||
+          !std::isfinite(shape.height)) {
+        spdlog::error("{}: capsule radius must be > 0 m and height >= 0 m, got {} and {}",
+                      caller, shape.radius, shape.height);
+        return false;
+      }
+      break;
+    case ShapeType::Mesh: {
+      if (onBody) {
+        spdlog::error("{}: triangle meshes are static only; create the collider without a body",
+                      caller);
+        return false;
+      }
+      const TriangleMesh* mesh = shape.mesh.get();
+      if (mesh == nullptr || mesh->indices.empty() || mesh->indices.size() % 3 != 0) {
+        spdlog::error("{}: a mesh needs triangles (three indices each)", caller);
+        return false;
+      }
+      for (std::uint32_t index : mesh->indices) {
+        if (index >= mesh->vertices.size()) {
+          spdlog::error("{}: mesh index {} is past its {} vertices", caller, index,
+                        mesh->vertices.size());
+          return false;
+        }
+      }
+      break;
+    }
+  }
+  if (!IsFinite(shape.center)) {
+    spdlog::error("{}: centre must be finite", caller);
+    return false;
+  }
+  return true;
+}
+
+void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& shape,
+                              glm::vec3 scale) {
+  const glm::vec3 s = glm::abs(scale);
+  collider.shape = shape;
+  collider.shape.mesh.reset();
+  collider.scale = scale;
+  collider.halfExtents = glm::vec3(0.0f);
+  collider.radius = 0.0f;
+  collider.halfSegment = 0.0f;
+  collider.volume = 0.0f;
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::unique_ptr<btCollisionShape> built;
+  switch (shape.type) {
+    case ShapeType::Box: {
+      collider.halfExtents = glm::max(shape.size * s * 0.5f, glm::vec3(kMinHalfExtent));
+      const glm::vec3& h = collider.halfExtents;
+      collider.volume = 8.0f * h.x * h.y * h.z;
+      built = std::make_unique<btBoxShape>(ToBt(h));
+      break;
+    }
+    case ShapeType::Sphere: {
+      collider.radius = std::max(shape.radius * std::max({s.x, s.y, s.z}), kMinHalfExtent);
+      const float r = collider.radius;
+      collider.volume = 4.0f / 3.0f * kPi * r * r * r;
+      built = std::make_unique<btSphereShape>(r);
+      break;
+    }
+    case ShapeType::Capsule: {
+      collider.radius = std::max(shape.radius * std::max(s.x, s.z), kMinHalfExtent);
+      const float r = collider.radius;
+      collider.halfSegment = std::max(0.0f, 0.5f * shape.height * s.y - r);
+      collider.volume = kPi * r * r * (2.0f * collider.halfSegment) + 4.0f / 3.0f * kPi * r * r * r;
+      built = std::make_unique<btCapsuleShape>(r, 2.0f * collider.halfSegment);
+      break;
+    }
+    case ShapeType::Mesh: {
+      const TriangleMesh& mesh = *shape.mesh;
+      triangles = std::make_unique<btTriangleMesh>(/*use32bitIndices=*/true,
+                                                   /*use4componentVertices=*/false);
+      for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        triangles->addTriangle(ToBt(mesh.vertices[mesh.indices[i]] * scale),
+                               ToBt(mesh.vertices[mesh.indices[i + 1]] * scale),
+                               ToBt(mesh.vertices[mesh.indices[i + 2]] * scale));
+      }
+      built = std::make_unique<btBvhTriangleMeshShape>(triangles.get(),
+                                                       /*useQuantizedAabbCompression=*/true);
+      break;
+    }
+  }
+  built->setUserPointer(&collider);
+  built->setUserIndex(kColliderShapeTag);
+  collider.btShape = std::move(built);
+  collider.triangles = std::move(triangles);
+}
+
+btTransform PhysicsWorld::ColliderLocalTransform(const ColliderRecord& collider) const {
+  const btTransform pose = PoseTransform(collider.pose);
+  if (collider.shape.type == ShapeType::Mesh) return pose;
+  const btTransform offset(btQuaternion::getIdentity(),
+                           ToBt(collider.shape.center * collider.scale));
+  return pose * offset;
+}
+
+btTransform PhysicsWorld::ColliderWorldTransform(const ColliderRecord& collider) const {
+  if (collider.body == nullptr) return ColliderLocalTransform(collider);
+  return BodyTransform(*collider.body) * ColliderLocalTransform(collider);
+}
+
+ColliderBounds PhysicsWorld::BoundsOf(const ColliderRecord& collider) const {
+  btVector3 min;
+  btVector3 max;
+  collider.btShape->getAabb(ColliderWorldTransform(collider), min, max);
+  return {ToGlm(min), ToGlm(max)};
+}
+
+void PhysicsWorld::UpdateLayerMasks(ColliderRecord& collider) {
+  collider.layerBit = LayerBit(collider.layer);
+  collider.collidesWith = layerMatrix_.MaskFor(collider.layer);
+  collider.tag.layerBits = collider.layerBit;
+  collider.tag.collidesWith = collider.collidesWith;
+}
+
+// Takes the collider out of Bullet. A child leaves its compound only when the caller rebuilds
+// the body.
+void PhysicsWorld::Detach(ColliderRecord& collider) {
+  if (collider.placement == Placement::None) return;
+  WakeBodiesInBounds(BoundsOf(collider));
+  if (collider.placement == Placement::Standalone) {
+    world_->removeCollisionObject(collider.object.get());
+    collider.object.reset();
+  }
+  collider.placement = Placement::None;
+}
+
+// Puts the collider into Bullet as its flags say. A new child joins its compound only when the
+// caller rebuilds the body.
+void PhysicsWorld::Attach(ColliderRecord& collider) {
+  if (!collider.enabled) {
+    collider.placement = Placement::None;
+    return;
+  }
+  if (collider.body != nullptr && !collider.isTrigger) {
+    collider.placement = Placement::Child;
+    return;
+  }
+  collider.placement = Placement::Standalone;
+  collider.tag.body = collider.body;
+  collider.tag.collider = &collider;
+  collider.tag.isTrigger = collider.isTrigger;
+  UpdateLayerMasks(collider);
+
+  collider.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *collider.object;
+  object.setCollisionShape(collider.btShape.get());
+  object.setUserPointer(&collider.tag);
+  int flags = collider.body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                            : btCollisionObject::CF_STATIC_OBJECT;
+  if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  // Triggers (and parts of bodies) always look for overlaps, even with sleeping bodies; static
+  // solid colliders sleep like Bullet's own static bodies.
+  object.forceActivationState(collider.body || collider.isTrigger ? DISABLE_DEACTIVATION
+                                                                  : ISLAND_SLEEPING);
+  const btTransform world = ColliderWorldTransform(collider);
+  object.setWorldTransform(world);
+  object.setInterpolationWorldTransform(world);
+  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+  WakeBodiesInBounds(BoundsOf(collider));
+}
+
+// Runs `change` on a collider while it is out of Bullet, then puts it back and rebuilds the
+// bodies it left or joined. The old body is rebuilt first so its compound lets go of the shape
+// before `change` may replace it.
+template <typename Change>
+void PhysicsWorld::Reconfigure(ColliderRecord& collider, Change&& change) {
+  BodyRecord* oldBody = collider.body;
+  const bool wasChild = collider.placement == Placement::Child;
+  Detach(collider);
+  if (wasChild) RebuildBody(*oldBody);
+  change(collider);
+  UpdateLayerMasks(collider);
+  Attach(collider);
+  if (collider.placement == Placement::Child) RebuildBody(*collider.body);
+}
+
+ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
+  constexpr const char* kCaller = "PhysicsWorld::CreateCollider";
+  if (RefuseDuringStep(kCaller)) return {};
+  BodyRecord* body = nullptr;
+  if (desc.body) {
+    body = FindBody(desc.body, kCaller);
+    if (body == nullptr) return {};
+  }
+  if (desc.layer < 0 || desc.layer >= kPhysicsLayerCount) {
+    spdlog::error("{}: layer must be 0..{}, got {}", kCaller, kPhysicsLayerCount - 1, desc.layer);
+    return {};
+  }
+  if (!ValidateShape(desc.shape, body != nullptr, kCaller)) return {};
+  if (!IsFinite(desc.pose.position) || !IsFinite(desc.scale)) {
+    spdlog::error("{}: pose and scale must be finite", kCaller);
+    return {};
+  }
+
+  auto record = std::make_unique<ColliderRecord>();
+  ColliderRecord& collider = *record;
+  collider.id = ColliderId{nextId_++};
+  collider.userValue = desc.userValue;
+  collider.pose = Pose{desc.pose.position, NormalizedOrIdentity(desc.pose.rotation)};
+  collider.body = body;
+  collider.layer = desc.layer;
+  collider.isTrigger = desc.isTrigger;
+  collider.enabled = desc.enabled;
+  UpdateLayerMasks(collider);
+  BuildShape(collider, desc.shape, desc.scale);
+  const ColliderId id = collider.id;
+  colliders_.emplace(id.value, std::move(record));
+
+  if (body != nullptr) body->colliders.push_back(&collider);
+  Attach(collider);
+  if (collider.placement == Placement::Child) RebuildBody(*body);
+  return id;
+}
+
+void PhysicsWorld::DestroyCollider(ColliderId id) {
+  constexpr const char* kCaller = "PhysicsWorld::DestroyCollider";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr) return;
+  BodyRecord* body = collider->body;
+  const bool wasChild = collider->placement == Placement::Child;
+  Detach(*collider);
+  if (body != nullptr) std::erase(body->colliders, collider);
+  // The compound must let go of the shape before the shape is freed.
+  if (wasChild) RebuildBody(*body);
+  contacts_.Forget(id);
+  colliders_.erase(id.value);
+}
+
+bool PhysicsWorld::ColliderExists(ColliderId collider) const {
+  return colliders_.contains(collider.value);
+}
+
+bool PhysicsWorld::IsColliderEnabled(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::IsColliderEnabled");
+  return collider && collider->enabled;
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderEnabled";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr || collider->enabled == enabled) return;
+  Reconfigure(*collider, [enabled](ColliderRecord& c) { c.enabled = enabled; });
+  if (!enabled) contacts_.Forget(id);
+}
+
+bool PhysicsWorld::IsColliderTrigger(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::IsColliderTrigger");
+  return collider && collider->isTrigger;
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderTrigger";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr || collider->isTrigger == isTrigger) return;
+  Reconfigure(*collider, [isTrigger](ColliderRecord& c) { c.isTrigger = isTrigger; });
+}
+
+int PhysicsWorld::GetColliderLayer(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::GetColliderLayer");
+  return collider ? collider->layer : 0;
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderLayer";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr || collider->layer == layer) return;
+  if (layer < 0 || layer >= kPhysicsLayerCount) {
+    spdlog::error("{}: layer must be 0..{}, got {}", kCaller, kPhysicsLayerCount - 1, layer);
+    return;
+  }
+  Reconfigure(*collider, [layer](ColliderRecord& c) { c.layer = layer; });
+}
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderPose";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr) return;
+  if (!IsFinite(pose.position)) {
+    spdlog::error("{}: position must be finite", kCaller);
+    return;
+  }
+  const bool isStatic = collider->body == nullptr && collider->placement != Placement::None;
+  if (isStatic) WakeBodiesInBounds(BoundsOf(*collider));
+  collider->pose = Pose{pose.position, NormalizedOrIdentity(pose.rotation)};
+  switch (collider->placement) {
+    case Placement::None:
+      break;
+    case Placement::Child: {
+      // Moving a part within its body keeps the centre of mass (see the rules in the header).
+      BodyRecord& body = *collider->body;
+      const auto it = std::find(body.children.begin(), body.children.end(), collider);
+      const int index = static_cast<int>(it - body.children.begin());
+      body.compound->updateChildTransform(
+          index, body.centerOfMass.inverse() * ColliderLocalTransform(*collider), true);
+      world_->updateSingleAabb(body.rigidBody.get());
+      body.rigidBody->activate(true);
+      break;
+    }
+    case Placement::Standalone: {
+      const btTransform world = ColliderWorldTransform(*collider);
+      collider->object->setWorldTransform(world);
+      collider->object->setInterpolationWorldTransform(world);
+      world_->updateSingleAabb(collider->object.get());
+      break;
+    }
+  }
+  if (isStatic) WakeBodiesInBounds(BoundsOf(*collider));
+}
+
+Pose PhysicsWorld::GetColliderPose(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::GetColliderPose");
+  return collider ? collider->pose : Pose{};
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderShape& shape, glm::vec3 scale) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderShape";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr) return;
+  if (!ValidateShape(shape, collider->body != nullptr, kCaller)) return;
+  if (!IsFinite(scale)) {
+    spdlog::error("{}: scale must be finite", kCaller);
+    return;
+  }
+  Reconfigure(*collider, [&](ColliderRecord& c) { BuildShape(c, shape, scale); });
+}
+
+void PhysicsWorld::SetColliderBody(ColliderId id, BodyId bodyId, const Pose& pose) {
+  constexpr const char* kCaller = "PhysicsWorld::SetColliderBody";
+  if (RefuseDuringStep(kCaller)) return;
+  ColliderRecord* collider = FindCollider(id, kCaller);
+  if (collider == nullptr) return;
+  BodyRecord* body = nullptr;
+  if (bodyId) {
+    body = FindBody(bodyId, kCaller);
+    if (body == nullptr) return;
+    if (collider->shape.type == ShapeType::Mesh) {
+      spdlog::error("{}: triangle meshes are static only; keep the collider without a body",
+                    kCaller);
+      return;
+    }
+  }
+  if (!IsFinite(pose.position)) {
+    spdlog::error("{}: position must be finite", kCaller);
+    return;
+  }
+  Reconfigure(*collider, [&](ColliderRecord& c) {
+    if (c.body != nullptr) std::erase(c.body->colliders, &c);
+    c.body = body;
+    if (body != nullptr) body->colliders.push_back(&c);
+    c.pose = Pose{pose.position, NormalizedOrIdentity(pose.rotation)};
+  });
+}
+
+BodyId PhysicsWorld::GetColliderBody(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::GetColliderBody");
+  return collider && collider->body ? collider->body->id : BodyId{};
+}
+
+std::uint64_t PhysicsWorld::GetColliderUserValue(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::GetColliderUserValue");
+  return collider ? collider->userValue : 0;
+}
+
+ColliderBounds PhysicsWorld::GetColliderBounds(ColliderId id) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::GetColliderBounds");
+  return collider ? BoundsOf(*collider) : ColliderBounds{};
+}
+
+glm::vec3 PhysicsWorld::ClosestPointOnBounds(ColliderId id, glm::vec3 point) const {
+  const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::ClosestPointOnBounds");
+  if (collider == nullptr) return point;
+  const ColliderBounds bounds = BoundsOf(*collider);
+  return glm::clamp(point, bounds.min, bounds.max);
+}
+
+PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionObject* object,
+                                                              int childIndex) const {
+  const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+  if (tag == nullptr) return nullptr;
+  if (tag->collider != nullptr) return tag->collider;  // a standalone object is one collider
+  const BodyRecord* body = tag->body;
+  if (body == nullptr || childIndex < 0 ||
+      childIndex >= static_cast<int>(body->children.size())) {
+    return nullptr;
+  }
+  return body->children[static_cast<std::size_t>(childIndex)];
+}
+
+// [SECTION] Joints
+
+namespace {
+
+// A frame whose columns are the given unit axes, placed at `origin`.
+btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z,
+                          const btVector3& origin) {
+  const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+  return btTransform(basis, origin);
+}
+
+}  // namespace
+
+JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
+  constexpr const char* kCaller = "PhysicsWorld::CreateHingeJoint";
+  if (RefuseDuringStep(kCaller)) return {};
+  BodyRecord* a = FindBody(desc.bodyA, kCaller);
+  BodyRecord* b = desc.bodyB ? FindBody(desc.bodyB, kCaller) : nullptr;
+  if (a == nullptr || (desc.bodyB && b == nullptr)) return {};
+  if (a == b) {
+    spdlog::error("{}: a joint needs two different bodies", kCaller);
+    return {};
+  }
+  if (!(glm::length(desc.axis) > 1e-6f) || !IsFinite(desc.anchor)) {
+    spdlog::error("{}: the axis must not be zero and the anchor must be finite", kCaller);
+    return {};
+  }
+  if (desc.useLimits && !(desc.minAngle <= desc.maxAngle)) {
+    spdlog::error("{}: minAngle {} must not exceed maxAngle {}", kCaller, desc.minAngle,
+                  desc.maxAngle);
+    return {};
+  }
+
+  // Frame columns: two axes across the hinge, then the hinge axis (Bullet turns about Z).
+  const btVector3 z = ToBt(glm::normalize(desc.axis));
+  btVector3 x;
+  btVector3 y;
+  btPlaneSpace1(z, x, y);
+  auto joint = std::make_unique<JointRecord>();
+  joint->isHinge = true;
+  joint->a = a;
+  joint->b = b;
+  joint->frameA = FrameFromAxes(x, y, z, ToBt(desc.anchor));
+  const btTransform worldFrame = BodyTransform(*a) * joint->frameA;
+  joint->frameB = b ? BodyTransform(*b).inverse() * worldFrame : worldFrame;
+
+  // Bullet's frames are relative to each body's centre of mass. With the reference frame on A,
+  // the hinge angle is B's rotation relative to A.
+  const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
+  std::unique_ptr<btHingeConstraint> hinge;
+  if (b != nullptr) {
+    hinge = std::make_unique<btHingeConstraint>(*a->rigidBody, *b->rigidBody, frameA,
+                                                b->centerOfMass.inverse() * joint->frameB,
+                                                /*useReferenceFrameA=*/true);
+  } else {
+    hinge = std::make_unique<btHingeConstraint>(*a->rigidBody, frameA,
+                                                /*useReferenceFrameA=*/true);
+  }
+  if (desc.useLimits) {
+    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)),
+                    Radians(std::min(desc.maxAngle, 180.0f)));
+  }
+  joint->constraint = std::move(hinge);
+  world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
+  return AddJoint(std::move(joint));
+}
+
+JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
+  constexpr const char* kCaller = "PhysicsWorld::CreateConeTwistJoint";
+  if (RefuseDuringStep(kCaller)) return {};
+  BodyRecord* a = FindBody(desc.bodyA, kCaller);
+  BodyRecord* b = desc.bodyB ? FindBody(desc.bodyB, kCaller) : nullptr;
+  if (a == nullptr || (desc.bodyB && b == nullptr)) return {};
+  if (a == b) {
+    spdlog::error("{}: a joint needs two different bodies", kCaller);
+    return {};
+  }
+  if (!(glm::length(desc.twistAxis) > 1e-6f) || !IsFinite(desc.anchor)) {
+    spdlog::error("{}: the twist axis must not be zero and the anchor must be finite", kCaller);
+    return {};
+  }
+
+  // Frame columns: twist axis (Bullet's X), then Y, then the swing axis (Bullet's Z, about which
+  // swing 1 turns).
+  const btVector3 x = ToBt(glm::normalize(desc.twistAxis));
+  btVector3 z = ToBt(desc.swingAxis);
+  z -= x * x.dot(z);
+  btVector3 y;
+  if (z.length2() < 1e-8f) {
+    btPlaneSpace1(x, y, z);
+  } else {
+    z.normalize();
+    y = z.cross(x);
+  }
+  auto joint = std::make_unique<JointRecord>();
+  joint->isHinge = false;
+  joint->a = a;
+  joint->b = b;
+  joint->frameA = FrameFromAxes(x, y, z, ToBt(desc.anchor));
+  const btTransform worldFrame = BodyTransform(*a) * joint->frameA;
+  joint->frameB = b ? BodyTransform(*b).inverse() * worldFrame : worldFrame;
+
+  const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
+  std::unique_ptr<btConeTwistConstraint> cone;
+  if (b != nullptr) {
+    cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, *b->rigidBody, frameA,
+                                                   b->centerOfMass.inverse() * joint->frameB);
+  } else {
+    cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, frameA);
+  }
+  auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
+  cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(desc.twistLimit));
+  joint->constraint = std::move(cone);
+  world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
+  return AddJoint(std::move(joint));
+}
+
+JointId PhysicsWorld::AddJoint(std::unique_ptr<JointRecord> joint) {
+  joint->id = JointId{nextId_++};
+  joint->a->joints.push_back(joint.get());
+  if (joint->b != nullptr) joint->b->joints.push_back(joint.get());
+  joint->a->rigidBody->activate(true);
+  if (joint->b != nullptr) joint->b->rigidBody->activate(true);
+  const JointId id = joint->id;
+  joints_.emplace(id.value, std::move(joint));
+  return id;
+}
+
+void PhysicsWorld::UpdateJointFrames(JointRecord& joint) {
+  const btTransform frameA = joint.a->centerOfMass.inverse() * joint.frameA;
+  const btTransform frameB =
+      joint.b ? joint.b->centerOfMass.inverse() * joint.frameB : joint.frameB;
+  if (joint.isHinge) {
+    static_cast<btHingeConstraint*>(joint.constraint.get())->setFrames(frameA, frameB);
+  } else {
+    static_cast<btConeTwistConstraint*>(joint.constraint.get())->setFrames(frameA, frameB);
+  }
+}
+
+void PhysicsWorld::DestroyJoint(JointId id) {
+  constexpr const char* kCaller = "PhysicsWorld::DestroyJoint";
+  if (RefuseDuringStep(kCaller)) return;
+  auto it = joints_.find(id.value);
+  if (it == joints_.end()) {
+    spdlog::error("{}: no joint with id {} (check JointExists first)", kCaller, id.value);
+    return;
+  }
+  DestroyJointRecord(*it->second);
+}
+
+void PhysicsWorld::DestroyJointRecord(JointRecord& joint) {
+  world_->removeConstraint(joint.constraint.get());
+  std::erase(joint.a->joints, &joint);
+  joint.a->rigidBody->activate(true);
+  if (joint.b != nullptr) {
+    std::erase(joint.b->joints, &joint);
+    joint.b->rigidBody->activate(true);
+  }
+  joints_.erase(joint.id.value);
+}
+
+bool PhysicsWorld::JointExists(JointId joint) const { return joints_.contains(joint.value); }
+
+float PhysicsWorld::GetHingeAngle(JointId id) const {
+  auto it = joints_.find(id.value);
+  if (it == joints_.end()) {
+    spdlog::error("PhysicsWorld::GetHingeAngle: no joint with id {}", id.value);
+    return 0.0f;
+  }
+  if (!it->second->isHinge) return 0.0f;
+  return Degrees(static_cast<btHingeConstraint*>(it->second->constraint.get())->getHingeAngle());
+}
+
+// [SECTION] Queries
+
+// Collects ray hits on colliders that pass the layer mask and trigger choice. Compound children
+// are checked one by one: their layers may differ from the body's other parts.
+struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
+  RayCollector(const PhysicsWorld& world, const btVector3& from, const btVector3& to,
+               std::uint32_t layerMask, bool includeTriggers, bool collectAll)
+      : world(world), from(from), to(to), layerMask(layerMask), includeTriggers(includeTriggers),
+        collectAll(collectAll) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    if (tag == nullptr || (tag->layerBits & layerMask) == 0) return false;
+    return includeTriggers || !tag->isTrigger;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                           bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderRecord* collider = world.ColliderOfContact(result.m_collisionObject, child);
+    if (collider == nullptr || (collider->layerBit & layerMask) == 0) {
+      return m_closestHitFraction;  // not this part: keep looking
+    }
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() *
+                                 result.m_hitNormalLocal;
+    if (normal.length2() > 0.0f) normal.normalize();
+    const btVector3 direction = to - from;
+    if (normal.dot(direction) > 0.0f) normal = -normal;  // the back face of a mesh triangle
+
+    RaycastHit hit;
+    hit.point = ToGlm(from.lerp(to, result.m_hitFraction));
+    hit.normal = ToGlm(normal);
+    hit.distance = result.m_hitFraction * direction.length();
+    hit.collider = collider->id;
+    hit.body = collider->body ? collider->body->id : BodyId{};
+    hit.userValue = collider->userValue;
+    if (collectAll) {
+      auto same = std::find_if(hits.begin(), hits.end(),
+                               [&](const RaycastHit& h) { return h.collider == hit.collider; });
+      if (same == hits.end()) {
+        hits.push_back(hit);
+      } else if (hit.distance < same->distance) {
+        *same = hit;
+      }
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = result.m_hitFraction;
+    hits.assign(1, hit);
+    return result.m_hitFraction;
+  }
+
+  const PhysicsWorld& world;
+  btVector3 from;
+  btVector3 to;
+  std::uint32_t layerMask;
+  bool includeTriggers;
+  bool collectAll;
+  std::vector<RaycastHit> hits;
+};
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, std::uint32_t layerMask,
+                                                bool includeTriggers) const {
+  const float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
+    return std::nullopt;
+  }
+  const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
+  RayCollector collector(*this, ToBt(origin), ToBt(end), layerMask, includeTriggers, false);
+  world_->rayTest(collector.from, collector.to, collector);
+  if (collector.hits.empty()) return std::nullopt;
+  return collector.hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
+                                                 float maxDistance, std::uint32_t layerMask,
+                                                 bool includeTriggers) const {
+  const float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
+    return {};
+  }
+  const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
+  RayCollector collector(*this, ToBt(origin), ToBt(end), layerMask, includeTriggers, true);
+  world_->rayTest(collector.from, collector.to, collector);
+  std::sort(collector.hits.begin(), collector.hits.end(),
+            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  return std::move(collector.hits);
+}
+
+bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centre,
+                                 float radius) const {
+  const btTransform world = ColliderWorldTransform(collider);
+  const glm::vec3 local = ToGlm(world.invXform(ToBt(centre)));
+  switch (collider.shape.type) {
+    case ShapeType::Box: {
+      const glm::vec3 nearest = glm::clamp(local, -collider.halfExtents, collider.halfExtents);
+      const glm::vec3 gap = local - nearest;
+      return glm::dot(gap, gap) <= radius * radius;
+    }
+    case ShapeType::Sphere: {
+      const float reach = radius + collider.radius;
+      return glm::dot(local, local) <= reach * reach;
+    }
+    case ShapeType::Capsule: {
+      const glm::vec3 axisPoint(0.0f,
+                                std::clamp(local.y, -collider.halfSegment, collider.halfSegment),
+                                0.0f);
+      const glm::vec3 gap = local - axisPoint;
+      const float reach = radius + collider.radius;
+      return glm::dot(gap, gap) <= reach * reach;
+    }
+    case ShapeType::Mesh: {
+      // Triangles need the narrowphase: test a temporary sphere against the mesh object.
+      if (collider.object == nullptr) return false;
+      btSphereShape sphere(radius);
+      btCollisionObject probe;
+      probe.setCollisionShape(&sphere);
+      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+      struct Touch : btCollisionWorld::ContactResultCallback {
+        bool touched = false;
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+          if (point.getDistance() <= 0.0f) touched = true;
+          return 0.0f;
+        }
+      } touch;
+      world_->contactPairTest(&probe, collider.object.get(), touch);
+      return touch.touched;
+    }
+  }
+  return false;
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius,
+                                                    std::uint32_t layerMask,
+                                                    bool includeTriggers) const {
+  std::vector<ColliderId> found;
+  if (!(radius >= 0.0f) || !IsFinite(centre)) return found;
+
+  struct Gather : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+      objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+  } gather;
+  const glm::vec3 reach(radius);
+  broadphase_->aabbTest(ToBt(centre - reach), ToBt(centre + reach), gather);
+
+  auto consider = [&](const ColliderRecord& collider) {
+    if ((collider.layerBit & layerMask) == 0) return;
+    if (collider.isTrigger && !includeTriggers) return;
+    if (SphereTouches(collider, centre, radius)) found.push_back(collider.id);
+  };
+  for (const btCollisionObject* object : gather.objects) {
+    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    if (tag == nullptr) continue;
+    if (tag->collider != nullptr) {
+      consider(*tag->collider);
+    } else if (tag->body != nullptr) {
+      for (const ColliderRecord* child : tag->body->children) consider(*child);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+// [SECTION] Step and contacts
+
+void PhysicsWorld::Step(float dt) {
+  if (RefuseDuringStep("PhysicsWorld::Step")) return;
+  if (!(dt > 0.0f) || !std::isfinite(dt)) {
+    spdlog::error("PhysicsWorld::Step: dt must be > 0 seconds, got {}", dt);
+    return;
+  }
+  inStep_ = true;
+  if (dt != dampingStep_) {
+    dampingStep_ = dt;
+    for (BodyRecord* body : bodyOrder_) ApplyDamping(*body);
+  }
+  for (BodyRecord* body : bodyOrder_) PrepareForStep(*body, dt);
+
+  // Exactly one step of dt: maxSubSteps 0 makes Bullet take the step as given.
+  world_->stepSimulation(dt, 0, dt);
+
+  for (BodyRecord* body : bodyOrder_) {
+    if (!body->kinematic && body->rigidBody->isActive()) SyncAttachedTriggers(*body);
+  }
+  // Bullet updates boxes before it moves things; refresh them so queries see where things are.
+  world_->updateAabbs();
+  CollectContacts();
+  inStep_ = false;
+}
+
+void PhysicsWorld::PrepareForStep(BodyRecord& body, float dt) {
+  btRigidBody& rigidBody = *body.rigidBody;
+  if (body.pendingPosition || body.pendingRotation) {
+    btTransform target = BodyTransform(body);
+    if (body.pendingPosition) target.setOrigin(ToBt(*body.pendingPosition));
+    if (body.pendingRotation) target.setRotation(ToBt(*body.pendingRotation));
+    body.pendingPosition.reset();
+    body.pendingRotation.reset();
+    if (body.kinematic) {
+      const btVector3 before = rigidBody.getWorldTransform().getOrigin();
+      SetBodyTransform(body, target, /*teleport=*/false);
+      body.velocityBeforeStep = ToGlm((rigidBody.getWorldTransform().getOrigin() - before) / dt);
+    } else {
+      SetBodyTransform(body, target, /*teleport=*/true);
+      rigidBody.activate(true);
+      body.velocityBeforeStep = ToGlm(rigidBody.getLinearVelocity());
+    }
+    SyncAttachedTriggers(body);
+  } else {
+    body.velocityBeforeStep =
+        body.kinematic ? glm::vec3(0.0f) : ToGlm(rigidBody.getLinearVelocity());
+  }
+  if (body.pendingAngularAcceleration != glm::vec3(0.0f)) {
+    rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() +
+                                 ToBt(body.pendingAngularAcceleration * dt) *
+                                     rigidBody.getAngularFactor());
+    body.pendingAngularAcceleration = glm::vec3(0.0f);
+  }
+}
+
+// Reads every manifold once and hands the touching pairs to the tracker, which diffs them with
+// the last step. Nothing is delivered from here.
+void PhysicsWorld::CollectContacts() {
+  contacts_.BeginStep();
+  const int manifoldCount = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifoldCount; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    const int pointCount = manifold->getNumContacts();
+    if (pointCount == 0) continue;
+    const btCollisionObject* object0 = manifold->getBody0();
+    const btCollisionObject* object1 = manifold->getBody1();
+    for (int p = 0; p < pointCount; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      const ColliderRecord* c0 = ColliderOfContact(object0, point.m_index0);
+      const ColliderRecord* c1 = ColliderOfContact(object1, point.m_index1);
+      if (c0 == nullptr || c1 == nullptr || c0 == c1) continue;
+      const bool isTrigger = c0->isTrigger || c1->isTrigger;
+      if (point.getDistance() > (isTrigger ? 0.0f : kContactOffset)) continue;
+
+      // Bullet's normal points from object 1 towards object 0; events want it from b towards a.
+      const bool swap = c1->id < c0->id;
+      const ColliderRecord& a = swap ? *c1 : *c0;
+      const ColliderRecord& b = swap ? *c0 : *c1;
+      ContactPoint contact;
+      contact.point = ToGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+      contact.normal = ToGlm(swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+      contact.separation = point.getDistance();
+
+      ContactTracker::PairInfo info;
+      info.a = a.id;
+      info.b = b.id;
+      info.isTrigger = isTrigger;
+      info.userA = a.userValue;
+      info.userB = b.userValue;
+      info.bodyA = a.body ? a.body->id : BodyId{};
+      info.bodyB = b.body ? b.body->id : BodyId{};
+      const glm::vec3 velocityA = a.body ? a.body->velocityBeforeStep : glm::vec3(0.0f);
+      const glm::vec3 velocityB = b.body ? b.body->velocityBeforeStep : glm::vec3(0.0f);
+      info.relativeVelocity = velocityA - velocityB;
+      contacts_.AddContact(info, contact);
+    }
+  }
+  contacts_.EndStep();
+}
+
+}  // namespace engine

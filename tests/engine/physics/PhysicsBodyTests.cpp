@@ -1,0 +1,291 @@
+// [Physics][Body] Rigid bodies: resting, force modes, drag, kinematic moves, frozen axes, centre
+// of mass, and what the world refuses to create.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+namespace engine {
+namespace {
+
+using namespace physics_test;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(PhysicsBody, FallingBoxComesToRestOnStaticBox) {
+  PhysicsWorld world;
+  AddFloor(world);
+  const BodyId box = AddBody(world, glm::vec3(0.3f, 3.0f, -0.2f));
+  ASSERT_TRUE(AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f)));
+
+  StepFor(world, 150);  // 3 s
+
+  const Pose pose = world.GetBodyPose(box);
+  EXPECT_NEAR(pose.position.y, 0.5f, 0.02f);  // half its height above the floor's top
+  EXPECT_NEAR(pose.position.x, 0.3f, 0.02f);
+  EXPECT_NEAR(pose.position.z, -0.2f, 0.02f);
+  EXPECT_GT(std::abs(pose.rotation.w), 0.999f);  // landed flat, did not tumble
+  EXPECT_LT(glm::length(world.GetVelocity(box)), 0.05f);
+}
+
+// One step of each force mode on an 80 kg ball with no gravity or drag. Relative cases use a body
+// turned 90 degrees about Y, whose +X is the world's -Z and whose +Z is the world's +X.
+TEST(PhysicsBody, ForceModesChangeVelocityByTheFormula) {
+  constexpr float kMass = 80.0f;
+  constexpr float kRadius = 0.5f;
+  constexpr float kInertia = 0.4f * kMass * kRadius * kRadius;  // solid ball: 8 kg m^2
+  struct Case {
+    const char* name;
+    bool torque;
+    bool relative;
+    ForceMode mode;
+    glm::vec3 amount;
+    glm::vec3 expected;  // change of velocity (or angular velocity) over the step
+  };
+  const Case cases[] = {
+      {"force", false, false, ForceMode::Force, {200000, 0, 0}, {200000 * kStep / kMass, 0, 0}},
+      {"impulse", false, false, ForceMode::Impulse, {0, 400, 0}, {0, 400 / kMass, 0}},
+      {"acceleration", false, false, ForceMode::Acceleration, {0, 0, 100}, {0, 0, 100 * kStep}},
+      {"velocity change", false, false, ForceMode::VelocityChange, {3, -1, 0}, {3, -1, 0}},
+      {"relative force", false, true, ForceMode::Force, {200000, 0, 0}, {0, 0, -50}},
+      {"relative impulse", false, true, ForceMode::Impulse, {0, 0, 400}, {5, 0, 0}},
+      {"torque", true, false, ForceMode::Force, {0, 400, 0}, {0, 400 * kStep / kInertia, 0}},
+      {"torque impulse", true, false, ForceMode::Impulse, {0, 0, 16}, {0, 0, 16 / kInertia}},
+      {"torque acceleration", true, false, ForceMode::Acceleration, {3, 0, 0}, {3 * kStep, 0, 0}},
+      {"torque velocity change", true, false, ForceMode::VelocityChange, {0, 1.5f, 0}, {0, 1.5f, 0}},
+      {"relative torque", true, true, ForceMode::VelocityChange, {2, 0, 0}, {0, 0, -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    BodyOptions options;
+    options.mass = kMass;
+    options.gravity = false;
+    options.rotation = AboutY(c.relative ? 90.0f : 0.0f);
+    const BodyId body = AddBody(world, glm::vec3(0.0f), options);
+    AddCollider(world, body, ColliderShape::Sphere(kRadius), glm::vec3(0.0f));
+    world.SetVelocity(body, glm::vec3(1.0f, 2.0f, 3.0f));  // the change must add to what is there
+
+    const glm::vec3 before = c.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
+    if (c.torque) {
+      c.relative ? world.AddRelativeTorque(body, c.amount, c.mode)
+                 : world.AddTorque(body, c.amount, c.mode);
+    } else {
+      c.relative ? world.AddRelativeForce(body, c.amount, c.mode)
+                 : world.AddForce(body, c.amount, c.mode);
+    }
+    world.Step(kStep);
+    const glm::vec3 after = c.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
+    ExpectNear(after - before, c.expected, 1e-3f * (1.0f + glm::length(c.expected)));
+  }
+}
+
+TEST(PhysicsBody, DragKeepsOneMinusDragTimesStepOfTheVelocityEachStep) {
+  struct Case {
+    const char* name;
+    float drag;
+    float angularDrag;
+    int steps;
+    float linearKept;
+    float angularKept;
+  };
+  const Case cases[] = {
+      {"no drag", 0.0f, 0.0f, 10, 1.0f, 1.0f},
+      {"drag 5, one step", 5.0f, 0.0f, 1, 0.9f, 1.0f},
+      {"drag 5, ten steps", 5.0f, 0.0f, 10, std::pow(0.9f, 10.0f), 1.0f},
+      {"drag past 1/dt stops the body", 100.0f, 0.0f, 1, 0.0f, 1.0f},
+      {"angular drag 2.5, four steps", 0.0f, 2.5f, 4, 1.0f, std::pow(0.95f, 4.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    BodyOptions options;
+    options.gravity = false;
+    options.drag = c.drag;
+    options.angularDrag = c.angularDrag;
+    const BodyId body = AddBody(world, glm::vec3(0.0f), options);
+    AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(0.0f));
+    world.SetVelocity(body, glm::vec3(10.0f, 0.0f, 0.0f));
+    world.SetAngularVelocity(body, glm::vec3(0.0f, 4.0f, 0.0f));
+    StepFor(world, c.steps);
+    EXPECT_NEAR(world.GetVelocity(body).x, 10.0f * c.linearKept, 1e-3f);
+    EXPECT_NEAR(world.GetAngularVelocity(body).y, 4.0f * c.angularKept, 1e-3f);
+  }
+}
+
+TEST(PhysicsBody, KinematicMoveArrivesInOneStepAndPushesDynamicBodies) {
+  PhysicsWorld world;
+  BodyOptions kinematic;
+  kinematic.kinematic = true;
+  const BodyId pusher = AddBody(world, glm::vec3(0.0f), kinematic);
+  AddCollider(world, pusher, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
+  BodyOptions ball;
+  ball.gravity = false;
+  const BodyId target = AddBody(world, glm::vec3(1.3f, 0.0f, 0.0f), ball);
+  AddCollider(world, target, ColliderShape::Sphere(0.5f), glm::vec3(0.0f));
+
+  const glm::vec3 goal(0.5f, 0.0f, 0.0f);
+  const glm::quat turn = AboutY(30.0f);
+  world.MovePosition(pusher, goal);
+  world.MoveRotation(pusher, turn);
+  EXPECT_EQ(world.GetBodyPose(pusher).position, glm::vec3(0.0f));  // nothing moves before the step
+  world.Step(kStep);
+
+  const Pose pose = world.GetBodyPose(pusher);
+  ExpectNear(pose.position, goal, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(pose.rotation, turn)), 1.0f, 1e-6f);
+  ExpectNear(world.GetVelocity(pusher), goal / kStep, 1e-3f);
+
+  // Keep pushing; the ball must be shoved ahead of the box, not passed through.
+  for (int i = 2; i <= 10; ++i) {
+    world.MovePosition(pusher, goal + glm::vec3(0.05f * static_cast<float>(i - 1), 0.0f, 0.0f));
+    world.Step(kStep);
+  }
+  EXPECT_GT(world.GetVelocity(target).x, 1.0f);
+  EXPECT_GT(world.GetBodyPose(target).position.x, world.GetBodyPose(pusher).position.x + 0.9f);
+
+  // With no request the kinematic body stays put.
+  const glm::vec3 parked = world.GetBodyPose(pusher).position;
+  StepFor(world, 5);
+  ExpectNear(world.GetBodyPose(pusher).position, parked, 1e-6f);
+  ExpectNear(world.GetVelocity(pusher), glm::vec3(0.0f), 1e-6f);
+}
+
+TEST(PhysicsBody, GravityFlagAndFrozenAxes) {
+  PhysicsWorld world;
+  BodyOptions floating;
+  floating.gravity = false;
+  const BodyId still = AddBody(world, glm::vec3(-5.0f, 2.0f, 0.0f), floating);
+  AddCollider(world, still, ColliderShape::Sphere(0.5f), glm::vec3(0.0f));
+  const BodyId falling = AddBody(world, glm::vec3(5.0f, 2.0f, 0.0f));
+  AddCollider(world, falling, ColliderShape::Sphere(0.5f), glm::vec3(0.0f));
+  BodyOptions upright;
+  upright.constraints = RigidbodyConstraints::FreezeRotationX |
+                        RigidbodyConstraints::FreezeRotationZ |
+                        RigidbodyConstraints::FreezePositionY;
+  const BodyId fighter = AddBody(world, glm::vec3(0.0f, 2.0f, 5.0f), upright);
+  AddCollider(world, fighter, ColliderShape::Capsule(0.4f, 1.8f), glm::vec3(0.0f));
+
+  // An off-centre shove that would tip, spin and lift a free body.
+  world.AddForceAtPosition(fighter, glm::vec3(3.0f, 4.0f, 2.0f), glm::vec3(0.1f, 2.7f, 5.2f),
+                           ForceMode::Impulse);
+  StepFor(world, 10);
+
+  ExpectNear(world.GetBodyPose(still).position, glm::vec3(-5.0f, 2.0f, 0.0f), 1e-6f);
+  EXPECT_NEAR(world.GetVelocity(falling).y, -9.81f * 10 * kStep, 1e-3f);
+  const glm::vec3 spin = world.GetAngularVelocity(fighter);
+  EXPECT_EQ(spin.x, 0.0f);
+  EXPECT_EQ(spin.z, 0.0f);
+  EXPECT_NE(spin.y, 0.0f);
+  const Pose pose = world.GetBodyPose(fighter);
+  EXPECT_FLOAT_EQ(pose.position.y, 2.0f);
+  EXPECT_GT(pose.position.x, 0.1f);
+  const glm::vec3 up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+  EXPECT_GT(up.y, 0.9999f);
+}
+
+TEST(PhysicsBody, CentreOfMassFollowsTheCollidersByVolume) {
+  PhysicsWorld world;
+  BodyOptions options;
+  options.gravity = false;
+  options.rotation = AboutY(90.0f);
+  const BodyId body = AddBody(world, glm::vec3(10.0f, 0.0f, 0.0f), options);
+  AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(-1.0f, 0.0f, 0.0f));
+  AddCollider(world, body, ColliderShape::Sphere(1.0f), glm::vec3(2.0f, 0.0f, 0.0f));
+
+  // Volumes 1:8, so the centre sits at (-1 * 1 + 2 * 8) / 9 along the body's +X (world -Z).
+  const float offset = (-1.0f + 2.0f * 8.0f) / 9.0f;
+  ExpectNear(world.GetCenterOfMass(body), glm::vec3(10.0f, 0.0f, -offset), 1e-4f);
+  // The body's own frame is unaffected.
+  const Pose pose = world.GetBodyPose(body);
+  ExpectNear(pose.position, glm::vec3(10.0f, 0.0f, 0.0f), 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(pose.rotation, AboutY(90.0f))), 1.0f, 1e-5f);
+
+  // Pushing through the centre of mass does not turn it; pushing at the frame origin does.
+  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetCenterOfMass(body),
+                           ForceMode::Impulse);
+  world.Step(kStep);
+  EXPECT_LT(glm::length(world.GetAngularVelocity(body)), 1e-4f);
+  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetBodyPose(body).position,
+                           ForceMode::Impulse);
+  world.Step(kStep);
+  EXPECT_GT(glm::length(world.GetAngularVelocity(body)), 0.1f);
+
+  // Teleporting sets the frame, not the centre.
+  world.SetBodyPose(body, Pose{glm::vec3(0.0f, 5.0f, 0.0f), AboutY(0.0f)});
+  ExpectNear(world.GetBodyPose(body).position, glm::vec3(0.0f, 5.0f, 0.0f), 1e-5f);
+  ExpectNear(world.GetCenterOfMass(body), glm::vec3(offset, 5.0f, 0.0f), 1e-4f);
+}
+
+TEST(PhysicsBody, InvalidDescriptionsAreRefused) {
+  PhysicsWorld world;
+  const BodyId body = AddBody(world, glm::vec3(0.0f));
+  ASSERT_TRUE(body);
+  auto quad = std::make_shared<TriangleMesh>();
+  quad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  quad->indices = {0, 1, 2};
+  auto broken = std::make_shared<TriangleMesh>(*quad);
+  broken->indices = {0, 1, 5};
+
+  RigidbodyDesc massless;
+  massless.mass = 0.0f;
+  EXPECT_FALSE(world.CreateBody(massless));
+
+  struct Case {
+    const char* name;
+    ColliderShape shape;
+    BodyId body;
+    int layer;
+  };
+  const Case cases[] = {
+      {"zero radius", ColliderShape::Sphere(0.0f), BodyId{}, 0},
+      {"flat box", ColliderShape::Box(glm::vec3(1.0f, 0.0f, 1.0f)), BodyId{}, 0},
+      {"negative capsule height", ColliderShape::Capsule(0.5f, -1.0f), BodyId{}, 0},
+      {"layer 32", ColliderShape::Sphere(1.0f), BodyId{}, 32},
+      {"unknown body", ColliderShape::Sphere(1.0f), BodyId{999}, 0},
+      {"mesh on a body", ColliderShape::Mesh(quad), body, 0},
+      {"mesh index out of range", ColliderShape::Mesh(broken), BodyId{}, 0},
+      {"mesh without data", ColliderShape::Mesh(nullptr), BodyId{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColliderDesc desc;
+    desc.shape = c.shape;
+    desc.body = c.body;
+    desc.layer = c.layer;
+    EXPECT_FALSE(world.CreateCollider(desc));
+  }
+  EXPECT_EQ(world.ColliderCount(), 0u);
+  EXPECT_TRUE(AddCollider(world, BodyId{}, ColliderShape::Mesh(quad), glm::vec3(0.0f)));
+}
+
+TEST(PhysicsBody, DestroyedBodyLeavesItsCollidersStaticWhereTheyStood) {
+  PhysicsWorld world;
+  BodyOptions options;
+  options.gravity = false;
+  options.rotation = AboutY(90.0f);
+  const BodyId body = AddBody(world, glm::vec3(5.0f, 0.0f, 0.0f), options);
+  const ColliderId part =
+      AddCollider(world, body, ColliderShape::Box(glm::vec3(0.5f)), glm::vec3(1.0f, 0.0f, 0.0f));
+  world.DestroyBody(body);
+
+  EXPECT_FALSE(world.BodyExists(body));
+  ASSERT_TRUE(world.ColliderExists(part));
+  EXPECT_FALSE(world.GetColliderBody(part));
+  const ColliderBounds bounds = world.GetColliderBounds(part);
+  ExpectNear((bounds.min + bounds.max) * 0.5f, glm::vec3(5.0f, 0.0f, -1.0f), 1e-4f);
+  // Ids are never handed out twice.
+  const BodyId next = AddBody(world, glm::vec3(0.0f));
+  EXPECT_NE(next, body);
+  EXPECT_FALSE(world.BodyExists(body));
+}
+
+}  // namespace
+}  // namespace engine

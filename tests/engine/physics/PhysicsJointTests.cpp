@@ -1,0 +1,143 @@
+// [Physics][Joints] Hinge and cone-twist limits (ragdoll joints) and joint lifetime.
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+namespace engine {
+namespace {
+
+using namespace physics_test;
+
+// A kinematic post at the origin and a 1 m limb hinged to it, laid out as a ragdoll bone is: the
+// limb's frame sits at the joint and its capsule lies along its +X. Gravity swings the limb down
+// about the Z axis (a negative angle).
+struct Arm {
+  PhysicsWorld world;
+  BodyId post;
+  BodyId limb;
+
+  Arm() {
+    BodyOptions kinematic;
+    kinematic.kinematic = true;
+    post = AddBody(world, glm::vec3(0.0f), kinematic);
+    AddCollider(world, post, ColliderShape::Box(glm::vec3(0.2f)), glm::vec3(0.0f));
+    limb = AddBody(world, glm::vec3(0.0f));
+    ColliderOptions alongX;
+    alongX.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    AddCollider(world, limb, ColliderShape::Capsule(0.1f, 1.0f), glm::vec3(0.6f, 0.0f, 0.0f),
+                alongX);
+  }
+  // Where the limb points, as an angle about Z from +X, read from its pose. [degrees]
+  float SwingFromPose() const {
+    const glm::vec3 along = world.GetBodyPose(limb).rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    return glm::degrees(std::atan2(along.y, along.x));
+  }
+  // How far the limb's joint end has drifted from the post. [metres]
+  float Stretch() const { return glm::length(world.GetBodyPose(limb).position); }
+};
+
+TEST(PhysicsJoints, HingeLimitHolds) {
+  struct Case {
+    const char* name;
+    bool useLimits;
+    float minAngle;
+    float maxAngle;
+  };
+  const Case cases[] = {
+      {"free", false, 0.0f, 0.0f},
+      {"limited to +-30", true, -30.0f, 30.0f},
+      {"limited to -45..10", true, -45.0f, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arm arm;
+    HingeJointDesc desc;
+    desc.bodyA = arm.post;
+    desc.bodyB = arm.limb;
+    desc.axis = glm::vec3(0.0f, 0.0f, 1.0f);
+    desc.useLimits = c.useLimits;
+    desc.minAngle = c.minAngle;
+    desc.maxAngle = c.maxAngle;
+    const JointId hinge = arm.world.CreateHingeJoint(desc);
+    ASSERT_TRUE(hinge);
+    EXPECT_NEAR(arm.world.GetHingeAngle(hinge), 0.0f, 1e-3f);
+
+    float lowest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+      arm.world.Step(kStep);
+      const float angle = arm.world.GetHingeAngle(hinge);
+      EXPECT_NEAR(angle, arm.SwingFromPose(), 0.1f);  // the angle is the limb's rotation about A
+      EXPECT_LT(arm.Stretch(), 0.03f);
+      lowest = std::min(lowest, angle);
+    }
+    if (c.useLimits) {
+      EXPECT_GE(lowest, c.minAngle - 2.0f);
+      EXPECT_LE(lowest, c.minAngle + 5.0f);  // it did swing down to the stop
+    } else {
+      EXPECT_LT(lowest, -80.0f);
+    }
+  }
+}
+
+TEST(PhysicsJoints, ConeTwistSwingLimitHolds) {
+  for (float swing : {30.0f, 60.0f}) {
+    SCOPED_TRACE(swing);
+    Arm arm;
+    ConeTwistJointDesc desc;
+    desc.bodyA = arm.post;
+    desc.bodyB = arm.limb;
+    desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
+    desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+    desc.swing1Limit = swing;
+    desc.swing2Limit = swing;
+    desc.twistLimit = 10.0f;
+    ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
+    float lowest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+      arm.world.Step(kStep);
+      EXPECT_LT(arm.Stretch(), 0.03f);
+      lowest = std::min(lowest, arm.SwingFromPose());
+    }
+    EXPECT_GE(lowest, -swing - 2.0f);
+    EXPECT_LE(lowest, -swing + 5.0f);  // it did swing down to the stop
+    EXPECT_NEAR(arm.SwingFromPose(), -swing, 2.0f);
+  }
+}
+
+TEST(PhysicsJoints, JointsKeepWorkingWhenABodyChangesAndDieWithIt) {
+  Arm arm;
+  HingeJointDesc desc;
+  desc.bodyA = arm.post;
+  desc.bodyB = arm.limb;
+  desc.useLimits = true;
+  desc.minAngle = -20.0f;
+  desc.maxAngle = 20.0f;
+  const JointId hinge = arm.world.CreateHingeJoint(desc);
+  ASSERT_TRUE(hinge);
+  // A fist added after the joint moves the limb's centre of mass about 0.3 m outwards; the joint
+  // must still hold the limb where it was attached (a stale frame would be off by that much),
+  // limits included.
+  AddCollider(arm.world, arm.limb, ColliderShape::Sphere(0.2f), glm::vec3(1.2f, 0.0f, 0.0f));
+  float lowest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    arm.world.Step(kStep);
+    EXPECT_LT(arm.Stretch(), 0.05f);
+    lowest = std::min(lowest, arm.world.GetHingeAngle(hinge));
+  }
+  EXPECT_LT(arm.Stretch(), 0.02f);
+  EXPECT_GE(lowest, -22.0f);
+  EXPECT_LE(lowest, -15.0f);
+
+  arm.world.DestroyBody(arm.limb);
+  EXPECT_FALSE(arm.world.JointExists(hinge));
+  StepFor(arm.world, 5);  // nothing left pointing at the dead body
+  EXPECT_EQ(arm.world.BodyCount(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
