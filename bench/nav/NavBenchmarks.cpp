@@ -2,6 +2,8 @@
 //   bench_nav --benchmark_filter=BuildArena   mesh build, by cell size (argument in centimetres)
 //   bench_nav --benchmark_filter=Crowd        one crowd step with 10 agents walking
 //   bench_nav --benchmark_filter=Path         one path query across the arena
+//   bench_nav --benchmark_filter=Scene        one scene frame with one fixed step: the same 10
+//                                             agents as NavMeshAgent components moving objects
 
 #include <cmath>
 #include <memory>
@@ -10,7 +12,15 @@
 #include <benchmark/benchmark.h>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/CoreTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshGeometry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavigationTypes.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshData.h"
 
@@ -26,6 +36,16 @@ NavMeshSource ArenaSource()
     source.AddObstacleBox({glm::vec3(-4.0f, 0.75f, -4.0f), glm::vec3(0.75f, 0.75f, 0.75f), 45.0f});
     source.AddObstacleBox({glm::vec3(4.0f, 1.5f, -4.0f), glm::vec3(2.0f, 1.5f, 1.0f), 0.0f});
     return source;
+}
+
+std::vector<glm::vec3> RingPoints()
+{
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 12; ++i) {
+        const float heading = glm::radians(30.0f * static_cast<float>(i));
+        points.emplace_back(7.0f * std::sin(heading), 0.0f, 7.0f * std::cos(heading));
+    }
+    return points;
 }
 
 std::shared_ptr<NavMeshData> BuildArena(float cellSize = 0.25f)
@@ -70,11 +90,7 @@ void BM_CrowdUpdate10Agents(benchmark::State& state)
 {
     const auto mesh = BuildArena();
     auto crowd = NavCrowd::Create(mesh);
-    std::vector<glm::vec3> points;
-    for (int i = 0; i < 12; ++i) {
-        const float heading = glm::radians(30.0f * static_cast<float>(i));
-        points.emplace_back(7.0f * std::sin(heading), 0.0f, 7.0f * std::cos(heading));
-    }
+    const std::vector<glm::vec3> points = RingPoints();
     NavAgentParams params;
     params.speed = 0.9f * 1.75f;
     std::vector<NavAgentId> agents;
@@ -100,6 +116,61 @@ void BM_CrowdUpdate10Agents(benchmark::State& state)
     state.counters["new_paths"] = static_cast<double>(requests);
 }
 BENCHMARK(BM_CrowdUpdate10Agents)->Unit(benchmark::kMicrosecond);
+
+// The crowd case above in a scene: the arena's geometry under a NavMeshSurface, the agents as
+// NavMeshAgent components on their own objects. One iteration is one frame of 0.02 s, which runs
+// one fixed step: the crowd update plus writing every agent's object position.
+void BM_SceneStep10Agents(benchmark::State& state)
+{
+    RegisterCoreTypes();
+    RegisterNavigationTypes();
+    Scene scene;
+    GameObject* arena = scene.CreateGameObject("Arena");
+    auto* surface = arena->AddComponent<NavMeshSurface>();
+    const NavMeshSource source = ArenaSource();
+    GameObject* floor = scene.CreateGameObject("Floor");
+    floor->transform().SetParent(&arena->transform());
+    floor->AddComponent<NavMeshGeometry>()->radius = 9.0f;
+    for (const NavObstacleBox& box : source.obstacleBoxes) {
+        GameObject* object = scene.CreateGameObject("Box");
+        object->transform().SetParent(&arena->transform());
+        object->transform().SetPosition(box.center);
+        object->transform().SetLocalEulerAngles(glm::vec3(0.0f, box.yawDegrees, 0.0f));
+        auto* shape = object->AddComponent<NavMeshGeometry>();
+        shape->shape = NavGeometryShape::Box;
+        shape->size = 2.0f * box.halfExtents;
+        shape->walkable = false;
+    }
+    if (surface->BuildNavMesh() != NavBuildStatus::Ok) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    const std::vector<glm::vec3> points = RingPoints();
+    std::vector<NavMeshAgent*> agents;
+    std::vector<std::size_t> next;
+    for (std::size_t i = 0; i < 10; ++i) {
+        GameObject* object = scene.CreateGameObject("Bot");
+        object->transform().SetPosition(points[i]);
+        auto* agent = object->AddComponent<NavMeshAgent>();
+        agent->SetSpeed(0.9f * 1.75f);
+        agents.push_back(agent);
+        next.push_back((i + 6) % points.size());
+        agent->SetDestination(points[next.back()]);
+    }
+    long long requests = 0;
+    for (auto _ : state) {
+        scene.Tick(0.02f);
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (!agents[i]->hasPath() && !agents[i]->pathPending()) {
+                next[i] = (next[i] + 5) % points.size();
+                agents[i]->SetDestination(points[next[i]]);
+                ++requests;
+            }
+        }
+    }
+    state.counters["new_paths"] = static_cast<double>(requests);
+}
+BENCHMARK(BM_SceneStep10Agents)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace engine

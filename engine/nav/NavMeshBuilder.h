@@ -12,6 +12,9 @@
 //   NavMeshData           the mesh, SamplePosition and CalculatePath (-> NavPath)
 //   NavCrowd              DetourCrowd agents on one mesh: destinations, paths, halt, warp, Update
 //
+// The scene components built on these (NavMeshSurface, NavMeshAgent, ...) are listed in
+// NavigationSystem.h.
+//
 // Expected failures (bad settings, bad geometry, nothing walkable, a point off the mesh) come back
 // as a status or an empty result, never as an exception, and builder failures log one line that
 // starts with the name of the function that failed. All of it runs on the main thread.

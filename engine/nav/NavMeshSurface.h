@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshSource.h"
+
+namespace engine {
+
+class NavMeshData;
+
+/// Adds the geometry of one component to a mesh source, in world space. Registered per component
+/// type with NavMeshSurface::RegisterGeometryCollector.
+using NavGeometryCollector = std::function<void(Component&, NavMeshSource&)>;
+
+/// The walkable surface of an arena: builds a navigation mesh at run time from the geometry below
+/// its object, and runs the crowd its agents (NavMeshAgent) walk in.
+///
+/// Geometry. BuildNavMesh walks the surface's own object and its descendants in hierarchy order,
+/// skipping inactive objects (with everything below them; the surface's own object counts even when
+/// inactive) and objects whose layer is not in `layerMask`. Every enabled component of a walked
+/// object whose type has a collector (RegisterGeometryCollector; the collector of the nearest base
+/// type when its own type has none) adds its shape:
+/// - surfaces (floors, ramps, mesh colliders) as walkable triangles,
+/// - solid volumes (boxes) as obstacle boxes: nothing under or inside them is walkable, their flat
+///   top is a floor of its own (reachable when within agentClimb of the floor around it),
+/// - anything only meant to block as obstacle triangles.
+/// Collectors describe shapes; the surface decides where agents may walk: the walkable triangles
+/// of an object whose layer is not in `walkableMask` become blocking triangles. So the arena's
+/// floor on a walkable layer is walked on, a wall mesh on another layer only blocks, and boxes are
+/// obstacles with walkable tops on any layer.
+///
+/// Mesh and crowd. A successful build replaces the mesh; a failed one logs an error and keeps the
+/// previous mesh. While the surface is enabled and has a mesh it runs one NavCrowd on it, stepped
+/// by the scene's NavigationSystem. A new crowd (after a build, or when the surface is enabled
+/// again) takes in the enabled agents that were on the previous crowd or on no mesh (each at its
+/// object's position, without its path). Disabling the surface, RemoveData and destruction end the
+/// crowd: its agents are off the mesh from then on (NavMeshAgent::isOnNavMesh is false) until a
+/// Warp, a re-enable or a new crowd places them.
+///
+/// Cloning (Instantiate) copies the settings; the copy has no mesh until it builds one (meshes are
+/// in world space and belong to where they were built).
+class NavMeshSurface : public Component {
+    ENGINE_COMPONENT(NavMeshSurface, Component)
+
+public:
+    // [SECTION] Build settings, read by BuildNavMesh (see NavMeshBuildSettings for their limits).
+
+    /// Radius of the agents the mesh is made for; walkable areas keep this far from walls and
+    /// rims. [Units: m] [Limit: >= 0]
+    float agentRadius = 0.5f;
+    /// Headroom an agent needs. [Units: m]
+    float agentHeight = 2.0f;
+    /// Highest step an agent walks up or down. [Units: m] [Limit: >= 0]
+    float agentClimb = 0.4f;
+    /// Steepest walkable slope. [Units: degrees] [Limit: 0 <= value < 90]
+    float agentSlope = 45.0f;
+    /// Horizontal voxel size: smaller follows the geometry closer and costs more. [Units: m]
+    float cellSize = 0.25f;
+    /// Vertical voxel size. [Units: m]
+    float cellHeight = 0.1f;
+    /// Walkable islands smaller than this are dropped. [Units: m²]
+    float minRegionArea = 0.5f;
+    /// Layers whose objects give geometry: bit i for layer i; -1 (every bit) for all layers.
+    int layerMask = -1;
+    /// Layers whose walkable triangles may be walked on; the others only block. Bits as layerMask.
+    int walkableMask = -1;
+
+    // [SECTION] Crowd settings, read when the crowd is made.
+
+    /// Most agents the crowd holds. [Limit: 1..256]
+    int maxAgents = 32;
+    /// Largest agent radius the crowd accepts. [Units: m] [Limit: > 0]
+    float maxAgentRadius = 1.0f;
+
+    // [SECTION] Geometry collectors.
+
+    /// Sets the collector of components of `type` (replacing any earlier one for that type). It
+    /// applies to components of derived types too, unless they have their own. Collectors must not
+    /// change the scene. Register at start-up (RegisterNavigationTypes does the engine's own).
+    static void RegisterGeometryCollector(const TypeInfo& type, NavGeometryCollector collector);
+
+    /// The geometry a build would use now (see the class comment). Allocates; for builds, tests and
+    /// debug views.
+    NavMeshSource CollectSources() const;
+
+    // [SECTION] Mesh.
+
+    /// The settings above as NavMeshBuildSettings.
+    NavMeshBuildSettings GetBuildSettings() const;
+
+    /// Collects the geometry and builds the mesh (about 2 ms for an arena at 0.25 m cells). On
+    /// success replaces the mesh and, while the surface is enabled, the crowd. On failure returns
+    /// why, logs an error line starting with "NavMeshSurface::BuildNavMesh:" and changes nothing.
+    NavBuildStatus BuildNavMesh();
+
+    /// Drops the mesh and ends the crowd.
+    void RemoveData();
+
+    /// The mesh, or null before a successful build.
+    const std::shared_ptr<NavMeshData>& navMeshData() const { return m_data; }
+    /// The running crowd, or null while the surface is disabled or has no mesh.
+    NavCrowd* crowd() const { return m_crowd.get(); }
+    /// Changes every time the crowd is made or ended, so agents can tell whether the crowd they
+    /// joined is still the one running.
+    std::uint64_t crowdSerial() const { return m_crowdSerial; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void BuildNavMeshOperation(); // BuildNavMesh for invocation by name ("BuildNavMesh")
+    void StartCrowd();
+    void EndCrowd();
+
+    std::shared_ptr<NavMeshData> m_data;
+    std::unique_ptr<NavCrowd> m_crowd;
+    std::uint64_t m_crowdSerial = 0;
+    bool m_running = false; // between OnEnable and OnDisable
+};
+
+} // namespace engine
