@@ -8,7 +8,10 @@
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
-#include "engine/audio/AudioAssets.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/nav/NavigationTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
@@ -74,7 +77,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   engine::RegisterCoreTypes();
-  engine::RegisterAudioAssets();
+  engine::RegisterAudioTypes();
+  engine::RegisterNavigationTypes();
+  engine::RegisterUiTypes();
   RegisterGameTypes();
 
   fs::path contentDir = options.contentDir ? fs::path(*options.contentDir) : DefaultContentDir(argv[0]);
@@ -102,6 +107,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::Scene scene;
+    engine::AudioSystem::Open(scene, engine::AudioMode::None);
     if (!resources.LoadScene(kGameScene, scene)) {
       std::cerr << "brawl-isle: cannot load the game scene: " << resources.lastError() << "\n";
       exitCode = 1;

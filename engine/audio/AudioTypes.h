@@ -4,6 +4,8 @@
 // Conventions of the sound world, stated once: positions are in metres in the engine's world frame
 // (right-handed, Y up); the listener faces its forward vector; times are seconds of clip (a clip
 // played at pitch 2 advances two seconds of clip per second of real clock).
+//
+// RegisterAudioTypes (AudioTypes.cpp) makes the audio components known to the content loader.
 
 #include <glm/vec3.hpp>
 
@@ -41,5 +43,10 @@ struct VoiceParams {
   float maxDistance = 20.0f;                ///< Metres; positional only; silent beyond it.
   glm::vec3 position{0.0f, 0.0f, 0.0f};     ///< Metres, world frame; positional only.
 };
+
+/// Makes the components AudioSource and AudioListener known to the content loader by name, and
+/// registers clips as content assets (RegisterAudioAssets). Call once at start-up, after
+/// RegisterCoreTypes; calling it again changes nothing.
+void RegisterAudioTypes();
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // SoundListener: the one ear of the sound world — where the player hears from, which way it faces,
 // and the master volume every sound passes through.
 //
-// Each AudioDevice owns one (AudioDevice::listener()). The future AudioListener component copies
-// its object's world position and forward/up vectors here every frame; nothing else should move it.
+// Each AudioDevice owns one (AudioDevice::listener()). AudioSystem copies the active AudioListener
+// component's world position and forward/up vectors here every frame; nothing else should move it.
 // Values are kept and readable back on every device; with OpenAL they are applied at once.
 // (Named SoundListener so the component can take the name AudioListener.)
 

@@ -73,6 +73,11 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
   GameObject::RefreshActivationOf(added);
 }
 
+std::vector<SceneSystem*> Scene::Systems() const {
+  // A copy: a system may be added from inside another system's hook.
+  return systemOrder_;
+}
+
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
   systemOrder_.push_back(system.get());
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
@@ -170,24 +175,24 @@ void Scene::Tick(float realDeltaSeconds) {
   activeScene = this;
   clock_.BeginFrame(realDeltaSeconds);
 
-  for (SceneSystem* s : systemOrder_) s->Input();
+  for (SceneSystem* s : Systems()) s->Input();
   RunStarts();
 
   const int steps = clock_.TakeDueFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     WalkLive([](Component& c) { c.FixedUpdate(); });
-    for (SceneSystem* s : systemOrder_) s->FixedStep(clock_.fixedDeltaTime());
+    for (SceneSystem* s : Systems()) s->FixedStep(clock_.fixedDeltaTime());
     clock_.EndFixedStep();
   }
 
   RunStarts();
   WalkLive([](Component& c) { c.Update(); });
   timers_.Run(clock_);
-  for (SceneSystem* s : systemOrder_) s->AfterTimedCalls();
-  for (SceneSystem* s : systemOrder_) s->Animate();
+  for (SceneSystem* s : Systems()) s->AfterTimedCalls();
+  for (SceneSystem* s : Systems()) s->Animate();
   WalkLive([](Component& c) { c.LateUpdate(); });
-  for (SceneSystem* s : systemOrder_) s->Render();
+  for (SceneSystem* s : Systems()) s->Render();
   FlushDestroyQueue(true);
   activeScene = before ? before : this;
 }
@@ -205,7 +210,7 @@ void Scene::Quit() {
   for (auto& r : roots_) collect(*r);
   for (auto& h : everyone)
     if (Component* c = h.Get()) c->OnApplicationQuit();
-  for (SceneSystem* s : systemOrder_) s->OnSceneQuit();
+  for (SceneSystem* s : Systems()) s->OnSceneQuit();
   while (!roots_.empty()) DestroyImmediate(roots_.back().get());
 }
 

@@ -117,6 +117,7 @@ class Scene {
   friend class Cloner;
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  std::vector<SceneSystem*> Systems() const;
   void RunStarts();
   template <class F>
   void WalkLive(F&& call);

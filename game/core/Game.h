@@ -1,13 +1,25 @@
 #pragma once
-// Game: the single controller of play and its state machine (Home -> Playing -> Win -> Home).
+// Game: the single controller of play. It owns the state machine (Home -> Playing -> Win -> Home,
+// with the lobby WaitingForPlayers between Home and Playing only when AbFakeMultiplayer() is on),
+// announces every change to the subscribers of onStateChanged (synchronously, in the order they
+// subscribed) and then runs the new state's entry actions: showing its screen, building a fresh arena
+// on Home, reporting the start and end of a game, advancing the level after a win.
 //
-// So far: the states, the state property (a write of the current value is ignored; a new value is
-// stored, announced to the subscribers of onStateChanged in the order they subscribed, then its entry
-// actions run) and the first entry into Home. Menus, the arena and the entry actions of each state
-// come with the game flow.
+// Writing the current state again is ignored. Everything spawned during a game goes under `trash`,
+// which is destroyed (at once, with the arena) every time Home is entered.
 
 #include "engine/core/Event.h"
+#include "engine/core/Transform.h"
 #include "game/core/VDBehaviour.h"
+
+class MenuHome;
+class MenuWaitingForPlayers;
+class MenuGame;
+class MenuWin;
+class ShowMessages;
+class WeaponsGeneration;
+class BonusManager;
+class Map;
 
 class Game : public VDBehaviour {
   ENGINE_COMPONENT(Game, VDBehaviour)
@@ -15,20 +27,58 @@ class Game : public VDBehaviour {
  public:
   enum class States { None = 0, Home = 1, WaitingForPlayers = 2, Playing = 3, Win = 4 };
 
-  States state() const { return _state; }
-  void SetState(States value);
+  // Scene references.
+  engine::Handle<MenuHome> menuHome;
+  engine::Handle<MenuWaitingForPlayers> menuWaitingForPlayers;
+  engine::Handle<MenuGame> menuGame;
+  engine::Handle<MenuWin> menuWin;
+  engine::Handle<ShowMessages> showMessages;
+  engine::Handle<WeaponsGeneration> weaponsGeneration;
+  engine::Handle<engine::GameObject> staticJoystick;
+  engine::Handle<engine::GameObject> dynamicJoystick;
+  engine::Handle<BonusManager> bonusManager;
+  /// The water surface around the arena; each arena gives it its own look.
+  engine::Handle<engine::GameObject> water;
 
   /// Raised on every state change, before the new state's entry actions.
   engine::Event<States> onStateChanged;
+
+  States state() const { return _state; }
+  /// Ignores the current value; otherwise stores it, raises onStateChanged, runs the entry actions.
+  void SetState(States value);
+
+  engine::Transform* trash() const { return _trash.Get(); }
+  void SetTrash(engine::Transform* t) { _trash = t; }
+  Map* map() const;
+
+  /// Builds a fresh arena (entering Home does it).
+  void Reset();
 
   bool AbFakeMultiplayer() const { return false; }
   bool AbBakedNavmesh() const { return false; }
 
  protected:
+  void Awake() override;
   void Start() override;
 
  private:
+  void StartPlaying();
+  void HideAllMenus();
+  void EnterHome();
+  void EnterWaitingForPlayers();
+  void EnterPlaying();
+  void EnterWin();
+
   States _state = States::None;
+  engine::Handle<engine::Transform> _trash;
+  engine::Handle<Map> _map;
 };
 
 const char* ToString(Game::States state);
+
+template <>
+struct engine::EnumNames<Game::States> {
+  static std::vector<std::pair<std::string, int>> Get() {
+    return {{"None", 0}, {"Home", 1}, {"WaitingForPlayers", 2}, {"Playing", 3}, {"Win", 4}};
+  }
+};

@@ -1,16 +1,34 @@
 #include "game/core/GameTypes.h"
 
+#include "game/ai/IAPlayer.h"
+#include "game/bonuses/BonusManager.h"
 #include "game/camera/Cam.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterGeneration.h"
 #include "game/core/AMenu.h"
+#include "game/core/BaseManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/Generator.h"
+#include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/I18nManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundResourcesManager.h"
+#include "game/services/VDDataManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/ui/Menus.h"
+#include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
+#include "game/weapons/WeaponsGeneration.h"
 
 void RegisterGameTypes() {
   using engine::TypeRegistry;
+  using namespace Vandrel::GameUtils;
+  // Game core.
   TypeRegistry::Register<VDBehaviour>();
   TypeRegistry::Register<AMenu>();
   TypeRegistry::Register<ADataManager>();
@@ -18,8 +36,35 @@ void RegisterGameTypes() {
   TypeRegistry::Register<AResourcesManager>();
   TypeRegistry::Register<ResourcesManager>();
   TypeRegistry::Register<Game>();
+  TypeRegistry::Register<Map>();
+  TypeRegistry::Register<Generator>();
   TypeRegistry::Register<Player>();
-  TypeRegistry::Register<Cam>();
+  // Characters, weapons, bots, camera, bonuses.
+  TypeRegistry::Register<Character>();
+  TypeRegistry::Register<CharacterGeneration>();
+  TypeRegistry::Register<IAPlayer>();
+  TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();
-  TypeRegistry::Register<Vandrel::GameUtils::VDManager>();
+  TypeRegistry::Register<WeaponsGeneration>();
+  TypeRegistry::Register<Cam>();
+  TypeRegistry::Register<BonusManager>();
+  // Screens and heads-up widgets.
+  TypeRegistry::Register<MenuHome>();
+  TypeRegistry::Register<MenuWaitingForPlayers>();
+  TypeRegistry::Register<MenuGame>();
+  TypeRegistry::Register<MenuWin>();
+  TypeRegistry::Register<MenuKillCounter>();
+  TypeRegistry::Register<UiScorePanel>();
+  TypeRegistry::Register<UIArrows>();
+  TypeRegistry::Register<ShowMessages>();
+  // The publisher library.
+  TypeRegistry::Register<VDManager>();
+  TypeRegistry::Register<BaseManager>();
+  TypeRegistry::Register<CrossPromo>();
+  TypeRegistry::Register<VDDataManager>();
+  TypeRegistry::Register<SoundManager>();
+  TypeRegistry::Register<SoundResourcesManager>();
+  TypeRegistry::Register<VibrationManager>();
+  TypeRegistry::Register<I18nManager>();
+  TypeRegistry::Register<AnalyticsManager>();
 }

@@ -1,6 +1,49 @@
 #include "game/core/ResourcesManager.h"
 
+#include "game/core/DataManager.h"
+#include "game/core/Map.h"
+#include "game/weapons/Weapon.h"
+
 ENGINE_REFLECT(ResourcesManager) { t.Field("prefabs", &ResourcesManager::prefabs); }
+
+namespace {
+template <class T>
+std::vector<engine::Handle<T>> Handles(const std::vector<T*>& items) {
+  return std::vector<engine::Handle<T>>(items.begin(), items.end());
+}
+}  // namespace
+
+void ResourcesManager::Awake() {
+  AResourcesManager::Awake();
+  std::vector<Weapon*> weaponTemplates;
+  for (auto& [name, weapon] : LoadDictionary<Weapon>("Weapons")) weaponTemplates.push_back(weapon);
+  _weapons = Handles(weaponTemplates);
+  _maps = Handles(LoadIterator<Map>("MapsLite/Map", 0));
+  _mapsEvent = Handles(LoadIterator<Map>("NewMaps/Map", 0));
+  mapsEasy = Handles(LoadIterator<Map>("MapsEasy/Map", 0));
+}
+
+ResourcesManager::ArenaChoice ResourcesManager::ChooseArena(int level, int regularCount, int eventCount) {
+  const int l = level - 1;
+  if (level != 1 && level % MODULO_BONUS == 0 && eventCount > 0) return {true, (l / MODULO_BONUS) % eventCount};
+  if (regularCount <= 0) return {false, -1};
+  return {false, (l - l / MODULO_BONUS) % regularCount};
+}
+
+engine::GameObject* ResourcesManager::GetMap() const {
+  int level = DATAMANAGER ? DATAMANAGER->GetLevel() : DataManager::DEFAULT_LEVEL;
+  ArenaChoice choice = ChooseArena(level, static_cast<int>(_maps.size()), static_cast<int>(_mapsEvent.size()));
+  if (choice.index < 0) return nullptr;
+  Map* arena = (choice.event ? _mapsEvent : _maps)[choice.index].Get();
+  return arena ? &arena->gameObject() : nullptr;
+}
+
+std::string ResourcesManager::GetMapPath() const {
+  int level = DATAMANAGER ? DATAMANAGER->GetLevel() : DataManager::DEFAULT_LEVEL;
+  ArenaChoice choice = ChooseArena(level, static_cast<int>(_maps.size()), static_cast<int>(_mapsEvent.size()));
+  if (choice.index < 0) return "";
+  return std::string(choice.event ? "NewMaps/Map" : "MapsLite/Map") + std::to_string(choice.index);
+}
 
 engine::GameObject* ResourcesManager::GetPrefab(const std::string& name) const {
   for (const Dictionary& entry : prefabs)

@@ -1,13 +1,16 @@
 #pragma once
-// ResourcesManager: the catalogue of what the game creates at run time (arenas, weapon templates,
-// named effect templates, rank badges). So far the named templates (GetPrefab); the arena choice,
-// weapons and badges come with the game flow.
+// ResourcesManager: the catalogue of what the game creates at run time. It loads the arenas and the
+// weapon templates when it is created, picks the arena for a level (every third level an event
+// arena) and hands out named templates.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "game/core/AResourcesManager.h"
+
+class Map;
+class Weapon;
 
 /// One named template of the catalogue, editable in the scene.
 struct Dictionary {
@@ -23,8 +26,43 @@ class ResourcesManager : public AResourcesManager {
   ENGINE_COMPONENT(ResourcesManager, AResourcesManager)
 
  public:
+  static constexpr int MODULO_BONUS = 3;
+  static inline const std::string EXPLOSION_PREFAB = "Explosion";
+  static inline const std::string SMALL_EXPLOSION_PREFAB = "SmallExplosion";
+  static inline const std::string KNOCK_EFFECT = "KnockEffect";
+  static inline const std::string BLOOD_PREFAB = "Blood";
+  static inline const std::string BOMB_PREFAB = "Bomb";
+  static inline const std::string BOULDER_EFFECT = "BoulderEffect";
+  static inline const std::string BOULDER_PREFAB = "Boulder";
+  static inline const std::string THUNDER_PREFAB = "Thunder";
+  static inline const std::string ACTIVATE_EFFECT = "Activate";
+  static inline const std::string BREAK_EFFECT = "BreakArmor";
+  static inline const std::string BLOCK_EFFECT = "Block";
+  static inline const std::string MINI_MOY = "MiniMoy";
+
   std::vector<Dictionary> prefabs;
 
+  /// The arena template for the current level, or none when the catalogue has no arenas.
+  engine::GameObject* GetMap() const;
+  /// The resource path of the arena GetMap() returns ("MapsLite/Map0").
+  std::string GetMapPath() const;
   /// The template of the first entry named exactly `name`, or none.
   engine::GameObject* GetPrefab(const std::string& name) const;
+  const std::vector<engine::Handle<Weapon>>& weapons() const { return _weapons; }
+
+  /// Which arena a level plays: the event list (true) or the regular one, and the index in it.
+  struct ArenaChoice {
+    bool event;
+    int index;
+  };
+  static ArenaChoice ChooseArena(int level, int regularCount, int eventCount);
+
+ protected:
+  void Awake() override;
+
+ private:
+  std::vector<engine::Handle<Weapon>> _weapons;
+  std::vector<engine::Handle<Map>> _maps;
+  std::vector<engine::Handle<Map>> _mapsEvent;
+  std::vector<engine::Handle<Map>> mapsEasy;
 };

@@ -1,0 +1,3 @@
+#include "game/ai/IAPlayer.h"
+
+ENGINE_REFLECT(IAPlayer) {}

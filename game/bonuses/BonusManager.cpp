@@ -1,0 +1,3 @@
+#include "game/bonuses/BonusManager.h"
+
+ENGINE_REFLECT(BonusManager) {}

@@ -1,0 +1,78 @@
+#pragma once
+// Character: the fighter component of the player's fighter and of every bot.
+//
+// So far: the fighter's state (alive, controllable, speed, invincibility), its nickname and score
+// record, the shared speed rule, the reaction to game-state changes and the small operations the
+// arena and the roster call. Motion, combat, weapon handling, climbing and looks come with their own
+// parts of the fighter.
+
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "game/core/Game.h"
+#include "game/core/VDBehaviour.h"
+#include "game/ui/Menus.h"
+
+class IAPlayer;
+
+class Character : public VDBehaviour {
+  ENGINE_COMPONENT(Character, VDBehaviour)
+
+ public:
+  // Class-wide values shared by every fighter.
+  static constexpr float CHECK_FLOOR_DISTANCE = 0.45f;
+  static constexpr float KNOCK_COOLDOWN = 5;
+  static constexpr float JUMP_FORCE = 200000;
+  static constexpr float JUMP_FORWARD = 100000;
+  static constexpr float NB_JUMP_ANIM = 4;
+  static constexpr float PLAYER_SPEED_MULTIPLIER = 1.25f;
+  static constexpr float SPEED_ROTATION = 12;
+  static constexpr float SPEED_ACCELERATION = 0.24f;
+  static inline const std::string WEAPON_NAME = "Weapon";
+  /// Base ground speed of every fighter [Units: m/s]; bonuses, the shield and weapons change it.
+  static inline float SPEED = 1.75f;
+  static inline float INITIAL_SPEED = 1.75f;
+  static inline float lastKillTime = 0;
+
+  // Template references.
+  engine::Handle<engine::GameObject> crown;
+
+  bool isAlive() const { return _isAlive; }
+  void SetIsAlive(bool alive) { _isAlive = alive; }
+  bool isControlable() const { return _isControlable; }
+  void SetIsControlable(bool controllable) { _isControlable = controllable; }
+  float speed() const { return _speed; }
+  void SetSpeedValue(float s) { _speed = s; }
+  UiScorePanel::PlayerData& infos() { return _infos; }
+  const UiScorePanel::PlayerData& infos() const { return _infos; }
+  float timerInvicibility() const { return _timerInvicibility; }
+
+  /// Names the fighter ("You" for the player's) and brings it to life.
+  void Init(const std::string& pseudo);
+  /// Makes this fighter a bot: attaches its controller.
+  void SetIA();
+  /// The fighter's colour: its record (and later its body and footprints) take it.
+  void InitColor(const engine::Color& color);
+  void GameStateChanged(Game::States newState);
+  bool IsPlayer() const;
+  IAPlayer* GetAgent() const;
+  /// Top speed now: SPEED, times 1.25 for the player's fighter (times the held weapon's factor
+  /// once weapons exist).
+  float GetSpeed() const;
+  /// SPEED = value, for every fighter.
+  void SetSpeed(float value);
+  /// SPEED = INITIAL_SPEED + boost, for every fighter.
+  void Boost(float boost);
+  void SetInvincibility(float time) { _timerInvicibility = time; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  bool _isAlive = false;
+  bool _isControlable = false;
+  float _speed = 0;
+  float _timerInvicibility = 0;
+  engine::Handle<IAPlayer> _IAAgent;
+  UiScorePanel::PlayerData _infos;
+};

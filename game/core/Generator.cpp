@@ -1,0 +1,3 @@
+#include "game/core/Generator.h"
+
+ENGINE_REFLECT(Generator) {}
