@@ -73,15 +73,28 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
   GameObject::RefreshActivationOf(added);
 }
 
-std::vector<SceneSystem*> Scene::Systems() const {
-  // A copy: a system may be added from inside another system's hook.
-  return systemOrder_;
+template <class F>
+void Scene::ForEachSystem(F&& call) {
+  // A system added from inside a hook joins the order after this walk (the list never changes
+  // while it is walked, and walking it allocates nothing).
+  ++systemWalkDepth_;
+  for (size_t i = 0; i < systemOrder_.size(); ++i) call(*systemOrder_[i]);
+  if (--systemWalkDepth_ == 0 && !pendingSystems_.empty()) {
+    for (SceneSystem* added : pendingSystems_) systemOrder_.push_back(added);
+    pendingSystems_.clear();
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+  }
 }
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
-  systemOrder_.push_back(system.get());
-  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                   [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+  if (systemWalkDepth_ > 0) {
+    pendingSystems_.push_back(system.get());
+  } else {
+    systemOrder_.push_back(system.get());
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+  }
   systems_[type] = std::move(system);
 }
 
@@ -175,24 +188,24 @@ void Scene::Tick(float realDeltaSeconds) {
   activeScene = this;
   clock_.BeginFrame(realDeltaSeconds);
 
-  for (SceneSystem* s : Systems()) s->Input();
+  ForEachSystem([](SceneSystem& s) { s.Input(); });
   RunStarts();
 
   const int steps = clock_.TakeDueFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
     WalkLive([](Component& c) { c.FixedUpdate(); });
-    for (SceneSystem* s : Systems()) s->FixedStep(clock_.fixedDeltaTime());
+    ForEachSystem([this](SceneSystem& s) { s.FixedStep(clock_.fixedDeltaTime()); });
     clock_.EndFixedStep();
   }
 
   RunStarts();
   WalkLive([](Component& c) { c.Update(); });
   timers_.Run(clock_);
-  for (SceneSystem* s : Systems()) s->AfterTimedCalls();
-  for (SceneSystem* s : Systems()) s->Animate();
+  ForEachSystem([](SceneSystem& s) { s.AfterTimedCalls(); });
+  ForEachSystem([](SceneSystem& s) { s.Animate(); });
   WalkLive([](Component& c) { c.LateUpdate(); });
-  for (SceneSystem* s : Systems()) s->Render();
+  ForEachSystem([](SceneSystem& s) { s.Render(); });
   FlushDestroyQueue(true);
   activeScene = before ? before : this;
 }
@@ -210,7 +223,7 @@ void Scene::Quit() {
   for (auto& r : roots_) collect(*r);
   for (auto& h : everyone)
     if (Component* c = h.Get()) c->OnApplicationQuit();
-  for (SceneSystem* s : Systems()) s->OnSceneQuit();
+  ForEachSystem([](SceneSystem& s) { s.OnSceneQuit(); });
   while (!roots_.empty()) DestroyImmediate(roots_.back().get());
 }
 

@@ -117,7 +117,8 @@ class Scene {
   friend class Cloner;
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
-  std::vector<SceneSystem*> Systems() const;
+  template <class F>
+  void ForEachSystem(F&& call);
   void RunStarts();
   template <class F>
   void WalkLive(F&& call);
@@ -149,6 +150,8 @@ class Scene {
   std::vector<PendingDestroy> destroyQueue_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
+  std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_
+  int systemWalkDepth_ = 0;
   bool quitting_ = false;
   Scene* previousActive_ = nullptr;
 };
