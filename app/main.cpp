@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
+#include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavigationTypes.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
 
   engine::RegisterCoreTypes();
   engine::RegisterAudioTypes();
+  engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
   engine::RegisterUiTypes();
   RegisterGameTypes();

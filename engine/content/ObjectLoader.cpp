@@ -38,7 +38,10 @@ ObjectLoader::ObjectLoader(Resources& resources, std::string file) : resources_(
 
 std::string ObjectLoader::PointerText() const {
   std::string out;
-  for (const std::string& t : pointer_) out += "/" + EscapePointerToken(t);
+  for (const std::string& t : pointer_) {
+    out += '/';
+    out += EscapePointerToken(t);
+  }
   return out;
 }
 

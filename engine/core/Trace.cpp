@@ -38,6 +38,11 @@ void Trace::Close() {
 
 bool Trace::enabled() { return out != nullptr; }
 
+Trace::Fields Trace::Vec(const glm::vec3& v) {
+  auto mm = [](float x) { return std::round(static_cast<double>(x) * 1000.0) / 1000.0; };
+  return Fields::array({mm(v.x), mm(v.y), mm(v.z)});
+}
+
 void Trace::Event(const std::string& name, const Fields& fields) {
   if (!out) return;
   Fields line = Fields::object();

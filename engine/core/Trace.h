@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -24,6 +25,8 @@ class Trace {
   static bool Open(const std::string& file);
   static void Close();
   static bool enabled();
+  /// A position for the log: [x, y, z] rounded to millimetres.
+  static Fields Vec(const glm::vec3& v);
   /// Writes one event; `fields` is a JSON object (or null for none).
   static void Event(const std::string& name, const Fields& fields = nullptr);
 };

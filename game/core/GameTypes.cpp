@@ -1,5 +1,7 @@
 #include "game/core/GameTypes.h"
 
+#include "engine/core/Layers.h"
+
 #include "game/ai/IAPlayer.h"
 #include "game/bonuses/BonusManager.h"
 #include "game/camera/Cam.h"
@@ -26,6 +28,12 @@
 #include "game/weapons/WeaponsGeneration.h"
 
 void RegisterGameTypes() {
+  engine::Layers::Define(8, "Ground");
+  engine::Layers::Define(9, "Player");
+  engine::Layers::Define(10, "Weapon");
+  engine::Layers::Define(11, "Check");
+  engine::Layers::Define(12, "Coin");
+
   using engine::TypeRegistry;
   using namespace Vandrel::GameUtils;
   // Game core.

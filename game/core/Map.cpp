@@ -93,7 +93,7 @@ void Map::InitCharacters() {
   std::vector<std::string> names = VdArrayExtensions::Random(PSEUDOS());
   auto traceSpawn = [](Character& c) {
     glm::vec3 p = c.transform().position();
-    engine::Trace::Event("spawn", {{"name", c.infos().name}, {"tag", c.gameObject().tag()}, {"pos", {p.x, p.y, p.z}}});
+    engine::Trace::Event("spawn", {{"name", c.infos().name}, {"tag", c.gameObject().tag()}, {"pos", engine::Trace::Vec(p)}});
   };
   fighters.front()->Init("You");
   traceSpawn(*fighters.front());

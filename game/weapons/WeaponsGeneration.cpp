@@ -45,7 +45,7 @@ void WeaponsGeneration::GenerateWeapon(int index) {
   socle->Init(this, index);
   _weaponSocles.push_back(socle);
   glm::vec3 p = spot->position();
-  engine::Trace::Event("pedestal", {{"spot", index}, {"weapon", socle->weaponLabel}, {"pos", {p.x, p.y, p.z}}});
+  engine::Trace::Event("pedestal", {{"spot", index}, {"weapon", socle->weaponLabel}, {"pos", engine::Trace::Vec(p)}});
 }
 
 std::vector<WeaponSocle*> WeaponsGeneration::GetWeaponSocles() const {

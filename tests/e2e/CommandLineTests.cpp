@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -104,6 +105,42 @@ TEST_F(ExecutableTest, VersionAndHelpExitZero) {
   ProgramResult help = RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_THAT(help.output, HasSubstr("--check-content"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecutableTest, HeadlessGameSpawnsTheRosterAndThePedestalsOfTheStoredLevel) {
+  ProgramResult r = RunGame({"--headless", "--seed", "1", "--seconds", "3", "--trace", "-", "--data-dir",
+                             (scratch / "data").string(), "--level", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto events = TraceEvents(r.output);
+  std::vector<nlohmann::json> spawns, pedestals;
+  std::string arena;
+  for (auto& e : events) {
+    if (e["ev"] == "spawn") spawns.push_back(e);
+    if (e["ev"] == "pedestal") pedestals.push_back(e);
+    if (e["ev"] == "arena") arena = e["path"];
+  }
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0]["state"], "Home");
+  EXPECT_EQ(arena, "MapsLite/Map1") << "level 2 plays the second regular arena";
+  ASSERT_EQ(spawns.size(), 6u) << "one fighter per start point";
+  EXPECT_EQ(spawns[0]["name"], "You");
+  EXPECT_EQ(spawns[0]["tag"], "Player");
+  std::set<std::string> names;
+  for (size_t i = 1; i < spawns.size(); ++i) {
+    EXPECT_EQ(spawns[i]["tag"], "Enemy");
+    names.insert(spawns[i]["name"].get<std::string>());
+  }
+  EXPECT_EQ(names.size(), 5u) << "distinct nicknames";
+  EXPECT_EQ(pedestals.size(), 4u) << "one pedestal per weapon spot";
+
+  // The same seed replays the same game.
+  ProgramResult again = RunGame({"--headless", "--seed", "1", "--seconds", "3", "--trace", "-", "--data-dir",
+                                 (scratch / "data2").string(), "--level", "2"});
+  EXPECT_EQ(TraceEvents(again.output), events);
 }
 
 }  // namespace

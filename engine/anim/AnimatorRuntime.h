@@ -1,0 +1,147 @@
+#pragma once
+// AnimatorRuntime: the running state of one Animator — parameter values, the state each layer plays
+// (and the one it fades from), play times, and the pose buffers. The Animator component owns one
+// per controller it runs and forwards to it; game code talks to the Animator, not to this class.
+//
+// Index:
+//   [SECTION] Parameters     values by parameter index
+//   [SECTION] States         Play, CrossFade, Restart, queries
+//   [SECTION] The frame      Advance (times, events, transitions), ApplyPose (blending, writing bones)
+//
+// One update, Advance(dt) then ApplyPose():
+//   for each layer, in order:
+//     1. the playing states' times advance by dt × state speed (× its speed parameter); a fade
+//        from another state advances too and ends once its duration has passed;
+//     2. events of the clips they play whose times were passed fire, in time order (see Animator.h);
+//     3. the transitions are checked — any-state ones first, then the current state's, each in file
+//        order — and the first whose conditions (and exit time) hold starts; its triggers are reset.
+//   then the pose: each layer's states are sampled and cross-faded, then the layer is laid over the
+//   layers below it by its weight, through its bone mask, and the animated bones are written.
+// The pose buffers are reused: an update allocates nothing once every clip in play has been seen
+// (what the operations called by events do is their own business).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class AnimationClip;
+class AnimatorController;
+struct AnimationEvent;
+struct AnimatorTransition;
+class SkeletonBinding;
+
+/// Slot name -> clip, set at run time (Animator::SetOverride). A slot holding nullptr plays nothing.
+using AnimatorOverrideTable = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
+
+class AnimatorRuntime {
+ public:
+  /// Called for each event passed; returns false when the animator must stop at once (it was
+  /// destroyed or disabled by the call), after which the runtime must not be touched.
+  using EventSink = std::function<bool(const AnimationClip& clip, size_t eventIndex)>;
+
+  /// `controller` must not be null; `overrides` must outlive the runtime.
+  AnimatorRuntime(std::shared_ptr<const AnimatorController> controller, const AnimatorOverrideTable& overrides);
+
+  const AnimatorController& controller() const { return *controller_; }
+  const std::shared_ptr<const AnimatorController>& controllerPointer() const { return controller_; }
+
+  // [SECTION] Parameters (index into controller().parameters; the caller checks the type).
+  struct ParameterValue {
+    bool b = false;  // bool parameters, and triggers (set or not)
+    float f = 0;
+    int i = 0;
+  };
+  ParameterValue& parameter(int index) { return parameters_[static_cast<size_t>(index)]; }
+  const ParameterValue& parameter(int index) const { return parameters_[static_cast<size_t>(index)]; }
+
+  // [SECTION] States. `layer` and `state` are valid indices.
+  /// Switches the layer to `state` now, at `normalizedTime`, ending any fade.
+  void Play(int layer, int state, float normalizedTime);
+  /// Fades the layer to `state` over `duration` seconds (0: as Play).
+  void CrossFade(int layer, int state, float duration, float normalizedTime);
+  /// Every layer back to its default state at time 0, no fades. Parameters and weights are kept.
+  void Restart();
+
+  int currentState(int layer) const { return layers_[static_cast<size_t>(layer)].current.state; }
+  bool inTransition(int layer) const { return layers_[static_cast<size_t>(layer)].fading; }
+  /// Play time of the current state over its clip's length (no clip: over 1 s); passes 1 as the clip
+  /// ends and goes on counting the loops of a looping clip.
+  float normalizedTime(int layer) const;
+  /// The clip the layer's current state plays (its override slot's clip for a slot state), or null.
+  std::shared_ptr<const AnimationClip> currentClip(int layer) const;
+  float weight(int layer) const { return layers_[static_cast<size_t>(layer)].weight; }
+  void SetWeight(int layer, float weight);
+  /// Something changed that the pose must show even if no time passes (frozen animators).
+  void MarkPoseDirty() { poseDirty_ = true; }
+
+  // [SECTION] The frame.
+  /// Advances by `deltaTime` seconds (already scaled by the animator's speed) [Limit: >= 0].
+  /// Returns false when the event sink asked to stop.
+  bool Advance(float deltaTime, const EventSink& sink);
+  /// Blends and writes the pose, when time passed or something changed since the last one.
+  void ApplyPose(SkeletonBinding& binding);
+
+ private:
+  struct PlayingState {
+    int state = -1;
+    double time = 0;          // play time [Units: s of clip time], unwrapped (double: long loops)
+    double previousTime = 0;  // the time before the last advance
+    bool fresh = true;        // not advanced yet: an event at the start time still fires
+  };
+  struct BonePose {
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 position{0};
+  };
+  enum Channel : unsigned char { kRotation = 1, kPosition = 2 };
+  struct LayerRuntime {
+    PlayingState current;
+    PlayingState outgoing;  // the state faded from (unused when fading from a snapshot)
+    bool fading = false;
+    bool fadeFromSnapshot = false;  // a fade interrupted by another: fade from its frozen pose
+    float fadeElapsed = 0;          // [Units: s]
+    float fadeDuration = 0;         // [Units: s]
+    float weight = 1;
+    std::vector<BonePose> pose;  // the layer's last pose (before its weight), per bone
+    std::vector<unsigned char> poseChannels;
+    std::vector<BonePose> snapshot;
+    std::vector<unsigned char> snapshotChannels;
+  };
+
+  std::shared_ptr<const AnimationClip> ClipOf(int layer, int state) const;
+  float LengthOf(int layer, int state) const;
+  float SpeedOf(int layer, int state) const;
+  PlayingState Start(int layer, int state, float normalizedTime) const;
+  bool AdvanceState(int layer, PlayingState& playing, float deltaTime, const EventSink& sink);
+  bool FireEvents(const AnimationClip& clip, const PlayingState& playing, const EventSink& sink);
+  void CheckTransitions(int layer);
+  bool ExitTimeReached(int layer, double exitTime) const;
+  bool ConditionsHold(const AnimatorTransition& transition) const;
+  void Fire(int layer, const AnimatorTransition& transition);
+  /// Samples one state of a layer into `out` (from `base` for bones it does not animate).
+  void SampleState(int layer, int state, double time, SkeletonBinding& binding, const std::vector<BonePose>& base,
+                   std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+
+  std::shared_ptr<const AnimatorController> controller_;
+  const AnimatorOverrideTable& overrides_;
+  std::vector<ParameterValue> parameters_;
+  std::vector<LayerRuntime> layers_;
+  uint64_t serial_ = 0;  // bumped on every change of a layer's states, so event loops notice
+  bool poseDirty_ = true;
+  bool timePassed_ = false;
+
+  // Pose scratch buffers, sized to the bone count.
+  std::vector<BonePose> final_;
+  std::vector<BonePose> identity_;
+  std::vector<BonePose> sampleA_, sampleB_;
+  std::vector<unsigned char> channelsA_, channelsB_, written_;
+};
+
+}  // namespace engine

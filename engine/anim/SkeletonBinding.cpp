@@ -1,0 +1,68 @@
+#include "engine/anim/SkeletonBinding.h"
+
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void SkeletonBinding::Bind(GameObject& root, const AnimatorController* controller) {
+  bound_ = true;
+  root_ = &root;
+  bones_.clear();
+  boneByName_.clear();
+  clipBones_.clear();
+  masks_.clear();
+  layerMasks_.clear();
+  if (controller)
+    for (const AnimatorLayer& layer : controller->layers) masks_.push_back(layer.mask);
+  layerMasks_.resize(masks_.size());
+}
+
+const std::vector<int>& SkeletonBinding::BonesOf(const std::shared_ptr<const AnimationClip>& clipPointer) {
+  auto found = clipBones_.find(clipPointer.get());
+  if (found != clipBones_.end()) return found->second.bones;
+  const AnimationClip& clip = *clipPointer;
+  std::vector<int> indices;
+  indices.reserve(clip.tracks.size());
+  std::string missing;
+  for (const BoneTrack& track : clip.tracks) {
+    int index = FindOrAddBone(track.bone);
+    if (index < 0) missing += (missing.empty() ? "'" : ", '") + track.bone + "'";
+    indices.push_back(index);
+  }
+  if (!missing.empty()) {
+    GameObject* root = root_.Get();
+    spdlog::warn("Animator '{}': no bone {} for the clip '{}'; those tracks animate nothing",
+                 root ? root->name() : "(destroyed)", missing, clip.name);
+  }
+  return clipBones_.emplace(&clip, ClipBones{clipPointer, std::move(indices)}).first->second.bones;
+}
+
+int SkeletonBinding::FindOrAddBone(const std::string& name) {
+  if (auto it = boneByName_.find(name); it != boneByName_.end()) return it->second;
+  GameObject* root = root_.Get();
+  GameObject* object = root ? root->FindDescendant(name) : nullptr;
+  if (!object) {
+    boneByName_[name] = -1;
+    return -1;
+  }
+  int index = static_cast<int>(bones_.size());
+  bones_.push_back({name, &object->transform()});
+  boneByName_[name] = index;
+  for (size_t layer = 0; layer < masks_.size(); ++layer) {
+    const std::vector<std::string>& mask = masks_[layer];
+    bool in = mask.empty();
+    for (GameObject* o = object; !in && o && o != root; o = o->parent())
+      in = std::find(mask.begin(), mask.end(), o->name()) != mask.end();
+    layerMasks_[layer].push_back(in ? 1 : 0);
+  }
+  return index;
+}
+
+}  // namespace engine

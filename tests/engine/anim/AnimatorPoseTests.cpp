@@ -1,0 +1,150 @@
+// What the bones show: override slots, layers blended by weight through a bone mask, additive
+// layers, cross-fades, positions, and bones no clip animates.
+
+#include <gtest/gtest.h>
+
+#include "AnimTestFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathConventions.h"
+
+namespace {
+
+constexpr float kTolerance = 1e-3f;  // [Units: degrees]
+
+class AnimatorPoseTest : public animtest::AnimFixture {};
+
+TEST_F(AnimatorPoseTest, SwappingAnOverrideSlotChangesTheClipNowPlayingAndThePose) {
+  WritePoseClip("Anims/AttSwords", {{"mixamorig:RightArm", 40}});
+  WritePoseClip("Anims/AttSpear", {{"mixamorig:RightArm", -70}, {"mixamorig:Spine", 15}});
+  Write("Anims/Slots.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "Attack", "slot": "Attack"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Slots");
+  auto swords = Clip("Anims/AttSwords");
+  auto spear = Clip("Anims/AttSpear");
+
+  // An empty slot plays nothing: the bones hold the pose they have.
+  Bone("mixamorig:RightArm").SetLocalRotation(engine::AngleAxis(5, {0, 1, 0}));
+  RunFrames(2);
+  EXPECT_EQ(animator.GetCurrentClip(0), nullptr);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "");
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 5, kTolerance);
+
+  animator.SetOverride("Attack", swords);
+  EXPECT_EQ(animator.GetOverride("Attack"), swords);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "AttSwords") << "the name changes at once";
+  RunFrames(1);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 40, kTolerance);
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 0, kTolerance);
+
+  // Swapped while playing: the new clip binds its own bones (Spine too) on its first update.
+  animator.SetOverride("Attack", spear);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "AttSpear");
+  RunFrames(1);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), -70, kTolerance);
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 15, kTolerance);
+  EXPECT_TRUE(animator.IsInState(0, "Attack")) << "the state is the same; only its clip changed";
+
+  animator.SetOverride("Attack", nullptr);
+  RunFrames(1);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "");
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), -70, kTolerance) << "emptied slot: the pose holds";
+}
+
+// Base layer: every bone at yaw 30. Upper layer, masked to the spine (and so the arm and hand
+// below it): every bone at yaw 90. Hips and the leg are outside the mask.
+TEST_F(AnimatorPoseTest, LayersBlendByWeightOnlyOnTheBonesOfTheirMask) {
+  const std::map<std::string, float> base = {
+      {"mixamorig:Hips", 30}, {"mixamorig:Spine", 30}, {"mixamorig:RightArm", 30}, {"mixamorig:LeftUpLeg", 30}};
+  const std::map<std::string, float> upper = {
+      {"mixamorig:Hips", 90}, {"mixamorig:Spine", 90}, {"mixamorig:RightArm", 90}, {"mixamorig:LeftUpLeg", 90}};
+  WritePoseClip("Anims/Base", base);
+  WritePoseClip("Anims/Upper", upper);
+  Write("Anims/Layers.json", R"({"kind": "AnimatorController", "layers": [
+      {"name": "Base", "states": [{"name": "Run", "clip": "Anims/Base"}]},
+      {"name": "Upper", "weight": 0.5, "mask": ["mixamorig:Spine"],
+       "states": [{"name": "Attack", "clip": "Anims/Upper"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Layers");
+  EXPECT_EQ(animator.GetLayerIndex("Upper"), 1);
+  EXPECT_FLOAT_EQ(animator.GetLayerWeight(1), 0.5f) << "the controller's weight until set";
+
+  struct Case {
+    float weight;
+    float upperBody;  // expected yaw of the spine and the arm
+  };
+  for (const Case c : {Case{0.5f, 60}, Case{1, 90}, Case{0, 30}, Case{0.25f, 45}, Case{7, 90}}) {
+    SCOPED_TRACE(c.weight);
+    animator.SetLayerWeight(1, c.weight);
+    RunFrames(1);
+    EXPECT_NEAR(Yaw("mixamorig:Spine"), c.upperBody, kTolerance);
+    EXPECT_NEAR(Yaw("mixamorig:RightArm"), c.upperBody, kTolerance) << "a mask bone's descendants are in it";
+    EXPECT_NEAR(Yaw("mixamorig:Hips"), 30, kTolerance) << "outside the mask";
+    EXPECT_NEAR(Yaw("mixamorig:LeftUpLeg"), 30, kTolerance) << "outside the mask";
+  }
+  EXPECT_FLOAT_EQ(animator.GetLayerWeight(1), 1.0f) << "weights are clamped to [0, 1]";
+}
+
+TEST_F(AnimatorPoseTest, AnAdditiveLayerAddsItsClipsChangeFromItsFirstKey) {
+  WritePoseClip("Anims/Base", {{"mixamorig:Spine", 30}});
+  // Lean: from yaw 10 at its first key to yaw 50 (a change of 40) over 1 s, held there.
+  Write("Anims/Lean.json", R"({"kind": "AnimationClip", "length": 1, "tracks": [{"bone": "mixamorig:Spine",
+      "rotations": [{"time": 0, "value": [0, 10, 0]}, {"time": 1, "value": [0, 50, 0]}]}]})");
+  Write("Anims/Additive.json", R"({"kind": "AnimatorController", "layers": [
+      {"name": "Base", "states": [{"name": "Idle", "clip": "Anims/Base"}]},
+      {"name": "Lean", "additive": true, "weight": 0.5, "states": [{"name": "Lean", "clip": "Anims/Lean"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Additive");
+  RunFor(2.0f);  // the lean clip has ended and holds its last key
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 30 + 0.5f * 40, kTolerance);
+  animator.SetLayerWeight(1, 1);
+  RunFrames(1);
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 70, kTolerance);
+}
+
+TEST_F(AnimatorPoseTest, CrossFadeSlerpsFromTheOutgoingStateAndBonesOnlyOneSideAnimatesBlendWithTheirPose) {
+  WritePoseClip("Anims/A", {{"mixamorig:Spine", 0}, {"mixamorig:RightArm", 80}});
+  WritePoseClip("Anims/B", {{"mixamorig:Spine", 100}});
+  Write("Anims/Fade.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "A", "clip": "Anims/A"}, {"name": "B", "clip": "Anims/B"},
+                                             {"name": "C", "clip": "Anims/A"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Fade");
+  RunFrames(1);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 80, kTolerance);
+
+  animator.CrossFade("B", 0.4f);
+  EXPECT_TRUE(animator.IsInState(0, "B")) << "the incoming state is current at once";
+  EXPECT_TRUE(animator.IsInTransition(0));
+  RunFrames(2);  // 0.1 s of 0.4: a quarter
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 25, 0.01f);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 80, 0.01f) << "B leaves the arm out: it keeps its pose";
+  RunFrames(2);  // half
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 50, 0.01f);
+
+  // Interrupted at half: the new fade starts from the pose shown (spine 50), not from A or B.
+  animator.CrossFade("C", 0.2f);
+  RunFrames(1);
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 50 * 0.75f, 0.01f);
+  RunFrames(4);
+  EXPECT_FALSE(animator.IsInTransition(0));
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 0, kTolerance);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 80, kTolerance);
+}
+
+TEST_F(AnimatorPoseTest, PositionsLerpAndBonesAndChannelsNoClipAnimatesAreLeftAlone) {
+  Write("Anims/Bob.json", R"({"kind": "AnimationClip", "length": 1, "loop": true, "tracks": [
+      {"bone": "mixamorig:Hips", "positions": [{"time": 0, "value": [0, 1, 0]}, {"time": 1, "value": [0, 2, 0]}]},
+      {"bone": "mixamorig:Tail", "rotations": [{"time": 0, "value": [0, 45, 0]}]}]})");
+  Write("Anims/BobController.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "Bob", "clip": "Anims/Bob"}]}]})");
+  MakeModel("Anims/BobController");
+  Bone("mixamorig:Hips").SetLocalRotation(engine::AngleAxis(12, {0, 1, 0}));
+  Bone("mixamorig:LeftUpLeg").SetLocalPosition({0.1f, 0, 0});
+
+  engine::LogCapture capture;
+  RunFor(0.25f);
+  EXPECT_NEAR(Bone("mixamorig:Hips").localPosition().y, 1.25f, 1e-4f);
+  EXPECT_NEAR(Yaw("mixamorig:Hips"), 12, kTolerance) << "a track without rotations leaves the rotation";
+  EXPECT_EQ(Bone("mixamorig:LeftUpLeg").localPosition(), glm::vec3(0.1f, 0, 0));
+  EXPECT_EQ(capture.Count("mixamorig:Tail"), 1) << "a missing bone is named once, not every frame";
+}
+
+}  // namespace
