@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
@@ -24,6 +25,7 @@ class GameFixture {
  public:
   explicit GameFixture(int startPoints = 5, int weaponSpots = 4) {
     engine::RegisterCoreTypes();
+    engine::RegisterAudioTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;
@@ -45,6 +47,7 @@ class GameFixture {
     Write("Scenes/Game.json", R"({"kind": "Scene", "objects": [
         {"name": "VDManager", "components": [{"type": "VDManager"}], "children": [
           {"name": "Data", "components": [{"type": "VDDataManager"}]},
+          {"name": "Catalogue", "components": [{"type": "SoundResourcesManager"}]},
           {"name": "Sounds", "components": [{"type": "SoundManager"}]},
           {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]}]},
         {"name": "Game", "components": [
@@ -74,10 +77,25 @@ class GameFixture {
     for (int i = 0; i < frames; ++i) scene->Tick(1 / 60.0f);
   }
 
+  /// A short silent 16-bit mono WAV clip at Sounds/Effects/<name>.wav.
+  void WriteClip(const std::string& name) {
+    const uint32_t samples = 441, dataBytes = samples * 2;
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    u32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    wav += "data";
+    u32(dataBytes);
+    wav.append(dataBytes, '\0');
+    Write("Sounds/Effects/" + name + ".wav", wav);
+  }
+
   void Write(const std::string& relative, const std::string& text) {
     fs::path file = root / relative;
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    std::ofstream(file, std::ios::binary) << text;
   }
 
   static std::string ArenaJson(int startPoints, int weaponSpots) {
