@@ -1,0 +1,53 @@
+#include "engine/render/MeshPass.h"
+
+#include "engine/render/ColorSpace.h"
+#include "engine/render/ShaderSources.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+bool MeshPass::Init(GlslDialect dialect, std::string* error) {
+  using namespace shaders;
+  const std::string vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kColorHelpers, kMeshVertex});
+  const std::string fs =
+      ComposeShader(dialect, ShaderStage::Fragment, {kFrameBlock, kColorHelpers, kLighting, kMeshFragment});
+  if (!shader_.Build("mesh", vs, fs, error)) return false;
+  modelLoc_ = shader_.Location("uModel");
+  normalLoc_ = shader_.Location("uNormalMatrix");
+  colorLoc_ = shader_.Location("uColor");
+  flagsLoc_ = shader_.Location("uFlags");
+  shader_.Use();
+  shader_.Set("uTexture", 0);
+  return true;
+}
+
+void MeshPass::Begin() { shader_.Use(); }
+
+int MeshPass::Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* texture) {
+  const Material& m = draw.material;
+  const glm::mat3 linear(draw.model);
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+  const glm::vec4 color(SrgbToLinear(glm::vec3(m.color)), std::clamp(m.Alpha(), 0.0f, 1.0f));
+  const glm::vec4 flags(m.lit ? 1.0f : 0.0f, m.emissive ? std::max(m.emissiveStrength, 0.0f) : 0.0f,
+                        texture ? 1.0f : 0.0f, 0.0f);
+  glUniformMatrix4fv(modelLoc_, 1, GL_FALSE, glm::value_ptr(draw.model));
+  glUniformMatrix3fv(normalLoc_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(colorLoc_, 1, glm::value_ptr(color));
+  glUniform4fv(flagsLoc_, 1, glm::value_ptr(flags));
+  if (texture) texture->Bind(0);
+
+  // A mirroring transform turns counter-clockwise faces clockwise on screen.
+  const bool mirrored = glm::determinant(linear) < 0.0f;
+  if (mirrored) glFrontFace(GL_CW);
+  if (m.doubleSided) glDisable(GL_CULL_FACE);
+  mesh.Draw();
+  if (m.doubleSided) glEnable(GL_CULL_FACE);
+  if (mirrored) glFrontFace(GL_CCW);
+  return mesh.IndexCount() / 3;
+}
+
+}  // namespace engine

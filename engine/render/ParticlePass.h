@@ -1,0 +1,36 @@
+#pragma once
+// ParticlePass: one ParticleBatch as one instanced draw of camera-facing quads. Alpha-blended
+// batches are sorted back to front first; additive ones need no order. The caller sets depth
+// testing without depth writes. Needs a current GL context.
+
+#include "engine/render/CameraView.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/GpuTexture.h"
+#include "engine/render/RenderFrame.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class ParticlePass {
+ public:
+  ParticlePass() = default;
+  ~ParticlePass();
+  ParticlePass(const ParticlePass&) = delete;
+  ParticlePass& operator=(const ParticlePass&) = delete;
+
+  bool Init(GlslDialect dialect, std::string* error);
+  /// Sets its own blend function; returns the number of particles drawn.
+  int Draw(const ParticleBatch& batch, const CameraView& camera, const GpuTexture* texture);
+
+ private:
+  GlShader shader_;
+  GLint modeLoc_ = -1;
+  GLuint vao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
+  std::vector<float> instances_;
+  std::vector<std::pair<float, const Particle*>> order_;
+};
+
+}  // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/ColorSpace.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/ShaderSources.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/trigonometric.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Mirrors the GLSL block "Frame" in ShaderSources.cpp (std140; vec4 and mat4 members only, so the
+// C++ layout is the same with no padding).
+struct FrameUniforms {
+  glm::mat4 view;
+  glm::mat4 proj;
+  glm::mat4 viewProj;
+  glm::vec4 cameraPos;
+  glm::vec4 cameraRight;
+  glm::vec4 cameraUp;
+  glm::vec4 cameraForward;
+  glm::vec4 sunDir;
+  glm::vec4 sunColor;
+  glm::vec4 skyAmbient;
+  glm::vec4 groundAmbient;
+  glm::vec4 fogColor;
+  glm::vec4 fogParams;
+  glm::vec4 spotPosRange[Renderer::kMaxSpotLights];
+  glm::vec4 spotDirCos[Renderer::kMaxSpotLights];
+  glm::vec4 spotColor[Renderer::kMaxSpotLights];
+  glm::vec4 shadowColor;
+  glm::vec4 screen;
+};
+static_assert(sizeof(FrameUniforms) == 3 * 64 + (12 + 3 * Renderer::kMaxSpotLights) * 16,
+              "FrameUniforms must match the std140 layout of the Frame block");
+
+glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
+  const float len = glm::length(v);
+  return len > 1e-6f ? v / len : fallback;
+}
+
+// The six planes of the view volume (normals inward), from the view-projection matrix.
+struct Frustum {
+  glm::vec4 planes[6];
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+
+  bool SphereVisible(const glm::vec3& center, float radius) const {
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Renderer::Renderer(const RendererOptions& options) : target_(options.msaaSamples) {}
+
+Renderer::~Renderer() {
+  cache_.Clear();
+  if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
+  std::unique_ptr<Renderer> renderer(new Renderer(options));
+  renderer->font_ = options.font ? options.font : Font::Default(error);
+  if (!renderer->font_) {
+    spdlog::error("Renderer::Create: no font ({})", error ? *error : "unknown reason");
+    return nullptr;
+  }
+  std::string message;
+  if (!renderer->Init(&message)) {
+    spdlog::error("Renderer::Create: {}", message);
+    if (error) *error = message;
+    return nullptr;
+  }
+  return renderer;
+}
+
+bool Renderer::Init(std::string* error) {
+  dialect_ = CurrentGlslDialect();
+  using namespace shaders;
+  const std::string skyVs = ComposeShader(dialect_, ShaderStage::Vertex, {kSkyVertex});
+  const std::string skyFs = ComposeShader(dialect_, ShaderStage::Fragment, {kSkyFragment});
+  if (!sky_.Build("sky", skyVs, skyFs, error)) return false;
+  skyTopLoc_ = sky_.Location("uSkyTop");
+  skyBottomLoc_ = sky_.Location("uSkyBottom");
+  if (!meshPass_.Init(dialect_, error) || !waterPass_.Init(dialect_, error) || !shadowPass_.Init(dialect_, error) ||
+      !particlePass_.Init(dialect_, error) || !labelPass_.Init(dialect_, error) || !overlayPass_.Init(dialect_, error)) {
+    return false;
+  }
+  atlas_ = GpuTexture::Upload(font_->Atlas());
+  if (!atlas_) {
+    if (error) *error = "the font atlas could not be uploaded";
+    return false;
+  }
+  glGenBuffers(1, &frameUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
+
+void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
+  const CameraView& cam = frame.camera;
+  FrameUniforms u{};
+  u.view = cam.ViewMatrix();
+  u.proj = cam.ProjectionMatrix();
+  u.viewProj = u.proj * u.view;
+  u.cameraPos = glm::vec4(cam.position, frame.time);
+  u.cameraRight = glm::vec4(cam.Right(), 0.0f);
+  u.cameraUp = glm::vec4(cam.Up(), 0.0f);
+  u.cameraForward = glm::vec4(cam.Forward(), 0.0f);
+  const glm::vec3 towardSun = -SafeNormalize(frame.sun.direction, glm::vec3(0.0f, -1.0f, 0.0f));
+  u.sunDir = glm::vec4(towardSun, std::clamp(frame.sun.wrap, 0.0f, 1.0f));
+  u.sunColor = glm::vec4(SrgbToLinear(frame.sun.color) * std::max(frame.sun.intensity, 0.0f), 0.0f);
+  const float ambient = std::max(frame.ambient.intensity, 0.0f);
+  u.skyAmbient = glm::vec4(SrgbToLinear(frame.ambient.skyColor) * ambient, 0.0f);
+  u.groundAmbient = glm::vec4(SrgbToLinear(frame.ambient.groundColor) * ambient, 0.0f);
+  u.fogColor = glm::vec4(SrgbToLinear(frame.fog.color), std::clamp(frame.fog.amount, 0.0f, 1.0f));
+  const float fogSpan = std::max(frame.fog.end - frame.fog.start, 1e-3f);
+
+  int spots = 0;
+  for (const SpotLight& spot : frame.spotLights) {
+    if (spots == kMaxSpotLights) {
+      if (!warnedSpotLights_) {
+        spdlog::warn("Renderer: {} spot lights in a frame; only the first {} are drawn", frame.spotLights.size(),
+                     kMaxSpotLights);
+        warnedSpotLights_ = true;
+      }
+      break;
+    }
+    if (spot.intensity <= 0.0f || spot.range <= 0.0f) continue;
+    const float half = glm::radians(std::clamp(spot.angle, 1.0f, 179.0f)) * 0.5f;
+    const float cosOuter = std::cos(half);
+    const float cosInner = std::cos(half * (1.0f - std::clamp(spot.softness, 0.0f, 1.0f)));
+    u.spotPosRange[spots] = glm::vec4(spot.position, 1.0f / spot.range);
+    u.spotDirCos[spots] = glm::vec4(SafeNormalize(spot.direction, glm::vec3(0.0f, -1.0f, 0.0f)), cosOuter);
+    u.spotColor[spots] = glm::vec4(SrgbToLinear(spot.color) * spot.intensity, 1.0f / std::max(cosInner - cosOuter, 1e-4f));
+    ++spots;
+  }
+  stats_.spotLights = spots;
+  u.fogParams = glm::vec4(frame.fog.start, 1.0f / fogSpan, std::clamp(frame.rimStrength, 0.0f, 1.0f),
+                          static_cast<float>(spots));
+  u.shadowColor = glm::vec4(frame.shadowColor, 1.0f);
+  u.screen = glm::vec4(static_cast<float>(cam.screenSize.x), static_cast<float>(cam.screenSize.y), 0.0f, 0.0f);
+
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &u);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+}
+
+void Renderer::DrawSky(const RenderFrame& frame) {
+  sky_.Use();
+  const glm::vec4 top(frame.sky.top, 1.0f), bottom(frame.sky.bottom, 1.0f);
+  glUniform4fv(skyTopLoc_, 1, glm::value_ptr(top));
+  glUniform4fv(skyBottomLoc_, 1, glm::value_ptr(bottom));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void Renderer::DrawScene(const RenderFrame& frame) {
+  const CameraView& cam = frame.camera;
+  const glm::vec3 forward = cam.Forward();
+  const Frustum frustum(cam.ViewProjection());
+
+  // Sort the meshes into the opaque and transparent queues, skipping what the camera cannot see.
+  opaque_.clear();
+  transparent_.clear();
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& draw = frame.meshes[i];
+    if (draw.material.Alpha() <= 0.0f) continue;
+    const GpuMesh* mesh = cache_.GetMesh(draw.mesh);
+    if (!mesh || mesh->IndexCount() == 0) continue;
+    const MeshBounds& bounds = mesh->Bounds();
+    const glm::vec3 center = glm::vec3(draw.model * glm::vec4(bounds.Center(), 1.0f));
+    const glm::mat3 linear(draw.model);
+    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float radius = glm::length(bounds.Size()) * 0.5f * scale;
+    if (!frustum.SphereVisible(center, radius)) {
+      ++stats_.meshesCulled;
+      continue;
+    }
+    const Queued entry{glm::dot(center - cam.position, forward), QueuedKind::Mesh, i, mesh};
+    (draw.material.IsTransparent() ? transparent_ : opaque_).push_back(entry);
+  }
+  for (size_t i = 0; i < frame.particles.size(); ++i) {
+    const ParticleBatch& batch = frame.particles[i];
+    if (batch.particles.empty()) continue;
+    float depth = 0.0f;
+    for (const Particle& p : batch.particles) depth += glm::dot(p.position - cam.position, forward);
+    transparent_.push_back({depth / static_cast<float>(batch.particles.size()), QueuedKind::Particles, i, nullptr});
+  }
+  labelPass_.Prepare(frame.labels, cam, *font_);
+  for (size_t i = 0; i < frame.labels.size(); ++i) {
+    const TextLabel& label = frame.labels[i];
+    if (label.depthTest) transparent_.push_back({glm::dot(label.position - cam.position, forward), QueuedKind::Label, i, nullptr});
+  }
+  // Opaque front to back (hidden pixels fail the depth test early), transparent back to front.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) { return a.depth < b.depth; });
+  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+
+  meshPass_.Begin();
+  for (const Queued& q : opaque_) {
+    const MeshDraw& draw = frame.meshes[q.index];
+    stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
+    ++stats_.drawCalls;
+    ++stats_.meshesDrawn;
+  }
+
+  if (frame.water.enabled) {
+    stats_.triangles += waterPass_.Draw(frame.water, frame.time);
+    ++stats_.drawCalls;
+  }
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  stats_.drawCalls += shadowPass_.Draw(frame.shadows);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  for (const Queued& q : transparent_) {
+    switch (q.kind) {
+      case QueuedKind::Mesh: {
+        const MeshDraw& draw = frame.meshes[q.index];
+        meshPass_.Begin();
+        stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
+        ++stats_.meshesDrawn;
+        break;
+      }
+      case QueuedKind::Particles: {
+        const ParticleBatch& batch = frame.particles[q.index];
+        stats_.particles += particlePass_.Draw(batch, cam, cache_.GetTexture(batch.texture));
+        break;
+      }
+      case QueuedKind::Label:
+        stats_.labelGlyphs += labelPass_.Draw(q.index, frame.labels[q.index], *font_, *atlas_);
+        break;
+    }
+    ++stats_.drawCalls;
+  }
+
+  // Labels that must stay readable go over everything, in the order given.
+  glDisable(GL_DEPTH_TEST);
+  for (size_t i = 0; i < frame.labels.size(); ++i) {
+    if (frame.labels[i].depthTest) continue;
+    stats_.labelGlyphs += labelPass_.Draw(i, frame.labels[i], *font_, *atlas_);
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Render(const RenderFrame& frame) {
+  stats_ = RenderStats{};
+  const glm::ivec2 size = frame.camera.screenSize;
+  if (size.x <= 0 || size.y <= 0) return;
+  lastSize_ = size;
+  ++frameCount_;
+
+  UploadFrameUniforms(frame);
+  target_.Begin(size);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(frame.sky.bottom.r, frame.sky.bottom.g, frame.sky.bottom.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  DrawSky(frame);
+
+  const glm::vec4 rect = frame.camera.PixelRect();
+  glViewport(static_cast<GLint>(std::lround(rect.x)), static_cast<GLint>(std::lround(rect.y)),
+             static_cast<GLsizei>(std::lround(rect.z)), static_cast<GLsizei>(std::lround(rect.w)));
+  DrawScene(frame);
+
+  target_.Resolve();
+  glViewport(0, 0, size.x, size.y);
+  if (!frame.overlay.Empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    stats_.drawCalls += overlayPass_.Draw(frame.overlay, *font_, *atlas_, cache_);
+    stats_.overlayQuads = static_cast<int>(overlayPass_.LastQuadCount());
+  }
+  glBindVertexArray(0);
+
+  if (frameCount_ % 120 == 0) cache_.EvictExpired();
+}
+
+Image Renderer::ReadPixels() const { return Screenshot::ReadFramebuffer(lastSize_); }
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// Renderer: the forward renderer. Draws one RenderFrame into the window's framebuffer.
+//
+// Order within a frame:
+//   1. sky gradient over the whole screen
+//   2. opaque meshes, front to back (depth written), then the water surface
+//   3. blob shadows, blended over the ground
+//   4. transparent meshes, alpha particle batches and depth-tested labels, together back to front;
+//      additive particles among them (order does not matter for them); then labels drawn on top
+//   5. resolve of the 4x multisampled image into the window's framebuffer
+//   6. the 2D overlay (UI), in painter's order, antialiased by its distance-field shapes
+// Meshes outside the camera's view are skipped. GPU copies of meshes and images are made on first
+// use and freed once their CPU objects are gone (see GpuCache).
+//
+// One frame of the engine's loop:
+//   frame.Clear();                                         // lists emptied, settings kept
+//   frame.camera.position = ...; frame.camera.screenSize = window.DrawableSize();
+//   frame.meshes.push_back({mesh, material, worldMatrix});  // one per mesh renderer
+//   frame.overlay.Add(OverlayQuad{...});                    // the UI
+//   renderer.Render(frame);
+//   Screenshot::Capture("shot.png", window.DrawableSize()); // optional, before the swap
+//   window.SwapBuffers();
+//
+// Threading and ownership: main thread only, with the GL context current (Window::Create leaves it
+// so) from Create to destruction. The renderer keeps nothing from a frame after Render returns
+// except GPU copies of the meshes and images it drew.
+
+#include "engine/render/BlobShadowPass.h"
+#include "engine/render/FrameTarget.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/LabelPass.h"
+#include "engine/render/MeshPass.h"
+#include "engine/render/OverlayPass.h"
+#include "engine/render/ParticlePass.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/WaterPass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RendererOptions {
+  /// Multisampling of the 3D scene: 4 by default, 0 or 1 to draw without. Fewer are used when the
+  /// driver offers fewer; none (with a logged reason) when it cannot. Nearly free on phone GPUs, but
+  /// Mesa's software rasteriser (llvmpipe) pays several times the frame time for it: runs without a
+  /// GPU (Xvfb, soak tests) may prefer 0.
+  int msaaSamples = 4;
+  /// The font of labels and UI text; null loads Font::Default().
+  std::shared_ptr<const Font> font;
+};
+
+/// What the last Render did (for the debug overlay, benchmarks and tests).
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int meshesDrawn = 0;
+  int meshesCulled = 0;
+  int spotLights = 0;
+  int particles = 0;
+  int labelGlyphs = 0;
+  int overlayQuads = 0;
+};
+
+class Renderer {
+ public:
+  static constexpr int kMaxSpotLights = 8;
+
+  /// Compiles the shaders and loads the font. Null and `error` on failure.
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options = {}, std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws the frame into the window's framebuffer at frame.camera.screenSize pixels.
+  void Render(const RenderFrame& frame);
+
+  /// The frame just drawn (call before swapping buffers), RGBA, top row first.
+  Image ReadPixels() const;
+
+  const RenderStats& Stats() const { return stats_; }
+  const Font& GetFont() const { return *font_; }
+  /// The multisampling in use (0 when drawing without).
+  int MsaaSamples() const { return target_.Samples(); }
+  const std::string& MsaaFallbackReason() const { return target_.FallbackReason(); }
+  GlslDialect Dialect() const { return dialect_; }
+  /// GPU copies currently held (tests watch them come and go).
+  size_t CachedMeshCount() const { return cache_.MeshCount(); }
+  size_t CachedTextureCount() const { return cache_.TextureCount(); }
+  /// Frees GPU copies of meshes and images that no longer exist (done every 120 frames anyway).
+  void ReleaseUnusedResources() { cache_.EvictExpired(); }
+
+ private:
+  explicit Renderer(const RendererOptions& options);
+  bool Init(std::string* error);
+  void UploadFrameUniforms(const RenderFrame& frame);
+  void DrawSky(const RenderFrame& frame);
+  void DrawScene(const RenderFrame& frame);
+
+  // One draw of the transparent queue: what it is, which one, how far from the camera.
+  enum class QueuedKind : uint8_t { Mesh, Particles, Label };
+  struct Queued {
+    float depth;
+    QueuedKind kind;
+    size_t index;
+    const GpuMesh* mesh;
+  };
+
+  GlslDialect dialect_ = GlslDialect::Glsl330Core;
+  std::shared_ptr<const Font> font_;
+  FrameTarget target_;
+  GpuCache cache_;
+  std::unique_ptr<GpuTexture> atlas_;
+  GLuint frameUbo_ = 0;
+  GLuint emptyVao_ = 0;
+  GlShader sky_;
+  GLint skyTopLoc_ = -1, skyBottomLoc_ = -1;
+  MeshPass meshPass_;
+  WaterPass waterPass_;
+  BlobShadowPass shadowPass_;
+  ParticlePass particlePass_;
+  LabelPass labelPass_;
+  OverlayPass overlayPass_;
+  RenderStats stats_;
+  glm::ivec2 lastSize_{0};
+  uint64_t frameCount_ = 0;
+  bool warnedSpotLights_ = false;
+  std::vector<Queued> opaque_;
+  std::vector<Queued> transparent_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// WaterPass: draws the WaterSurface of a frame (see RenderFrame.h) as a rolling annulus of polar
+// grid cells, finer near the shore where the camera looks. Needs a current GL context.
+
+#include "engine/render/GlShader.h"
+#include "engine/render/RenderFrame.h"
+
+#include <string>
+
+namespace engine {
+
+class WaterPass {
+ public:
+  WaterPass() = default;
+  ~WaterPass();
+  WaterPass(const WaterPass&) = delete;
+  WaterPass& operator=(const WaterPass&) = delete;
+
+  bool Init(GlslDialect dialect, std::string* error);
+  /// Draws opaque water with depth; `time` in seconds drives the animation. Returns triangles drawn.
+  int Draw(const WaterSurface& water, float time);
+
+ private:
+  void BuildGrid(float inner, float outer);
+
+  GlShader shader_;
+  GLint centerLoc_ = -1, shallowLoc_ = -1, deepLoc_ = -1, foamLoc_ = -1;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLsizei indexCount_ = 0;
+  float builtInner_ = -1.0f, builtOuter_ = -1.0f;
+};
+
+}  // namespace engine

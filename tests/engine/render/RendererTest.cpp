@@ -1,0 +1,289 @@
+// [Render][GL] The forward renderer on a real GL context (offscreen EGL): draws known scenes and
+// reads the pixels back. Skipped, with the reason, when no GL context can be made.
+
+#include "GlTestSupport.h"
+
+#include "engine/render/Screenshot.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+using namespace engine::test;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window_ = OpenTestWindow(GlApi::Desktop33Core, &error_);
+    if (window_) renderer_ = OpenTestRenderer(4, &error_);
+    if (renderer_) plain_ = OpenTestRenderer(0, &error_);
+  }
+  static void TearDownTestSuite() {
+    plain_.reset();
+    renderer_.reset();
+    window_.reset();
+  }
+  void SetUp() override {
+    if (!plain_) GTEST_SKIP() << "no GL context with SDL_VIDEODRIVER=offscreen: " << error_;
+  }
+
+  static Image Draw(const RenderFrame& frame, Renderer* renderer = nullptr) {
+    Renderer& r = renderer ? *renderer : *renderer_;
+    r.Render(frame);
+    Image image = r.ReadPixels();
+    window_->SwapBuffers();
+    return image;
+  }
+  static glm::vec2 Screen(const RenderFrame& frame, glm::vec3 world) {
+    return glm::vec2(frame.camera.WorldToScreenPoint(world));
+  }
+
+  static std::string error_;
+  static std::unique_ptr<Window> window_;
+  static std::unique_ptr<Renderer> renderer_;  // 4x MSAA (or its fallback)
+  static std::unique_ptr<Renderer> plain_;     // no MSAA
+};
+std::string RendererTest::error_;
+std::unique_ptr<Window> RendererTest::window_;
+std::unique_ptr<Renderer> RendererTest::renderer_;
+std::unique_ptr<Renderer> RendererTest::plain_;
+
+TEST_F(RendererTest, DrawsAnUnlitBoxOverTheBackgroundAndMsaaSmoothsItsEdges) {
+  RenderFrame frame = TestFrame();
+  // Tilted so its edges run diagonally across pixels.
+  frame.meshes.push_back(UnlitDraw(SharedBox(glm::vec3(1.5f)), {1, 0, 0, 1},
+                                   glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(0, 0, 1))));
+  for (Renderer* r : {renderer_.get(), plain_.get()}) {
+    const Image image = Draw(frame, r);
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    const glm::ivec3 center = PixelAt(image, {kWidth / 2, kHeight / 2});
+    EXPECT_TRUE(Near(center, {255, 0, 0}, 2)) << Show(center);
+    for (glm::vec2 corner : {glm::vec2(2, 2), glm::vec2(kWidth - 3, kHeight - 3), glm::vec2(2, kHeight - 3)}) {
+      const glm::ivec3 p = PixelAt(image, corner);
+      EXPECT_TRUE(Near(p, kBackgroundPixel, 2)) << Show(p);
+    }
+    int mixed = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const glm::ivec3 p = PixelAt(image, {x, y});
+        if (!Near(p, {255, 0, 0}, 6) && !Near(p, kBackgroundPixel, 6)) ++mixed;
+      }
+    }
+    if (r == plain_.get()) {
+      EXPECT_EQ(mixed, 0) << "without MSAA every pixel is box or background";
+    } else if (r->MsaaSamples() > 0) {
+      EXPECT_GT(mixed, 40) << "with " << r->MsaaSamples() << "x MSAA the tilted edges blend";
+    } else {
+      ADD_FAILURE() << "MSAA fell back on a driver that offers it: " << r->MsaaFallbackReason();
+    }
+  }
+}
+
+TEST_F(RendererTest, LitFacesTurnedToTheSunAreBrighterThanFacesTurnedAway) {
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 3.0f, -3.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.sun.direction = {0.0f, -1.0f, 0.0f};
+  frame.sun.wrap = 0.0f;
+  MeshDraw box = UnlitDraw(SharedBox(), {0.8f, 0.8f, 0.8f, 1.0f});
+  box.material.lit = true;
+  frame.meshes.push_back(box);
+  const Image image = Draw(frame);
+  const glm::ivec3 top = PixelAt(image, Screen(frame, {0.0f, 0.5f, 0.1f}));
+  const glm::ivec3 front = PixelAt(image, Screen(frame, {0.0f, -0.1f, -0.5f}));
+  EXPECT_GT(top.r, front.r + 40) << "top " << Show(top) << " front " << Show(front);
+  EXPECT_GT(front.r, 40) << "the ambient light still reaches the shaded face";
+}
+
+TEST_F(RendererTest, DepthDecidesOcclusionAndTransparencyBlendsBackToFront) {
+  const auto box = SharedBox();
+  RenderFrame frame = TestFrame();
+  // The far red box first, then the near green one: the near one must win whatever the order.
+  frame.meshes.push_back(UnlitDraw(box, {1, 0, 0, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, 2}), glm::vec3(3))));
+  frame.meshes.push_back(UnlitDraw(box, {0, 1, 0, 1}, glm::translate(glm::mat4(1.0f), {0, -0.6f, -1})));
+  // A half-transparent blue pane, listed before everything it covers.
+  MeshDraw pane = UnlitDraw(box, {0, 0, 1, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.5f, -2}), {1, 0.5f, 0.05f}));
+  pane.material.opacity = 0.5f;
+  frame.meshes.insert(frame.meshes.begin(), pane);
+  const Image image = Draw(frame, plain_.get());
+  const glm::ivec3 green = PixelAt(image, Screen(frame, {0, -0.6f, -1.5f}));
+  EXPECT_TRUE(Near(green, {0, 255, 0}, 2)) << Show(green);
+  const glm::ivec3 blended = PixelAt(image, Screen(frame, {0, 0.5f, -2.1f}));
+  EXPECT_TRUE(Near(blended, {128, 0, 128}, 3)) << Show(blended);
+}
+
+TEST_F(RendererTest, SkipsMeshesOutsideTheViewAndInvalidOnes) {
+  RenderFrame frame = TestFrame();
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}, glm::translate(glm::mat4(1.0f), {0, 0, -20})));
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}, glm::translate(glm::mat4(1.0f), {40, 0, 0})));
+  Mesh broken = MeshPrimitives::Box();
+  broken.indices[0] = 1000;
+  frame.meshes.push_back(UnlitDraw(std::make_shared<const Mesh>(broken), {1, 0, 0, 1}));
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {0, 1, 0, 1}));
+  const Image image = Draw(frame);
+  EXPECT_EQ(renderer_->Stats().meshesCulled, 2);
+  EXPECT_EQ(renderer_->Stats().meshesDrawn, 1);
+  EXPECT_TRUE(Near(PixelAt(image, {kWidth / 2, kHeight / 2}), {0, 255, 0}, 2));
+}
+
+TEST_F(RendererTest, SpotLightLightsTheGroundInsideItsConeOnly) {
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 12.0f, -0.01f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.sun.intensity = 0.0f;
+  frame.ambient.intensity = 0.1f;
+  MeshDraw ground;
+  ground.mesh = std::make_shared<const Mesh>(MeshPrimitives::Plane(20.0f, 20.0f, 8));
+  ground.material.color = {1, 1, 1, 1};
+  frame.meshes.push_back(ground);
+  SpotLight spot;
+  spot.position = {0.0f, 5.0f, 0.0f};
+  spot.direction = {0.0f, -1.0f, 0.0f};
+  spot.color = {1.0f, 1.0f, 1.0f};
+  spot.intensity = 2.0f;
+  spot.angle = 40.0f;  // lights a disc of radius 5 * tan(20) = 1.8 m
+  spot.range = 10.0f;
+  frame.spotLights.push_back(spot);
+  const Image image = Draw(frame);
+  EXPECT_EQ(renderer_->Stats().spotLights, 1);
+  const glm::ivec3 inside = PixelAt(image, Screen(frame, {0.0f, 0.0f, 0.0f}));
+  const glm::ivec3 outside = PixelAt(image, Screen(frame, {3.5f, 0.0f, 0.0f}));
+  EXPECT_GT(inside.r, outside.r + 80) << Show(inside) << " vs " << Show(outside);
+
+  // Coloured light tints; a ninth light is dropped.
+  frame.spotLights[0].color = {1.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 8; ++i) frame.spotLights.push_back(spot);
+  for (size_t i = 1; i < frame.spotLights.size(); ++i) frame.spotLights[i].position = {30.0f, 5.0f, 0.0f};
+  const Image red = Draw(frame);
+  EXPECT_EQ(renderer_->Stats().spotLights, Renderer::kMaxSpotLights);
+  const glm::ivec3 tinted = PixelAt(red, Screen(frame, {0.0f, 0.0f, 0.0f}));
+  EXPECT_GT(tinted.r, tinted.g + 80) << Show(tinted);
+}
+
+TEST_F(RendererTest, BlobShadowsDarkenTheGroundUnderThemSoftly) {
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 10.0f, -0.01f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  MeshDraw ground = UnlitDraw(std::make_shared<const Mesh>(MeshPrimitives::Plane(20.0f, 20.0f)), {1, 1, 1, 1});
+  frame.meshes.push_back(ground);
+  BlobShadow shadow;
+  shadow.radius = 1.0f;
+  shadow.opacity = 0.8f;
+  frame.shadows.push_back(shadow);
+  const Image image = Draw(frame);
+  const glm::ivec3 center = PixelAt(image, Screen(frame, {0, 0, 0}));
+  const glm::ivec3 rim = PixelAt(image, Screen(frame, {0.7f, 0, 0}));
+  const glm::ivec3 away = PixelAt(image, Screen(frame, {2.0f, 0, 0}));
+  EXPECT_TRUE(Near(away, {255, 255, 255}, 1)) << Show(away);
+  EXPECT_LT(center.r, 120) << Show(center);
+  EXPECT_GT(rim.r, center.r + 20) << "softer towards the edge: " << Show(rim);
+  EXPECT_LT(rim.r, 250) << Show(rim);
+}
+
+TEST_F(RendererTest, ParticlesFaceTheCameraAndBlendByMode) {
+  RenderFrame frame = TestFrame();
+  ParticleBatch additive;
+  additive.blend = ParticleBlend::Additive;
+  additive.shape = ParticleShape::Square;
+  additive.particles.push_back({{0.8f, 0.0f, 0.0f}, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}, 0.0f});
+  ParticleBatch alpha;
+  alpha.shape = ParticleShape::Disc;
+  alpha.particles.push_back({{-0.8f, 0.0f, 0.0f}, 1.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f});
+  frame.particles = {additive, alpha};
+  const Image image = Draw(frame);
+  EXPECT_EQ(renderer_->Stats().particles, 2);
+  const glm::ivec3 added = PixelAt(image, Screen(frame, {0.8f, 0.0f, 0.0f}));
+  EXPECT_TRUE(Near(added, kBackgroundPixel + glm::ivec3(128), 3)) << Show(added);
+  const glm::ivec3 covered = PixelAt(image, Screen(frame, {-0.8f, 0.0f, 0.0f}));
+  EXPECT_TRUE(Near(covered, {255, 0, 0}, 2)) << Show(covered);
+  // The disc is round: its quad's corner shows the background.
+  const glm::ivec3 corner = PixelAt(image, Screen(frame, {-0.8f + 0.45f, 0.45f, 0.0f}));
+  EXPECT_TRUE(Near(corner, kBackgroundPixel, 3)) << Show(corner);
+}
+
+TEST_F(RendererTest, LabelsAreHiddenBehindGeometryUnlessDrawnOnTop) {
+  RenderFrame frame = TestFrame();
+  frame.meshes.push_back(UnlitDraw(SharedBox(glm::vec3(3.0f)), {0, 0, 1, 1}));
+  TextLabel label;
+  label.text = "IIIII";
+  label.position = {0.0f, 0.0f, 2.0f};  // behind the box
+  label.size = 1.2f;
+  label.color = {1, 1, 0, 1};
+  frame.labels.push_back(label);
+  auto yellowPixels = [](const Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) count += Near(PixelAt(image, {x, y}), {255, 255, 0}, 10);
+    return count;
+  };
+  EXPECT_EQ(yellowPixels(Draw(frame)), 0);
+  frame.labels[0].depthTest = false;
+  EXPECT_GT(yellowPixels(Draw(frame)), 50);
+  EXPECT_EQ(renderer_->Stats().labelGlyphs, 5);
+}
+
+TEST_F(RendererTest, WaterDrawsABlueSurfaceBelowTheCamera) {
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 8.0f, -6.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.water.enabled = true;
+  frame.water.shoreRadius = 1.0f;
+  frame.time = 1.5f;
+  const Image image = Draw(frame);
+  const glm::ivec3 sea = PixelAt(image, Screen(frame, {2.0f, 0.0f, 6.0f}));
+  EXPECT_GT(sea.b, sea.r + 40) << Show(sea);
+  EXPECT_FALSE(Near(sea, kBackgroundPixel, 10)) << Show(sea);
+  // The surface moves: a later time changes the picture.
+  frame.time = 3.0f;
+  const Image later = Draw(frame);
+  EXPECT_NE(image.pixels, later.pixels);
+}
+
+TEST_F(RendererTest, TexturedMaterialsSampleTheirImage) {
+  RenderFrame frame = TestFrame();
+  MeshDraw draw = UnlitDraw(SharedBox(glm::vec3(2.0f)), {1, 1, 1, 1});
+  draw.material.texture = std::make_shared<const Image>(Image::Solid(4, 4, {0, 200, 100, 255}));
+  frame.meshes.push_back(draw);
+  const glm::ivec3 p = PixelAt(Draw(frame), {kWidth / 2, kHeight / 2});
+  EXPECT_TRUE(Near(p, {0, 200, 100}, 2)) << Show(p);
+  EXPECT_GE(renderer_->CachedTextureCount(), 1u);
+}
+
+TEST_F(RendererTest, GpuCopiesAreFreedOnceTheMeshIsGone) {
+  RenderFrame frame = TestFrame();
+  auto mesh = SharedBox();
+  frame.meshes.push_back(UnlitDraw(mesh, {1, 0, 0, 1}));
+  Draw(frame);
+  renderer_->ReleaseUnusedResources();
+  const size_t withMesh = renderer_->CachedMeshCount();
+  frame.meshes.clear();
+  mesh.reset();
+  renderer_->ReleaseUnusedResources();
+  EXPECT_EQ(renderer_->CachedMeshCount(), withMesh - 1);
+}
+
+TEST_F(RendererTest, ScreenshotWritesADecodablePngOfTheFrame) {
+  RenderFrame frame = TestFrame();
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}));
+  renderer_->Render(frame);
+  const std::string path = ::testing::TempDir() + "renderer_test_shot.png";
+  std::string error;
+  ASSERT_TRUE(Screenshot::Capture(path, window_->DrawableSize(), &error)) << error;
+  window_->SwapBuffers();
+  const Image png = Image::LoadFile(path, &error);
+  std::remove(path.c_str());
+  ASSERT_FALSE(png.Empty()) << error;
+  EXPECT_EQ(png.width, kWidth);
+  EXPECT_EQ(png.height, kHeight);
+  // Rows from the top: the box in the middle, the background in the top-left corner.
+  EXPECT_TRUE(Near(PixelAt(png, {kWidth / 2, kHeight / 2}), {255, 0, 0}, 2));
+  EXPECT_TRUE(Near(glm::ivec3(png.Pixel(1, 1)), kBackgroundPixel, 2));
+  EXPECT_FALSE(Screenshot::Capture(path, {0, 0}, &error));
+}
+
+}  // namespace
+}  // namespace engine
