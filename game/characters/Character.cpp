@@ -1,7 +1,10 @@
 #include "game/characters/Character.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "game/ai/IAPlayer.h"
+#include "game/characters/AnimatorManager.h"
+#include "game/characters/FootStep.h"
 #include "game/core/Player.h"
 
 ENGINE_REFLECT(Character) {
@@ -11,11 +14,43 @@ ENGINE_REFLECT(Character) {
 
 IAPlayer* Character::GetAgent() const { return _IAAgent.Get(); }
 
+AnimatorManager* Character::animatorManager() const { return _animatorManager.Get(); }
+FootStep* Character::foots() const { return _foots.Get(); }
+
 void Character::Awake() {
   VDBehaviour::Awake();
   if (crown) crown->SetActive(false);
+  _animatorManager = gameObject().AddComponent<AnimatorManager>();
+  _foots = GetComponent<FootStep>();
   SPEED = 1.75f;
   INITIAL_SPEED = SPEED;
+}
+
+void Character::InitFootPrints() {
+  if (FootStep* f = foots()) f->SetFootPrints();
+}
+
+namespace {
+engine::Animator* AnimatorOf(const Character& c) {
+  AnimatorManager* m = c.animatorManager();
+  return m ? m->animator() : nullptr;
+}
+}  // namespace
+
+void Character::PlayAnimation(const std::string& state) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->Play(state);
+}
+void Character::SetAnimationBool(const std::string& key, bool mode) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->SetBool(key, mode);
+}
+void Character::SetAnimationTrigger(const std::string& key) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->SetTrigger(key);
+}
+void Character::SetAnimationSpeed(float value) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->speed = value;
+}
+void Character::SetAnimationInt(const std::string& key, float value) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->SetFloat(key, value);
 }
 
 void Character::Init(const std::string& pseudo) {
@@ -25,14 +60,18 @@ void Character::Init(const std::string& pseudo) {
 
 void Character::SetIA() { _IAAgent = gameObject().AddComponent<IAPlayer>(); }
 
-void Character::InitColor(const engine::Color& color) { _infos.color = color; }
+void Character::InitColor(const engine::Color& color) {
+  _infos.color = color;
+  if (FootStep* f = foots()) f->SetFootColor(color);
+}
 
 void Character::GameStateChanged(Game::States newState) {
   _isControlable = false;
   if (newState != Game::States::Playing) return;
+  if (FootStep* f = foots()) f->Launch();
   _isControlable = true;
-  if (!IsPlayer()) return;  // a bot starts moving here once locomotion exists
-  _timerInvicibility = 1.5f;
+  if (!IsPlayer()) SetAnimationBool("Moving", true);
+  else _timerInvicibility = 1.5f;
 }
 
 bool Character::IsPlayer() const { return PLAYER && PLAYER->character() == this; }

@@ -14,6 +14,8 @@
 #include "game/ui/Menus.h"
 
 class IAPlayer;
+class AnimatorManager;
+class FootStep;
 
 class Character : public VDBehaviour {
   ENGINE_COMPONENT(Character, VDBehaviour)
@@ -64,12 +66,31 @@ class Character : public VDBehaviour {
   /// SPEED = INITIAL_SPEED + boost, for every fighter.
   void Boost(float boost);
   void SetInvincibility(float time) { _timerInvicibility = time; }
+  /// Forwards to the footprint dropper.
+  void InitFootPrints();
+  /// Neither climbing nor falling: footprints may be left.
+  bool CanDropFoot() const { return !_isFalling; }
+  bool isFalling() const { return _isFalling; }
+  void SetFalling(bool falling) { _isFalling = falling; }
+
+  // Animation, through the fighter's animator.
+  void PlayAnimation(const std::string& state);
+  void SetAnimationBool(const std::string& key, bool mode);
+  void SetAnimationTrigger(const std::string& key);
+  void SetAnimationSpeed(float value);
+  /// Sets the float parameter `key`.
+  void SetAnimationInt(const std::string& key, float value);
+  AnimatorManager* animatorManager() const;
+  FootStep* foots() const;
 
  protected:
   void Awake() override;
 
  private:
   bool _isAlive = false;
+  bool _isFalling = false;
+  engine::Handle<AnimatorManager> _animatorManager;
+  engine::Handle<FootStep> _foots;
   bool _isControlable = false;
   float _speed = 0;
   float _timerInvicibility = 0;

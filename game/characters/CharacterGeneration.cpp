@@ -22,6 +22,7 @@ void CharacterGeneration::Init() {
     Character* fighter = copy ? copy->GetComponent<Character>() : nullptr;
     if (!fighter) continue;
     if (!colors.empty()) fighter->InitColor(colors[n % colors.size()]);
+    fighter->InitFootPrints();
     _characters.push_back(fighter);
     ++n;
   }

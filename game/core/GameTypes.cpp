@@ -5,7 +5,9 @@
 #include "game/ai/IAPlayer.h"
 #include "game/bonuses/BonusManager.h"
 #include "game/camera/Cam.h"
+#include "game/characters/AnimatorManager.h"
 #include "game/characters/Character.h"
+#include "game/characters/FootStep.h"
 #include "game/characters/CharacterGeneration.h"
 #include "game/core/AMenu.h"
 #include "game/core/BaseManager.h"
@@ -50,6 +52,8 @@ void RegisterGameTypes() {
   // Characters, weapons, bots, camera, bonuses.
   TypeRegistry::Register<Character>();
   TypeRegistry::Register<CharacterGeneration>();
+  TypeRegistry::Register<AnimatorManager>();
+  TypeRegistry::Register<FootStep>();
   TypeRegistry::Register<IAPlayer>();
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();

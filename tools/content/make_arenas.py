@@ -70,6 +70,7 @@ def fighter():
         "name": "Fighter", "tag": "Player", "layer": "Player",
         "components": [
             {"type": "Character", "fields": {"crown": {"ref": "crown"}}},
+            {"type": "FootStep"},
             {"type": "NavMeshAgent", "enabled": False,
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
         ],

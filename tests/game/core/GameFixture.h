@@ -35,8 +35,9 @@ class GameFixture {
                                         std::to_string(counter++));
     fs::remove_all(root);
     Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter",
-        "components": [{"type": "Character", "fields": {"crown": {"ref": "crown"}}}],
-        "children": [{"name": "Crown", "id": "crown"}]}})");
+        "components": [{"type": "Character", "fields": {"crown": {"ref": "crown"}}}, {"type": "FootStep"}],
+        "children": [{"name": "Crown", "id": "crown"},
+                     {"name": "FootStep", "children": [{"name": "Left"}, {"name": "Right"}]}]}})");
     Write("Socles/Socle.json", R"({"kind": "Template", "root": {"name": "Socle",
         "components": [{"type": "WeaponSocle", "fields": {"timer": 2, "weaponLabel": "Spear",
                         "fxWeapon": {"ref": "fx"}, "weapon": {"ref": "spear"}}}],

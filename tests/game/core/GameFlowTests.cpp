@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "game/ai/IAPlayer.h"
 #include "game/characters/Character.h"
+#include "game/characters/FootStep.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
@@ -305,6 +306,42 @@ TEST(PublisherTest, EffectsAreThrottledPerEmitterAndObeyTheUserSwitch) {
   play(c);
   EXPECT_EQ(sounds->FindChannel("Jumping" + std::to_string(c->GetInstanceID())), nullptr)
       << "with the effect switch off no channel is even made";
+}
+
+TEST(FootStepTest, RunningFightersLeaveAlternatingPrintsThatFadeAndStopWhenAirborneOrCancelled) {
+  GameFixture world(2, 1);
+  ASSERT_TRUE(world.Load());
+  world.Run(0.1f);
+  Game* game = VDBehaviour::GAME.Get();
+  Character* you = VDBehaviour::PLAYER->character();
+  Character* bot = game->map()->GetCharacters()[1];
+  EXPECT_FALSE(you->gameObject().FindDescendant("FootStep")->activeSelf()) << "the template print is hidden";
+  EXPECT_EQ(you->foots()->footColor(), engine::Color(1, 0, 0, 1)) << "prints take the fighter's colour";
+  game->SetState(Game::States::Playing);
+  bot->foots()->Cancel();  // only the player's prints below
+  auto prints = [&] {
+    std::vector<engine::GameObject*> out;
+    for (auto& child : game->trash()->gameObject().children()) out.push_back(child.get());
+    return out;
+  };
+  world.Run(1.0f);  // prints at 0.275, 0.55, 0.825
+  std::vector<engine::GameObject*> dropped = prints();
+  ASSERT_EQ(dropped.size(), 3u);
+  EXPECT_TRUE(dropped[0]->transform().GetChild(0)->gameObject().activeSelf());
+  EXPECT_FALSE(dropped[0]->transform().GetChild(1)->gameObject().activeSelf());
+  EXPECT_FALSE(dropped[1]->transform().GetChild(0)->gameObject().activeSelf()) << "feet alternate";
+  EXPECT_TRUE(dropped[1]->transform().GetChild(1)->gameObject().activeSelf());
+  EXPECT_NEAR(dropped[0]->transform().position().y, you->transform().position().y + 0.01f, 1e-5f);
+
+  you->SetFalling(true);
+  world.Run(1.0f);
+  EXPECT_EQ(you->foots()->printsDropped(), 3) << "none while airborne";
+  you->SetFalling(false);
+  you->foots()->Cancel();
+  world.Run(1.0f);
+  EXPECT_EQ(you->foots()->printsDropped(), 3) << "none once cancelled";
+  world.Run(3.0f);
+  EXPECT_TRUE(prints().empty()) << "each print lasts 5 s";
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "game/characters/FootStep.h"
+
+#include "engine/core/Instantiate.h"
+#include "game/characters/Character.h"
+#include "game/core/Game.h"
+#include "game/core/VdGameObjectExtensions.h"
+
+ENGINE_REFLECT(FootStep) { t.Operation("DropFootStep", &FootStep::DropFootStep); }
+
+void FootStep::Awake() {
+  VDBehaviour::Awake();
+  _character = GetComponent<Character>();
+}
+
+void FootStep::SetFootPrints() {
+  _footPrint = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "FootStep");
+  if (!_footPrint) return;
+  // The prints' particle colours follow the fighter once the prints have particle looks.
+  _footPrint->SetActive(false);
+}
+
+void FootStep::Launch() { InvokeRepeating("DropFootStep", kInterval, kInterval); }
+
+void FootStep::Cancel() { CancelInvoke("DropFootStep"); }
+
+void FootStep::DropFootStep() {
+  Character* fighter = _character.Get();
+  if (!fighter || !fighter->CanDropFoot() || !_footPrint || !GAME || !GAME->trash()) return;
+  engine::GameObject* print = engine::Instantiate(*_footPrint, GAME->trash());
+  print->transform().SetPosition(transform().position() + glm::vec3(0, 0.01f, 0));
+  print->transform().SetEulerAngles(transform().eulerAngles() + glm::vec3(0, 180, 0));
+  print->SetActive(true);
+  const bool even = _footStep % 2 == 0;
+  if (engine::Transform* left = print->transform().GetChild(0)) left->gameObject().SetActive(even);
+  if (engine::Transform* right = print->transform().GetChild(1)) right->gameObject().SetActive(!even);
+  ++_footStep;
+  engine::Destroy(print, kPrintLife);
+}
