@@ -1,6 +1,7 @@
 #include "game/characters/Character.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "game/ai/IAPlayer.h"
 #include "game/characters/AnimatorManager.h"
@@ -9,6 +10,8 @@
 
 ENGINE_REFLECT(Character) {
   t.Field("crown", &Character::crown);
+  t.Field("walkClip", &Character::walkClip);
+  t.Field("legsClip", &Character::legsClip);
   t.Operation("SetIA", &Character::SetIA);
 }
 
@@ -24,6 +27,13 @@ void Character::Awake() {
   _foots = GetComponent<FootStep>();
   SPEED = 1.75f;
   INITIAL_SPEED = SPEED;
+}
+
+void Character::Start() {
+  if (AnimatorManager* m = animatorManager()) {
+    m->ChangeClip("Attack", walkClip);
+    m->ChangeClip("RunLegs", legsClip);
+  }
 }
 
 void Character::InitFootPrints() {

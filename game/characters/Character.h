@@ -6,6 +6,7 @@
 // arena and the roster call. Motion, combat, weapon handling, climbing and looks come with their own
 // parts of the fighter.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -13,6 +14,9 @@
 #include "game/core/VDBehaviour.h"
 #include "game/ui/Menus.h"
 
+namespace engine {
+class AnimationClip;
+}
 class IAPlayer;
 class AnimatorManager;
 class FootStep;
@@ -38,6 +42,9 @@ class Character : public VDBehaviour {
 
   // Template references.
   engine::Handle<engine::GameObject> crown;
+  /// Clip of the "Attack" slot while unarmed, and the default clip of the "RunLegs" slot.
+  std::shared_ptr<engine::AnimationClip> walkClip;
+  std::shared_ptr<engine::AnimationClip> legsClip;
 
   bool isAlive() const { return _isAlive; }
   void SetIsAlive(bool alive) { _isAlive = alive; }
@@ -85,6 +92,7 @@ class Character : public VDBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
 
  private:
   bool _isAlive = false;

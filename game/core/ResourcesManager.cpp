@@ -45,6 +45,13 @@ std::string ResourcesManager::GetMapPath() const {
   return std::string(choice.event ? "NewMaps/Map" : "MapsLite/Map") + std::to_string(choice.index);
 }
 
+Weapon* ResourcesManager::GetWeapon(const Weapon* weap) const {
+  if (!weap || !weap->animationClip) return nullptr;
+  for (auto& w : _weapons)
+    if (w && w->animationClip == weap->animationClip) return w.Get();
+  return nullptr;
+}
+
 engine::GameObject* ResourcesManager::GetPrefab(const std::string& name) const {
   for (const Dictionary& entry : prefabs)
     if (entry.name == name) return entry.prefab.Get();

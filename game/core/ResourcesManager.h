@@ -49,6 +49,8 @@ class ResourcesManager : public AResourcesManager {
   /// The template of the first entry named exactly `name`, or none.
   engine::GameObject* GetPrefab(const std::string& name) const;
   const std::vector<engine::Handle<Weapon>>& weapons() const { return _weapons; }
+  /// The first weapon template whose attack clip is the same clip asset as `weap`'s, or none.
+  Weapon* GetWeapon(const Weapon* weap) const;
 
   /// Which arena a level plays: the event list (true) or the regular one, and the index in it.
   struct ArenaChoice {

@@ -2,4 +2,14 @@
 
 #include "game/weapons/WeaponSocle.h"
 
-ENGINE_REFLECT(Weapon) { t.Field("weaponSocle", &Weapon::weaponSocle); }
+#include "engine/anim/AnimationClip.h"
+
+ENGINE_REFLECT(Weapon) {
+  t.Field("weaponSocle", &Weapon::weaponSocle);
+  t.Field("animationClip", &Weapon::animationClip);
+}
+
+std::string Weapon::WeaponKind() const {
+  if (!animationClip || animationClip->name.size() < 3) return "";
+  return animationClip->name.substr(3);
+}

@@ -69,7 +69,9 @@ def fighter():
     return {"kind": "Template", "root": {
         "name": "Fighter", "tag": "Player", "layer": "Player",
         "components": [
-            {"type": "Character", "fields": {"crown": {"ref": "crown"}}},
+            {"type": "Character", "fields": {"crown": {"ref": "crown"}, "walkClip": {"asset": "Anims/Walk"},
+                                             "legsClip": {"asset": "Anims/RunLegs"}}},
+            {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
             {"type": "FootStep"},
             {"type": "NavMeshAgent", "enabled": False,
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
@@ -91,7 +93,8 @@ WEAPONS = ["Spear", "Axe", "Hammer", "Bat", "Knife", "Swords", "Massue", "ChainS
 
 def weapon(name):
     return {"kind": "Template", "root": {"name": name, "layer": "Weapon",
-                                         "components": [{"type": "Weapon"}]}}
+                                         "components": [{"type": "Weapon", "fields": {
+                                             "animationClip": {"asset": "Anims/Att" + name}}}]}}
 
 
 def socle(name):
