@@ -234,8 +234,9 @@ struct ConeTwistJointDesc {
 
 // [SECTION] Queries
 
-/// One ray hit. Copied data: it stays valid after the collider is gone.
-struct RaycastHit {
+/// One ray hit of the world (by id). Copied data: it stays valid after the collider is gone.
+/// The component layer turns it into a RaycastHit naming the Collider component.
+struct RayHit {
   glm::vec3 point{0.0f};       ///< world point hit [Units: metres]
   glm::vec3 normal{0.0f};      ///< unit surface normal at the hit, facing the ray's origin side
   float distance = 0.0f;       ///< from the ray's origin to `point` [Units: metres]

@@ -1385,7 +1385,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     const btVector3 direction = to - from;
     if (normal.dot(direction) > 0.0f) normal = -normal;  // the back face of a mesh triangle
 
-    RaycastHit hit;
+    RayHit hit;
     hit.point = ToGlm(from.lerp(to, result.m_hitFraction));
     hit.normal = ToGlm(normal);
     hit.distance = result.m_hitFraction * direction.length();
@@ -1394,7 +1394,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     hit.userValue = collider->userValue;
     if (collectAll) {
       auto same = std::find_if(hits.begin(), hits.end(),
-                               [&](const RaycastHit& h) { return h.collider == hit.collider; });
+                               [&](const RayHit& h) { return h.collider == hit.collider; });
       if (same == hits.end()) {
         hits.push_back(hit);
       } else if (hit.distance < same->distance) {
@@ -1413,10 +1413,10 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   std::uint32_t layerMask;
   bool includeTriggers;
   bool collectAll;
-  std::vector<RaycastHit> hits;
+  std::vector<RayHit> hits;
 };
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
+std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
                                                 float maxDistance, std::uint32_t layerMask,
                                                 bool includeTriggers) const {
   const float length = glm::length(direction);
@@ -1430,7 +1430,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
   return collector.hits.front();
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
+std::vector<RayHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                                  float maxDistance, std::uint32_t layerMask,
                                                  bool includeTriggers) const {
   const float length = glm::length(direction);
@@ -1441,7 +1441,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 dir
   RayCollector collector(*this, ToBt(origin), ToBt(end), layerMask, includeTriggers, true);
   world_->rayTest(collector.from, collector.to, collector);
   std::sort(collector.hits.begin(), collector.hits.end(),
-            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+            [](const RayHit& x, const RayHit& y) { return x.distance < y.distance; });
   return std::move(collector.hits);
 }
 

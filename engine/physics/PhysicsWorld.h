@@ -212,11 +212,11 @@ class PhysicsWorld {
   /// The closest hit of the ray from `origin` along `direction` (need not be unit length) within
   /// `maxDistance`, on colliders whose layer is in `layerMask`. Triggers are hit only with
   /// `includeTriggers`. A ray starting inside a collider does not hit that collider.
-  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+  std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     std::uint32_t layerMask = kAllLayers,
                                     bool includeTriggers = true) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
-  std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+  std::vector<RayHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                      std::uint32_t layerMask = kAllLayers,
                                      bool includeTriggers = true) const;
   /// Colliders whose shape touches or lies inside the sphere, in id order.

@@ -60,7 +60,7 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
     ExpectNear(hit->normal, glm::vec3(-1.0f, 0.0f, 0.0f), 0.01f);
   }
 
-  const std::vector<RaycastHit> all =
+  const std::vector<RayHit> all =
       world.RaycastAll(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].collider, zone);

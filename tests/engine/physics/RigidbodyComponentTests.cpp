@@ -1,0 +1,202 @@
+// [Physics][Components] Rigidbody in a scene: falling and resting with the transform following,
+// forces by mode, kinematic moves, transforms moved by code, and cloning.
+
+#include <cmath>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Instantiate.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsComponentFixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::ForceMode;
+using engine::GameObject;
+using engine::Rigidbody;
+
+using PhysicsRigidbody = PhysicsSceneTest;
+
+TEST_F(PhysicsRigidbody, FallingBodyComesToRestOnABoxAndItsTransformFollowsEveryStep) {
+  MakeFloor();
+  GameObject* crate = MakeBox("Crate", glm::vec3(0.0f, 3.0f, 0.0f), glm::vec3(1.0f));
+  Rigidbody* body = crate->AddComponent<Rigidbody>();
+
+  // Free fall, semi-implicit Euler: after n steps y = y0 - g dt^2 n (n + 1) / 2.
+  Steps(10);
+  const float fallen = kGravity * kFixedStep * kFixedStep * 10.0f * 11.0f / 2.0f;
+  EXPECT_NEAR(crate->transform().position().y, 3.0f - fallen, 1e-3f);
+  EXPECT_NEAR(body->velocity().y, -kGravity * kFixedStep * 10.0f, 1e-3f);
+
+  Steps(140);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "rests on the floor's top";
+  EXPECT_NEAR(crate->transform().position().x, 0.0f, 1e-3f);
+  EXPECT_LT(glm::length(body->velocity()), 0.05f);
+  EXPECT_LT(glm::length(body->position() - crate->transform().position()), 1e-4f);
+}
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float amount;
+  float expectedChange;  // of the velocity over the step [m/s]
+  bool immediate;        // visible before the step
+};
+
+// Names the case in test listings (instead of dumping its bytes).
+void PrintTo(const ForceCase& c, std::ostream* out) { *out << c.name; }
+
+class PhysicsRigidbodyForces : public PhysicsSceneTest,
+                               public ::testing::WithParamInterface<ForceCase> {};
+
+// A 70 kg body: AddForce from FixedUpdate acts in that same step, by the formulas of ForceMode.
+TEST_P(PhysicsRigidbodyForces, ChangeTheVelocityAsTheModeSays) {
+  const ForceCase& c = GetParam();
+  GameObject* fighter = Make("Fighter", glm::vec3(0.0f, 10.0f, 0.0f));
+  auto* capsule = fighter->AddComponent<engine::CapsuleCollider>();
+  capsule->SetRadius(0.35f);
+  capsule->SetHeight(1.8f);
+  Rigidbody* body = fighter->AddComponent<Rigidbody>();
+  body->SetMass(70.0f);
+  auto* push = fighter->AddComponent<FixedAction>();
+  Steps(1);
+  const float before = body->velocity().y;
+  float seenAtOnce = 0.0f;
+  push->action = [&] {
+    body->AddForce(glm::vec3(0.0f, c.amount, 0.0f), c.mode);
+    seenAtOnce = body->velocity().y - before;
+  };
+  Steps(1);
+  const float gravityChange = -kGravity * kFixedStep;
+  EXPECT_NEAR(body->velocity().y - before, c.expectedChange + gravityChange, 1e-3f);
+  EXPECT_NEAR(seenAtOnce, c.immediate ? c.expectedChange : 0.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PhysicsRigidbodyForces,
+    ::testing::Values(
+        // The jump: 200000 N over 0.02 s on 70 kg is 200000 * 0.02 / 70 m/s.
+        ForceCase{"Force", ForceMode::Force, 200000.0f, 200000.0f * 0.02f / 70.0f, false},
+        ForceCase{"Impulse", ForceMode::Impulse, 700.0f, 10.0f, true},
+        ForceCase{"Acceleration", ForceMode::Acceleration, 30.0f, 30.0f * 0.02f, false},
+        ForceCase{"VelocityChange", ForceMode::VelocityChange, 2.0f, 2.0f, true}),
+    [](const ::testing::TestParamInfo<ForceCase>& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsRigidbody, KinematicMoveArrivesInOneStepAndWinsOverCodeMovingTheTransform) {
+  Rigidbody* mover = MakeBall("Mover", glm::vec3(0.0f), 0.5f, /*kinematic=*/true);
+  Steps(1);
+
+  mover->transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));  // overruled by the request
+  mover->MovePosition(glm::vec3(1.0f, 2.0f, 3.0f));
+  mover->MoveRotation(AboutY(90.0f));
+  EXPECT_EQ(mover->position(), glm::vec3(0.0f)) << "the request waits for the step";
+  Steps(1);
+
+  const glm::vec3 where = mover->transform().position();
+  EXPECT_NEAR(glm::length(where - glm::vec3(1.0f, 2.0f, 3.0f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(mover->transform().rotation(), AboutY(90.0f))), 1.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(mover->position() - where), 0.0f, 1e-5f);
+  // The world agrees: a ray finds the ball where it went.
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(1.0f, 2.0f, -5.0f), glm::vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.rigidbody.Get(), mover);
+  EXPECT_NEAR(hit.point.z, 2.5f, 1e-3f);
+}
+
+TEST_F(PhysicsRigidbody, MovingTheTransformByCodeTeleportsTheBodyAndKeepsItsVelocity) {
+  Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f));
+  ball->SetUseGravity(false);
+  ball->SetVelocity(glm::vec3(5.0f, 0.0f, 0.0f));
+  Steps(1);
+  EXPECT_NEAR(ball->transform().position().x, 5.0f * kFixedStep, 1e-4f);
+
+  ball->transform().SetPosition(glm::vec3(10.0f, 1.0f, 0.0f));
+  Steps(1);
+  EXPECT_NEAR(glm::length(ball->transform().position() - glm::vec3(10.0f + 5.0f * kFixedStep, 1.0f, 0.0f)),
+              0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(ball->velocity() - glm::vec3(5.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsRigidbody, KinematicBodyFollowsAParentThatCodeMoves) {
+  GameObject* carrier = Make("Carrier", glm::vec3(0.0f));
+  GameObject* held = MakeBox("Held", glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.5f), false, carrier);
+  held->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(1);
+
+  carrier->transform().SetPosition(glm::vec3(4.0f, 0.0f, 0.0f));
+  Steps(1);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(4.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Held");
+  EXPECT_NEAR(hit.point.y, 1.25f, 1e-3f);
+}
+
+TEST_F(PhysicsRigidbody, ConstraintsAreReflectedAsBoolsAndHoldTheBody) {
+  Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f));
+  ball->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                       engine::RigidbodyConstraints::FreezeRotationX);
+  const engine::TypeInfo& type = Rigidbody::StaticType();
+  engine::Component& asComponent = *ball;
+  int seen = 0;
+  type.ForEachField(asComponent, [&](const engine::FieldInfo& field, void* owner) {
+    if (field.name == "freezePositionY" || field.name == "freezeRotationX") {
+      EXPECT_EQ(field.write(owner), true) << field.name;
+      ++seen;
+    } else if (field.name.rfind("freeze", 0) == 0) {
+      EXPECT_EQ(field.write(owner), false) << field.name;
+      ++seen;
+    }
+  });
+  EXPECT_EQ(seen, 6);
+  Steps(25);
+  EXPECT_NEAR(ball->transform().position().y, 0.0f, 1e-5f) << "gravity cannot move a frozen axis";
+}
+
+TEST_F(PhysicsRigidbody, InstantiateCopiesSettingsButNotRuntimeState) {
+  Rigidbody* original = MakeBall("Original", glm::vec3(0.0f, 5.0f, 0.0f));
+  original->SetMass(3.0f);
+  original->SetDrag(0.5f);
+  original->SetUseGravity(false);
+  original->SetConstraints(engine::RigidbodyConstraints::FreezeRotationY);
+  original->SetVelocity(glm::vec3(4.0f, 0.0f, 0.0f));
+  Steps(1);
+
+  GameObject* copyObject = engine::Instantiate(original->gameObject());
+  Rigidbody* copy = copyObject->GetComponent<Rigidbody>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->bodyId(), original->bodyId());
+  EXPECT_TRUE(copy->bodyId());
+  EXPECT_EQ(copy->mass(), 3.0f);
+  EXPECT_EQ(copy->drag(), 0.5f);
+  EXPECT_FALSE(copy->useGravity());
+  EXPECT_EQ(copy->constraints(), engine::RigidbodyConstraints::FreezeRotationY);
+  EXPECT_EQ(copy->velocity(), glm::vec3(0.0f)) << "velocity is runtime state";
+  EXPECT_EQ(physics().world().GetMass(copy->bodyId()), 3.0f);
+  Steps(1);
+  EXPECT_GT(original->velocity().x, 3.0f);
+  EXPECT_EQ(copy->velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsRigidbody, DisablingTheBodyLeavesTheWorldAndEnablingStartsAfresh) {
+  MakeFloor();
+  Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f, 3.0f, 0.0f));
+  Steps(10);
+  const float heightWhenStopped = ball->transform().position().y;
+  ball->SetEnabled(false);
+  EXPECT_FALSE(ball->bodyId());
+  Steps(10);
+  EXPECT_EQ(ball->transform().position().y, heightWhenStopped) << "the static ball stays put";
+  EXPECT_EQ(ball->GetComponent<engine::SphereCollider>()->attachedRigidbody(), nullptr);
+
+  ball->SetEnabled(true);
+  EXPECT_EQ(ball->velocity(), glm::vec3(0.0f));
+  Steps(100);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace physics_test
