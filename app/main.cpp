@@ -12,6 +12,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavigationTypes.h"
+#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/CoreTypes.h"
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
   engine::RegisterAudioTypes();
   engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterPhysicsNavGeometry();
   engine::RegisterUiTypes();
   RegisterGameTypes();
 

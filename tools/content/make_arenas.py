@@ -65,6 +65,47 @@ def skeleton():
     return root
 
 
+# Ragdoll bodies: bone, collider (capsule radius, height, axis) and the bone its joint hangs from.
+RAGDOLL = [
+    ("mixamorig:Hips", 0.16, 0.3, "X", None),
+    ("mixamorig:Spine1", 0.17, 0.45, "Y", "mixamorig:Hips"),
+    ("mixamorig:Head", 0.16, 0.32, "Y", "mixamorig:Spine1"),
+    ("mixamorig:LeftArm", 0.07, 0.3, "X", "mixamorig:Spine1"),
+    ("mixamorig:LeftForeArm", 0.06, 0.28, "X", "mixamorig:LeftArm"),
+    ("mixamorig:RightArm", 0.07, 0.3, "X", "mixamorig:Spine1"),
+    ("mixamorig:RightForeArm", 0.06, 0.28, "X", "mixamorig:RightArm"),
+    ("mixamorig:LeftUpLeg", 0.09, 0.42, "Y", "mixamorig:Hips"),
+    ("mixamorig:LeftLeg", 0.08, 0.42, "Y", "mixamorig:LeftUpLeg"),
+    ("mixamorig:RightUpLeg", 0.09, 0.42, "Y", "mixamorig:Hips"),
+    ("mixamorig:RightLeg", 0.08, 0.42, "Y", "mixamorig:RightUpLeg"),
+]
+
+
+def add_ragdoll(node):
+    by_name = {}
+
+    def walk(n):
+        by_name[n["name"]] = n
+        for c in n.get("children", []):
+            walk(c)
+    walk(node)
+    for bone, radius, height, axis, parent in RAGDOLL:
+        n = by_name[bone]
+        n["id"] = bone.replace("mixamorig:", "rag")
+        offset = [0, -height / 2, 0] if axis == "Y" and "Leg" in bone else [0, height / 2 - radius, 0]
+        if axis == "X":
+            offset = [(-1 if "Right" in bone else 1) * height / 2, 0, 0] if "Arm" in bone else [0, 0, 0]
+        comps = [{"type": "Rigidbody", "fields": {"mass": 3, "isKinematic": True}},
+                 {"type": "CapsuleCollider", "enabled": False,
+                  "fields": {"radius": radius, "height": height, "direction": axis, "center": offset}}]
+        if parent:
+            comps.append({"type": "CharacterJoint", "fields": {
+                "connectedBody": {"ref": parent.replace("mixamorig:", "rag")},
+                "swing1Limit": 40, "swing2Limit": 40, "twistLimit": 20}})
+        n["components"] = comps
+    return node
+
+
 def fighter():
     return {"kind": "Template", "root": {
         "name": "Fighter", "tag": "Player", "layer": "Player",
@@ -72,12 +113,16 @@ def fighter():
             {"type": "Character", "fields": {"crown": {"ref": "crown"}, "walkClip": {"asset": "Anims/Walk"},
                                              "legsClip": {"asset": "Anims/RunLegs"}}},
             {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
+            {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotationX": True, "freezeRotationZ": True}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
             {"type": "FootStep"},
             {"type": "NavMeshAgent", "enabled": False,
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
         ],
         "children": [
-            {"name": "Body", "children": [skeleton()]},
+            {"name": "Body", "children": [add_ragdoll(skeleton())]},
+            {"name": "Trigger", "components": [
+                {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.45, "center": [0, 0.9, 0]}}]},
             {"name": "Crown", "id": "crown", "position": [0, 2.05, 0], "active": False},
             {"name": "Pseudo", "position": [0, 2.3, 0]},
             {"name": "FootStep", "active": False,
@@ -122,23 +167,38 @@ ARENAS = {
 }
 
 
+MAP_RADIUS = 9
+GROUND_LAYER = 8
+
+
+def disc_mesh(radius, segments):
+    """The arena floor for physics and navigation: a flat disc at y = 0, wound to face up."""
+    vertices = [[0, 0, 0]] + [[round(radius * math.sin(2 * math.pi * i / segments), 4), 0,
+                               round(radius * math.cos(2 * math.pi * i / segments), 4)] for i in range(segments)]
+    indices = []
+    for i in range(segments):
+        indices += [0, 1 + i, 1 + (i + 1) % segments]
+    return vertices, indices
+
+
 def arena(layout):
     starts = ring(6, 6.0)
     spots = ring(4, 4.0, phase=math.pi / 4)
     wander = ring(8, 5.5, phase=math.pi / 8) + [[0, 0, 0]]
     obstacles = [{"name": "Obstacle%d" % i, "layer": "Ground", "position": c, "rotation": [0, yaw, 0],
-                  "components": [{"type": "NavMeshGeometry", "fields": {"shape": "Box", "size": s, "walkable": False}}]}
+                  "components": [{"type": "BoxCollider", "fields": {"size": s}}]}
                  for i, (c, s, yaw) in enumerate(layout["obstacles"])]
+    floor_vertices, floor_indices = disc_mesh(MAP_RADIUS, 32)
     return {"kind": "Template", "root": {
         "name": "Arena",
         "components": [
             {"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"},
                                        "waterColor": layout["water"]}},
-            {"type": "NavMeshSurface", "fields": {"agentRadius": 0.3}},
+            {"type": "NavMeshSurface", "fields": {"agentRadius": 0.3, "layerMask": 1 << GROUND_LAYER}},
         ],
         "children": [
             {"name": "Floor", "layer": "Ground",
-             "components": [{"type": "NavMeshGeometry", "fields": {"shape": "Disc", "radius": 9}}]},
+             "components": [{"type": "MeshCollider", "fields": {"vertices": floor_vertices, "indices": floor_indices}}]},
             {"name": "Obstacles", "children": obstacles},
             {"name": "Positions", "id": "wander",
              "children": [{"name": "P%d" % i, "position": p} for i, p in enumerate(wander)]},
