@@ -14,6 +14,7 @@
 #include "engine/nav/NavigationTypes.h"
 #include "engine/physics/PhysicsNavGeometry.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/CoreTypes.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   engine::RegisterPhysicsTypes();
   engine::RegisterPhysicsNavGeometry();
   engine::RegisterUiTypes();
+  engine::RegisterRenderTypes();
   RegisterGameTypes();
 
   fs::path contentDir = options.contentDir ? fs::path(*options.contentDir) : DefaultContentDir(argv[0]);

@@ -6,10 +6,14 @@
 #include "game/ai/IAPlayer.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/FootStep.h"
+#include "game/characters/Pseudo.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/Player.h"
 
 ENGINE_REFLECT(Character) {
   t.Field("crown", &Character::crown);
+  t.Field("pseudo", &Character::pseudo);
+  t.Field("bodyParts", &Character::bodyParts);
   t.Field("walkClip", &Character::walkClip);
   t.Field("legsClip", &Character::legsClip);
   t.Operation("SetIA", &Character::SetIA);
@@ -65,6 +69,7 @@ void Character::SetAnimationInt(const std::string& key, float value) {
 
 void Character::Init(const std::string& pseudo) {
   _infos.name = pseudo;
+  if (Pseudo* label = this->pseudo.Get()) label->Init(pseudo);
   _isAlive = true;
 }
 
@@ -72,6 +77,8 @@ void Character::SetIA() { _IAAgent = gameObject().AddComponent<IAPlayer>(); }
 
 void Character::InitColor(const engine::Color& color) {
   _infos.color = color;
+  for (auto& part : bodyParts)
+    if (engine::MeshRenderer* renderer = part.Get()) renderer->SetColor(color);
   if (FootStep* f = foots()) f->SetFootColor(color);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "game/core/Game.h"
@@ -18,6 +19,10 @@ namespace engine {
 class AnimationClip;
 }
 class IAPlayer;
+class Pseudo;
+namespace engine {
+class MeshRenderer;
+}
 class AnimatorManager;
 class FootStep;
 
@@ -42,6 +47,10 @@ class Character : public VDBehaviour {
 
   // Template references.
   engine::Handle<engine::GameObject> crown;
+  /// The nickname label.
+  engine::Handle<Pseudo> pseudo;
+  /// The body's skin: the renderers that take the fighter's colour.
+  std::vector<engine::Handle<engine::MeshRenderer>> bodyParts;
   /// Clip of the "Attack" slot while unarmed, and the default clip of the "RunLegs" slot.
   std::shared_ptr<engine::AnimationClip> walkClip;
   std::shared_ptr<engine::AnimationClip> legsClip;

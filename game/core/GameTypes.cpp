@@ -8,6 +8,7 @@
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/Character.h"
 #include "game/characters/FootStep.h"
+#include "game/characters/Pseudo.h"
 #include "game/characters/CharacterGeneration.h"
 #include "game/core/AMenu.h"
 #include "game/core/BaseManager.h"
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CharacterGeneration>();
   TypeRegistry::Register<AnimatorManager>();
   TypeRegistry::Register<FootStep>();
+  TypeRegistry::Register<Pseudo>();
   TypeRegistry::Register<IAPlayer>();
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();

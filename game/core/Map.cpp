@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/WaterSurfaceRenderer.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/core/Trace.h"
 #include "game/characters/Character.h"
@@ -47,7 +48,9 @@ void Map::Awake() {
   VDBehaviour::Awake();
   _map_radius = MAP_INITIAL_RADIUS;
   if (noBorder) _map_radius *= 10;
-  // The water's look comes with the renderer components.
+  if (GAME && GAME->water) {
+    if (auto* water = GAME->water->GetComponent<engine::WaterSurfaceRenderer>()) water->deepColor = waterColor;
+  }
   if (auto* surface = GetComponent<engine::NavMeshSurface>()) {
     if (!surface->navMeshData() || !(GAME && GAME->AbBakedNavmesh())) surface->BuildNavMesh();
   }

@@ -1,6 +1,12 @@
 #include "game/ui/Menus.h"
 
-ENGINE_REFLECT(MenuHome) {}
+#include "game/core/Game.h"
+
+ENGINE_REFLECT(MenuHome) { t.Operation("Play", &MenuHome::Play); }
+
+void MenuHome::Play() {
+  if (GAME) GAME->SetState(GAME->AbFakeMultiplayer() ? Game::States::WaitingForPlayers : Game::States::Playing);
+}
 ENGINE_REFLECT(MenuWaitingForPlayers) {}
 ENGINE_REFLECT(MenuKillCounter) {}
 ENGINE_REFLECT(MenuGame) {

@@ -15,6 +15,8 @@ class MenuHome : public AMenu {
  public:
   /// Called by Game right after it displays the home screen and rebuilds the arena.
   void Init() {}
+  /// The Play button: starts a game (the interstitial and the bonus offer come with the menus).
+  void Play();
 };
 
 class MenuWaitingForPlayers : public AMenu {

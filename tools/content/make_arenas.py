@@ -106,12 +106,57 @@ def add_ragdoll(node):
     return node
 
 
+def renderer(shape, color, lit=True, **sizes):
+    primitive = {"shape": shape, "flatShaded": True}
+    primitive.update(sizes)
+    return {"type": "MeshRenderer", "fields": {"primitive": primitive, "material": {"color": color, "lit": lit}}}
+
+
+# Looks on the bones: bone -> (id, part offset, renderer); parts with an id take the fighter's colour.
+BODY = {
+    "mixamorig:Spine1": ("skinTorso", [0, 0.12, 0], renderer("Capsule", "#ffffff", radius=0.2, height=0.62)),
+    "mixamorig:Head": ("", [0, 0.13, 0], renderer("Sphere", "#ffd9b8", radius=0.19)),
+    "mixamorig:LeftArm": ("skinLeftArm", [0.13, 0, 0], renderer("Capsule", "#ffffff", radius=0.075, height=0.32)),
+    "mixamorig:RightArm": ("skinRightArm", [-0.13, 0, 0], renderer("Capsule", "#ffffff", radius=0.075, height=0.32)),
+    "mixamorig:LeftForeArm": ("", [0.12, 0, 0], renderer("Capsule", "#ffd9b8", radius=0.065, height=0.3)),
+    "mixamorig:RightForeArm": ("", [-0.12, 0, 0], renderer("Capsule", "#ffd9b8", radius=0.065, height=0.3)),
+    "mixamorig:LeftUpLeg": ("skinLeftLeg", [0, -0.21, 0], renderer("Capsule", "#ffffff", radius=0.09, height=0.46)),
+    "mixamorig:RightUpLeg": ("skinRightLeg", [0, -0.21, 0], renderer("Capsule", "#ffffff", radius=0.09, height=0.46)),
+    "mixamorig:LeftLeg": ("", [0, -0.2, 0], renderer("Capsule", "#3b3f58", radius=0.08, height=0.44)),
+    "mixamorig:RightLeg": ("", [0, -0.2, 0], renderer("Capsule", "#3b3f58", radius=0.08, height=0.44)),
+    "mixamorig:LeftFoot": ("", [0, -0.03, 0.05], renderer("Box", "#2b2d42", size=[0.14, 0.08, 0.24])),
+    "mixamorig:RightFoot": ("", [0, -0.03, 0.05], renderer("Box", "#2b2d42", size=[0.14, 0.08, 0.24])),
+}
+ARM_TILT = {"mixamorig:LeftArm": [0, 0, 90], "mixamorig:RightArm": [0, 0, -90],
+            "mixamorig:LeftForeArm": [0, 0, 90], "mixamorig:RightForeArm": [0, 0, -90]}
+
+
+def add_looks(node):
+    def walk(n):
+        if n["name"] in BODY:
+            part_id, offset, look = BODY[n["name"]]
+            part = {"name": "Look", "position": offset, "components": [look]}
+            if n["name"] in ARM_TILT:
+                part["rotation"] = ARM_TILT[n["name"]]
+            if part_id:
+                part["id"] = part_id
+            n.setdefault("children", []).append(part)
+        for c in n.get("children", []):
+            walk(c)
+    walk(node)
+    return node
+
+
+SKIN_IDS = [v[0] for v in BODY.values() if v[0]]
+
+
 def fighter():
     return {"kind": "Template", "root": {
         "name": "Fighter", "tag": "Player", "layer": "Player",
         "components": [
             {"type": "Character", "fields": {"crown": {"ref": "crown"}, "walkClip": {"asset": "Anims/Walk"},
-                                             "legsClip": {"asset": "Anims/RunLegs"}}},
+                                             "legsClip": {"asset": "Anims/RunLegs"}, "pseudo": {"ref": "pseudo"},
+                                             "bodyParts": [{"ref": i} for i in SKIN_IDS]}},
             {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
             {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotationX": True, "freezeRotationZ": True}},
             {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
@@ -120,14 +165,25 @@ def fighter():
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
         ],
         "children": [
-            {"name": "Body", "children": [add_ragdoll(skeleton())]},
+            {"name": "Body", "children": [add_looks(add_ragdoll(skeleton()))]},
+            {"name": "Shadow", "components": [{"type": "BlobShadow", "fields": {"radius": 0.42, "opacity": 0.5}}]},
             {"name": "Trigger", "components": [
                 {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.45, "center": [0, 0.9, 0]}}]},
-            {"name": "Crown", "id": "crown", "position": [0, 2.05, 0], "active": False},
-            {"name": "Pseudo", "position": [0, 2.3, 0]},
+            {"name": "Crown", "id": "crown", "position": [0, 2.0, 0], "active": False,
+             "components": [renderer("Cylinder", "#ffc83d", radius=0.17, height=0.14, segments=8)],
+             "children": [{"name": "Spike%d" % i, "position": p,
+                           "components": [renderer("Cone", "#ffc83d", radius=0.06, height=0.16, segments=6)]}
+                          for i, p in enumerate(ring(5, 0.13, y=0.14))]},
+            {"name": "Pseudo", "id": "pseudo", "position": [0, 2.45, 0],
+             "components": [{"type": "Pseudo", "fields": {"pseudo": {"ref": "pseudoText"}}}],
+             "children": [{"name": "Text", "id": "pseudoText", "components": [
+                 {"type": "TextMesh", "fields": {"text": "", "size": 0.36, "color": "#ffffff", "outlineWidth": 0.12,
+                                                 "outlineColor": "#1d2340", "billboard": True}}]}]},
             {"name": "FootStep", "active": False,
-             "children": [{"name": "LeftPrint", "position": [0.1, 0, 0]},
-                          {"name": "RightPrint", "position": [-0.1, 0, 0]}]},
+             "children": [{"name": "LeftPrint", "position": [0.1, 0, 0],
+                           "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]},
+                          {"name": "RightPrint", "position": [-0.1, 0, 0],
+                           "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]}]},
             {"name": "GroundCheck", "position": [0, 0.1, 0]},
         ]}}
 
@@ -136,10 +192,34 @@ def fighter():
 WEAPONS = ["Spear", "Axe", "Hammer", "Bat", "Knife", "Swords", "Massue", "ChainSaw"]
 
 
+# Weapon looks: a list of (position, rotation, renderer) parts, the grip at the origin, pointing up.
+WOOD, STEEL, DARK, RED = "#a0652d", "#d9e2ec", "#394150", "#e63946"
+WEAPON_LOOKS = {
+    "Spear": [([0, 0.5, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.03, height=1.3)),
+              ([0, 1.22, 0], [0, 0, 0], renderer("Cone", STEEL, radius=0.07, height=0.24, segments=6))],
+    "Axe": [([0, 0.35, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.035, height=0.8)),
+            ([0.12, 0.68, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.26, 0.2, 0.05]))],
+    "Hammer": [([0, 0.3, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.035, height=0.7)),
+               ([0, 0.66, 0], [0, 0, 90], renderer("Cylinder", DARK, radius=0.11, height=0.36, segments=8))],
+    "Bat": [([0, 0.38, 0], [0, 0, 0], renderer("Capsule", "#d4a373", radius=0.06, height=0.85))],
+    "Knife": [([0, 0.06, 0], [0, 0, 0], renderer("Box", DARK, size=[0.05, 0.14, 0.05])),
+              ([0, 0.24, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.06, 0.24, 0.015]))],
+    "Swords": [([0, 0.06, 0], [0, 0, 0], renderer("Box", DARK, size=[0.05, 0.14, 0.05])),
+               ([0, 0.15, 0], [0, 0, 0], renderer("Box", "#ffc83d", size=[0.22, 0.04, 0.06])),
+               ([0, 0.55, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.07, 0.75, 0.015]))],
+    "Massue": [([0, 0.3, 0], [0, 0, 0], renderer("Cone", WOOD, radius=0.13, height=0.85, segments=7))],
+    "ChainSaw": [([0, 0.1, 0], [0, 0, 0], renderer("Box", RED, size=[0.16, 0.22, 0.3])),
+                 ([0, 0.1, 0.4], [0, 0, 0], renderer("Box", STEEL, size=[0.05, 0.1, 0.55]))],
+}
+
+
 def weapon(name):
+    parts = [{"name": "Part%d" % i, "position": p, "rotation": r, "components": [look]}
+             for i, (p, r, look) in enumerate(WEAPON_LOOKS[name])]
     return {"kind": "Template", "root": {"name": name, "layer": "Weapon",
                                          "components": [{"type": "Weapon", "fields": {
-                                             "animationClip": {"asset": "Anims/Att" + name}}}]}}
+                                             "animationClip": {"asset": "Anims/Att" + name}}}],
+                                         "children": parts}}
 
 
 def socle(name):
@@ -148,9 +228,15 @@ def socle(name):
         "components": [{"type": "WeaponSocle", "fields": {
             "timer": 6, "weaponLabel": name, "fxWeapon": {"ref": "fx"}, "weapon": {"ref": "weapon"}}}],
         "children": [
-            {"name": "Base", "position": [0, 0.1, 0]},
-            {"name": "Fx", "id": "fx", "position": [0, 0.2, 0]},
-            {"template": "Weapons/" + name, "id": "weapon", "position": [0, 1.0, 0],
+            {"name": "Base", "position": [0, 0.12, 0],
+             "components": [renderer("Cylinder", "#8d99ae", radius=0.42, height=0.24, segments=10)]},
+            {"name": "Top", "position": [0, 0.25, 0],
+             "components": [renderer("Cylinder", "#edf2f4", radius=0.36, height=0.04, segments=10)]},
+            {"name": "Fx", "id": "fx", "position": [0, 0.28, 0],
+             "components": [{"type": "MeshRenderer", "fields": {
+                 "primitive": {"shape": "Disc", "radius": 0.55},
+                 "material": {"color": "#ffe66d", "opacity": 0.45, "lit": False, "emissive": True}}}]},
+            {"template": "Weapons/" + name, "id": "weapon", "position": [0, 0.55, 0], "rotation": [0, 0, 20],
              "overrides": [{"path": "", "component": "Weapon", "fields": {"weaponSocle": {"ref": "socle"}}}]},
         ]}}
 
@@ -185,9 +271,15 @@ def arena(layout):
     starts = ring(6, 6.0)
     spots = ring(4, 4.0, phase=math.pi / 4)
     wander = ring(8, 5.5, phase=math.pi / 8) + [[0, 0, 0]]
+    crate = ["#ef8354", "#4f5d75", "#f4a259", "#5b8e7d"]
     obstacles = [{"name": "Obstacle%d" % i, "layer": "Ground", "position": c, "rotation": [0, yaw, 0],
-                  "components": [{"type": "BoxCollider", "fields": {"size": s}}]}
+                  "components": [{"type": "BoxCollider", "fields": {"size": s}},
+                                 renderer("Box", crate[i % len(crate)], size=s)]}
                  for i, (c, s, yaw) in enumerate(layout["obstacles"])]
+    trees = [{"name": "Tree%d" % i, "position": p, "children": [
+        {"name": "Trunk", "position": [0, 0.3, 0], "components": [renderer("Cylinder", "#8d5524", radius=0.1, height=0.6, segments=6)]},
+        {"name": "Leaves", "position": [0, 1.05, 0], "components": [renderer("Cone", "#2d6a4f", radius=0.55, height=1.3, segments=7)]}]}
+        for i, p in enumerate(ring(5, 8.3, phase=0.4))]
     floor_vertices, floor_indices = disc_mesh(MAP_RADIUS, 32)
     return {"kind": "Template", "root": {
         "name": "Arena",
@@ -198,7 +290,13 @@ def arena(layout):
         ],
         "children": [
             {"name": "Floor", "layer": "Ground",
-             "components": [{"type": "MeshCollider", "fields": {"vertices": floor_vertices, "indices": floor_indices}}]},
+             "components": [{"type": "MeshCollider", "fields": {"vertices": floor_vertices, "indices": floor_indices}}],
+             "children": [
+                 {"name": "Sand", "position": [0, -0.35, 0],
+                  "components": [renderer("Cylinder", "#f2d49b", radius=9.3, height=0.7, segments=40)]},
+                 {"name": "Grass", "position": [0, -0.02, 0],
+                  "components": [renderer("Cylinder", layout.get("grass", "#7ac74f"), radius=8.6, height=0.06, segments=40)]}]},
+            {"name": "Trees", "children": trees},
             {"name": "Obstacles", "children": obstacles},
             {"name": "Positions", "id": "wander",
              "children": [{"name": "P%d" % i, "position": p} for i, p in enumerate(wander)]},
