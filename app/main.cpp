@@ -4,14 +4,19 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
+#include "app/ShowcaseComponents.h"
+#include "app/WindowRunner.h"
 #include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavigationTypes.h"
+#include "engine/particles/ParticleRegistration.h"
 #include "engine/physics/PhysicsNavGeometry.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
@@ -31,6 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The scene played unless the developer option --scene names another.
 constexpr const char* kGameScene = "Scenes/Game";
 /// Content folders that hold build-time inputs (sound recipes) rather than game content.
 const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
@@ -48,6 +54,27 @@ fs::path DefaultContentDir(const char* argv0) {
 int NotAvailable(const char* option) {
   std::cerr << "brawl-isle: " << option << " is not available in this build\n";
   return 2;
+}
+
+/// Takes the developer option `--scene NAME` (or `--scene=NAME`) out of the arguments, so the rest
+/// go to ParseCommandLine. Returns 2 (after one line of explanation) when the name is missing.
+std::optional<int> TakeSceneOption(int& argc, char** argv, std::string& scene) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scene" || arg.rfind("--scene=", 0) == 0) {
+      std::string value = arg == "--scene" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
+      if (value.empty()) {
+        std::cerr << "brawl-isle: --scene needs a scene's resource path, such as Scenes/Showcase (see --help)\n";
+        return 2;
+      }
+      scene = value;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return std::nullopt;
 }
 
 int CheckContent(engine::Resources& resources) {
@@ -73,6 +100,8 @@ void RunHeadless(engine::Scene& scene, const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string sceneName = kGameScene;
+  if (auto exitCode = TakeSceneOption(argc, argv, sceneName)) return *exitCode;
   CommandLine options;
   if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
 
@@ -88,7 +117,9 @@ int main(int argc, char** argv) {
   engine::RegisterPhysicsNavGeometry();
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
+  engine::RegisterParticleTypes();
   RegisterGameTypes();
+  RegisterShowcaseTypes();
 
   fs::path contentDir = options.contentDir ? fs::path(*options.contentDir) : DefaultContentDir(argv[0]);
   if (!fs::is_directory(contentDir)) {
@@ -101,8 +132,10 @@ int main(int argc, char** argv) {
 
   if (options.autoplay) return NotAvailable("--autoplay");
   if (options.games) return NotAvailable("--games");
-  if (options.screenshot) return NotAvailable("--screenshot");
-  if (!options.headless) return NotAvailable("playing in a window (use --headless)");
+  if (options.screenshot && options.headless) {
+    std::cerr << "brawl-isle: --screenshot needs the window (leave out --headless)\n";
+    return 2;
+  }
 
   if (options.seed) engine::Random::InitState(*options.seed);
   else engine::Random::InitFromClock();
@@ -115,15 +148,23 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::Scene scene;
-    engine::AudioSystem::Open(scene, engine::AudioMode::None);
-    if (!resources.LoadScene(kGameScene, scene)) {
-      std::cerr << "brawl-isle: cannot load the game scene: " << resources.lastError() << "\n";
+    engine::AudioSystem::Open(scene, options.headless ? engine::AudioMode::None : engine::AudioMode::Default);
+    if (!resources.LoadScene(sceneName, scene)) {
+      std::cerr << "brawl-isle: cannot load the scene " << sceneName << ": " << resources.lastError() << "\n";
       exitCode = 1;
     } else {
       if (options.level) {
         if (DataManager* data = VDBehaviour::DATAMANAGER.Get()) data->SetLevel(*options.level);
       }
-      RunHeadless(scene, options);
+      if (options.headless) {
+        RunHeadless(scene, options);
+      } else {
+        WindowRunOptions window;
+        window.seconds = options.seconds;
+        window.screenshot = options.screenshot;
+        window.stopRequested = &quitRequested;
+        exitCode = RunInWindow(scene, window);
+      }
       scene.Quit();
     }
   }

@@ -177,7 +177,7 @@ def fighter():
             {"name": "Pseudo", "id": "pseudo", "position": [0, 2.45, 0],
              "components": [{"type": "Pseudo", "fields": {"pseudo": {"ref": "pseudoText"}}}],
              "children": [{"name": "Text", "id": "pseudoText", "components": [
-                 {"type": "TextMesh", "fields": {"text": "", "size": 0.36, "color": "#ffffff", "outlineWidth": 0.12,
+                 {"type": "TextMesh", "fields": {"text": "", "size": 0.5, "color": "#ffffff", "outlineWidth": 0.12,
                                                  "outlineColor": "#1d2340", "billboard": True}}]}]},
             {"name": "FootStep", "active": False,
              "children": [{"name": "LeftPrint", "position": [0.1, 0, 0],
@@ -236,7 +236,8 @@ def socle(name):
              "components": [{"type": "MeshRenderer", "fields": {
                  "primitive": {"shape": "Disc", "radius": 0.55},
                  "material": {"color": "#ffe66d", "opacity": 0.45, "lit": False, "emissive": True}}}]},
-            {"template": "Weapons/" + name, "id": "weapon", "position": [0, 0.55, 0], "rotation": [0, 0, 20],
+            {"template": "Weapons/" + name, "id": "weapon", "position": [0, 0.5, 0], "rotation": [0, 0, 20],
+             "scale": [1.6, 1.6, 1.6],
              "overrides": [{"path": "", "component": "Weapon", "fields": {"weaponSocle": {"ref": "socle"}}}]},
         ]}}
 

@@ -27,9 +27,9 @@ def home_screen():
     return {"name": "MenuHome", "id": "menuHome",
             "components": [rect((0, 0), (1, 1)), {"type": "Canvas"}, {"type": "MenuHome"}],
             "children": [
-                {"name": "Title", "components": [rect((0.5, 1), (0.5, 1), (0, -330), (1100, 260)),
+                {"name": "Title", "components": [rect((0.5, 1), (0.5, 1), (0, -260), (1100, 260)),
                                                  text("BRAWL ISLE", 170)]},
-                {"name": "Subtitle", "components": [rect((0.5, 1), (0.5, 1), (0, -520), (1100, 120)),
+                {"name": "Subtitle", "components": [rect((0.5, 1), (0.5, 1), (0, -430), (1100, 120)),
                                                     text("Last one standing wins", 70, "#fff3b0")]},
                 {"name": "bPlay", "components": [
                     rect((0.5, 0), (0.5, 0), (0, 330), (720, 240), (0.5, 0)),
@@ -94,9 +94,9 @@ def scene():
          "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.05}}]},
         {"name": "CamRig", "children": [
             {"name": "Cam", "components": [{"type": "Cam"}], "children": [
-                {"name": "CamPos", "position": [0, 13.5, -12.5]},
-                {"name": "Camera", "position": [0, 13.5, -12.5], "rotation": [47, 0, 0],
-                 "components": [{"type": "Camera", "fields": {"fieldOfView": 52}}]}]}]},
+                {"name": "CamPos", "position": [0, 24, 19.5]},
+                {"name": "Camera", "position": [0, 24, 19.5], "rotation": [52, 180, 0],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 58}}]}]}]},
     ]}
 
 
