@@ -1,3 +1,7 @@
 #include "game/camera/Cam.h"
 
-ENGINE_REFLECT(Cam) {}
+#include "engine/render/Camera.h"
+
+ENGINE_REFLECT(Cam) { t.Field("vdCamera", &Cam::vdCamera); }
+
+engine::Camera* Cam::camera() const { return vdCamera.Get(); }

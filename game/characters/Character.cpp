@@ -9,6 +9,8 @@
 #include "game/characters/Pseudo.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Player.h"
+#include "game/camera/Cam.h"
+#include "engine/render/Camera.h"
 
 ENGINE_REFLECT(Character) {
   t.Field("crown", &Character::crown);
@@ -89,6 +91,13 @@ void Character::GameStateChanged(Game::States newState) {
   _isControlable = true;
   if (!IsPlayer()) SetAnimationBool("Moving", true);
   else _timerInvicibility = 1.5f;
+}
+
+bool Character::IsVisibleOnScreen(float ratio) const {
+  engine::Camera* camera = CAM ? CAM->camera() : nullptr;
+  if (!camera) return false;
+  glm::vec3 v = camera->WorldToViewportPoint(transform().position());
+  return -ratio < v.x && v.x < 1 + ratio && -ratio < v.y && v.y < 1 + ratio && v.z > 0;
 }
 
 bool Character::IsPlayer() const { return PLAYER && PLAYER->character() == this; }

@@ -82,6 +82,9 @@ class Character : public VDBehaviour {
   /// SPEED = INITIAL_SPEED + boost, for every fighter.
   void Boost(float boost);
   void SetInvincibility(float time) { _timerInvicibility = time; }
+  /// Whether the fighter is within the game camera's view, widened by `ratio` on every side:
+  /// -ratio < x < 1 + ratio and -ratio < y < 1 + ratio in viewport fractions, and in front (z > 0).
+  bool IsVisibleOnScreen(float ratio) const;
   /// Forwards to the footprint dropper.
   void InitFootPrints();
   /// Neither climbing nor falling: footprints may be left.

@@ -7,7 +7,9 @@
 #include "game/camera/Cam.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/Character.h"
+#include "game/characters/ColorHelpers.h"
 #include "game/characters/FootStep.h"
+#include "game/characters/ShadowDisplay.h"
 #include "game/characters/Pseudo.h"
 #include "game/characters/CharacterGeneration.h"
 #include "game/core/AMenu.h"
@@ -56,6 +58,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<AnimatorManager>();
   TypeRegistry::Register<FootStep>();
   TypeRegistry::Register<Pseudo>();
+  TypeRegistry::Register<ShadowDisplay>();
+  TypeRegistry::Register<CopyColor>();
+  TypeRegistry::Register<RandomColor>();
   TypeRegistry::Register<IAPlayer>();
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();

@@ -93,9 +93,9 @@ def scene():
         {"name": "Sun", "rotation": [52, -25, 0],
          "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.05}}]},
         {"name": "CamRig", "children": [
-            {"name": "Cam", "components": [{"type": "Cam"}], "children": [
+            {"name": "Cam", "components": [{"type": "Cam", "fields": {"vdCamera": {"ref": "camera"}}}], "children": [
                 {"name": "CamPos", "position": [0, 24, 19.5]},
-                {"name": "Camera", "position": [0, 24, 19.5], "rotation": [52, 180, 0],
+                {"name": "Camera", "id": "camera", "position": [0, 24, 19.5], "rotation": [52, 180, 0],
                  "components": [{"type": "Camera", "fields": {"fieldOfView": 58}}]}]}]},
     ]}
 
