@@ -2,10 +2,10 @@
 // the bone bindings and the event receivers' list are reused. Its own executable, because it
 // replaces the global operator new.
 
-#include <cstdlib>
-#include <new>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/AllocationCounter.h"
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
@@ -16,27 +16,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,11 +42,9 @@ std::shared_ptr<engine::AnimationClip> Swing(const char* bone, float degrees, bo
 }
 
 long AllocationsOverFrames(engine::Scene& scene, int frames) {
-  allocations = 0;
-  counting = true;
+  test_support::AllocationCounter::Start();
   for (int i = 0; i < frames; ++i) scene.Tick(kFrame);
-  counting = false;
-  return allocations;
+  return test_support::AllocationCounter::Stop();
 }
 
 TEST(AnimationAllocation, TwoLayersCrossFadesAndEventsAllocateNothingPerFrame) {
@@ -115,13 +92,12 @@ TEST(AnimationAllocation, TwoLayersCrossFadesAndEventsAllocateNothingPerFrame) {
     scene.Tick(kFrame);
   }
   const int hitsBefore = counter->hits;
-  allocations = 0;
-  counting = true;
+  test_support::AllocationCounter::Start();
   for (int i = 0; i < 120; ++i) {
     animator->SetBool("Moving", (i / 10) % 2 == 0);  // a fade every 10 frames
     scene.Tick(kFrame);
   }
-  counting = false;
+  const long allocations = test_support::AllocationCounter::Stop();
   EXPECT_EQ(allocations, baseline * 2);
   EXPECT_GT(counter->hits - hitsBefore, 10) << "events fired while counting";
   EXPECT_NE(spine->transform().localRotation(), glm::quat(1, 0, 0, 0)) << "the bones moved";

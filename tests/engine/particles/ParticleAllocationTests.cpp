@@ -2,11 +2,11 @@
 // casts that miss, and FillBatch into a batch that kept its storage. Its own executable, because it
 // replaces the global operator new.
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/AllocationCounter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -16,28 +16,6 @@
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/physics/BoxCollider.h"
 
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-// Every unaligned form, so that each allocation and its release meet the same pair of functions.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,13 +52,12 @@ TEST(ParticleAllocation, SteadyFramesAllocateNothing) {
   for (int i = 0; i < 60; ++i) scene.Tick(kFrame);  // reach a steady population
   ASSERT_GT(systems[0]->particleCount(), 50u);
 
-  allocations = 0;
-  counting = true;
+  test_support::AllocationCounter::Start();
   for (int i = 0; i < 120; ++i) {
     scene.Tick(kFrame);
     for (engine::ParticleSystem* fx : systems) fx->FillBatch(batch);
   }
-  counting = false;
+  const long allocations = test_support::AllocationCounter::Stop();
   EXPECT_EQ(allocations, 0);
   EXPECT_TRUE(systems[0]->isEmitting()) << "looping: births and deaths went on throughout";
 }

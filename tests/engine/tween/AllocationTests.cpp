@@ -1,10 +1,10 @@
 // A frame of running tweens allocates nothing: records, lists and callbacks are made when tweens
-// start, and reused after. Its own executable, because it replaces the global operator new.
+// start, and reused after. Its own executable, because it replaces the global operator new (tests/support).
 
-#include <cstdlib>
-#include <new>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/AllocationCounter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,39 +12,15 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-// Every unaligned form, so that each allocation and its release meet the same pair of functions.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 long AllocationsOverFrames(engine::Scene& scene, int frames) {
-  allocations = 0;
-  counting = true;
+  test_support::AllocationCounter::Start();
   for (int i = 0; i < frames; ++i) scene.Tick(kFrame);
-  counting = false;
-  return allocations;
+  return test_support::AllocationCounter::Stop();
 }
 
 TEST(TweenAllocation, RunningTweensAllocateNothingPerFrame) {
@@ -84,10 +60,9 @@ TEST(TweenAllocation, ShortTweensReuseTheirRecords) {
   pop();
   for (int i = 0; i < 10; ++i) scene.Tick(kFrame);  // all finished and pooled
   const long baseline = AllocationsOverFrames(scene, 10);
-  allocations = 0;
-  counting = true;
+  test_support::AllocationCounter::Start();
   pop();  // transform tweens carry no callbacks: starting one takes a pooled record
-  counting = false;
+  const long allocations = test_support::AllocationCounter::Stop();
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(AllocationsOverFrames(scene, 10), baseline);
   EXPECT_EQ(tweens.activeCount(), 0);
