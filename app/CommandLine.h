@@ -16,6 +16,8 @@ struct CommandLine {
   std::optional<std::string> screenshot;
   bool checkContent = false;
   std::optional<std::string> trace;
+  /// The scene to load (a developer option; the game is "Scenes/Game").
+  std::string scene = "Scenes/Game";
 };
 
 /// Parses the command line. On --help or --version it prints and returns an exit code of 0; on an

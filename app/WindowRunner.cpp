@@ -1,10 +1,10 @@
 #include "app/WindowRunner.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -17,7 +17,8 @@
 
 namespace {
 
-/// Frame times in a fixed histogram (0.1 ms bins up to 250 ms), so a long session keeps no list.
+/// Frame times in a fixed histogram (0.1 ms bins up to 1 s; longer frames count as 1 s), so a long
+/// session keeps no list of them.
 class FrameTimes {
  public:
   void Add(double milliseconds) {
@@ -39,8 +40,8 @@ class FrameTimes {
 
  private:
   static constexpr double kBinMs = 0.1;
-  static constexpr size_t kBins = 2500;
-  std::array<int, kBins> bins_{};
+  static constexpr size_t kBins = 10000;
+  std::vector<int> bins_ = std::vector<int>(kBins, 0);
   int count_ = 0;
 };
 
@@ -72,8 +73,9 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
     std::cerr << "brawl-isle: cannot start the renderer: " << error << "\n";
     return 1;
   }
-  spdlog::info("RunInWindow: {}x{} pixels, MSAA {}x", window->DrawableSize().x, window->DrawableSize().y,
-               renderer->MsaaSamples());
+  // The multisampled target is made with the first frame (FrameTarget logs what it got).
+  spdlog::info("RunInWindow: {}x{} pixels, asking for {}x MSAA", window->DrawableSize().x, window->DrawableSize().y,
+               rendererOptions.msaaSamples);
 
   engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
   if (!engine::AudioSystem::Of(scene).opened()) engine::AudioSystem::Open(scene, engine::AudioMode::Default);
@@ -90,7 +92,9 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
     for (const engine::InputEvent& e : events)
       if (e.type == engine::InputEventType::WindowResized) engine::Screen::SetSize(e.size.x, e.size.y);
     if (window->QuitRequested()) break;
-    if (engine::UiSystem* ui = scene.GetSystem<engine::UiSystem>()) ui->HandleInput(events);
+    if (engine::UiSystem* ui = scene.GetSystem<engine::UiSystem>()) {
+      for (const engine::InputEvent& e : events) ui->HandleEvent(e);  // one by one: no list a frame
+    }
 
     const auto now = Clock::now();
     const double realDelta = firstFrame ? 0.0 : std::chrono::duration<double>(now - last).count();

@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The scene played unless the developer option --scene names another.
-constexpr const char* kGameScene = "Scenes/Game";
 /// Content folders that hold build-time inputs (sound recipes) rather than game content.
 const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
 
@@ -54,27 +52,6 @@ fs::path DefaultContentDir(const char* argv0) {
 int NotAvailable(const char* option) {
   std::cerr << "brawl-isle: " << option << " is not available in this build\n";
   return 2;
-}
-
-/// Takes the developer option `--scene NAME` (or `--scene=NAME`) out of the arguments, so the rest
-/// go to ParseCommandLine. Returns 2 (after one line of explanation) when the name is missing.
-std::optional<int> TakeSceneOption(int& argc, char** argv, std::string& scene) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--scene" || arg.rfind("--scene=", 0) == 0) {
-      std::string value = arg == "--scene" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
-      if (value.empty()) {
-        std::cerr << "brawl-isle: --scene needs a scene's resource path, such as Scenes/Showcase (see --help)\n";
-        return 2;
-      }
-      scene = value;
-      continue;
-    }
-    argv[kept++] = argv[i];
-  }
-  argc = kept;
-  return std::nullopt;
 }
 
 int CheckContent(engine::Resources& resources) {
@@ -100,10 +77,9 @@ void RunHeadless(engine::Scene& scene, const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string sceneName = kGameScene;
-  if (auto exitCode = TakeSceneOption(argc, argv, sceneName)) return *exitCode;
   CommandLine options;
   if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
+  const std::string& sceneName = options.scene;
 
   engine::log::Initialise();
   std::signal(SIGINT, OnSignal);

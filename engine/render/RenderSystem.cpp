@@ -13,6 +13,10 @@
 #include "engine/render/WaterSurfaceRenderer.h"
 #include "engine/ui/UiSystem.h"
 
+#if BRAWL_RENDER_HAS_PARTICLES
+#include "engine/particles/ParticleSystemManager.h"
+#endif
+
 #include <spdlog/spdlog.h>
 
 namespace engine {
@@ -102,6 +106,10 @@ void RenderSystem::BuildFrame(RenderFrame& frame, glm::ivec2 screenSize) {
     }
   }
 
+#if BRAWL_RENDER_HAS_PARTICLES
+  if (const ParticleSystemManager* particles = scene_.GetSystem<ParticleSystemManager>())
+    particles->FillBatches(frame.particles);
+#endif
   for (const FrameFiller& fill : fillers_) fill(scene_, frame);
   if (UiSystem* ui = scene_.GetSystem<UiSystem>()) ui->BuildOverlay(frame.overlay, screenSize.x, screenSize.y);
 }

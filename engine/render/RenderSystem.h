@@ -13,7 +13,8 @@
 //        every MeshRenderer with a mesh adds a draw with its object's world matrix;
 //        every BlobShadowCaster adds its shadow, every TextMesh its label, the most recently enabled
 //          WaterSurfaceRenderer sets the sea (none: no sea);
-//        the frame fillers (AddFrameFiller) add what other modules draw (particles);
+//        every playing ParticleSystem adds its batch (when the particle module is in the build);
+//        the frame fillers (AddFrameFiller) add whatever else other modules draw;
 //        the UI, when the scene has one (a UiSystem), fills the overlay (UiSystem::BuildOverlay);
 //   2. Renderer::Render draws it into the window's back buffer;
 //   3. a screenshot asked for with RequestScreenshot is written (before the window swaps).
@@ -77,8 +78,8 @@ class RenderSystem final : public SceneSystem {
   /// The frame built by the last Render.
   const RenderFrame& frame() const { return frame_; }
 
-  /// Something else to draw: called at the end of every BuildFrame, before the UI, in the order
-  /// added (particle systems add their batches this way). Lives as long as the system.
+  /// Something else to draw: called at the end of every BuildFrame, after the components and the
+  /// particles, before the UI, in the order added. Lives as long as the system.
   using FrameFiller = std::function<void(Scene&, RenderFrame&)>;
   void AddFrameFiller(FrameFiller filler) { fillers_.push_back(std::move(filler)); }
 
@@ -98,7 +99,6 @@ class RenderSystem final : public SceneSystem {
   Camera* mainCamera() const;
   /// The sun: the most recently enabled directional light, or null.
   Light* sun() const;
-  size_t meshRendererCount() const { return meshes_.size(); }
 
   // Called by the components as they are enabled and disabled. Enabling again moves a component
   // to the back of its list: the most recently enabled.

@@ -1,0 +1,199 @@
+// [E2E][Window] The executable in a real window: the engine showcase under Xvfb, its screenshot read
+// back and looked at (the arena, its beach and sea, the label over the hero, the sound button), the
+// error when no window can be opened, and the --scene option.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "RunProgram.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+/// Runs a shell command line (already quoted), collecting its exit code and output.
+ProgramResult RunShell(const std::string& command) {
+  ProgramResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string GameCommand(const std::vector<std::string>& args) {
+  std::string command = ShellQuote(BRAWL_EXECUTABLE);
+  for (const std::string& a : args) command += " " + ShellQuote(a);
+  return command;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+/// A decoded screenshot with pixel access; rows from the top.
+class Picture {
+ public:
+  explicit Picture(const fs::path& file) {
+    int channels = 0;
+    pixels_.reset(stbi_load(file.string().c_str(), &width_, &height_, &channels, 3));
+  }
+  bool ok() const { return pixels_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Rgb At(int x, int y) const {
+    const unsigned char* p = pixels_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  /// The share of the pixels in a rectangle (fractions of the picture: left, top, right, bottom)
+  /// for which `is` holds.
+  double Share(double left, double top, double right, double bottom, const std::function<bool(Rgb)>& is) const {
+    int hits = 0, total = 0;
+    for (int y = static_cast<int>(top * height_); y < static_cast<int>(bottom * height_); ++y) {
+      for (int x = static_cast<int>(left * width_); x < static_cast<int>(right * width_); ++x) {
+        ++total;
+        if (is(At(x, y))) ++hits;
+      }
+    }
+    return total ? static_cast<double>(hits) / total : 0.0;
+  }
+
+ private:
+  struct Free {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+  };
+  int width_ = 0, height_ = 0;
+  std::unique_ptr<unsigned char, Free> pixels_;
+};
+
+// The showcase's colours, loosely: lit surfaces vary with the light, flat UI colours do not.
+bool Grass(Rgb c) { return c.g > c.r + 30 && c.g > c.b + 40; }
+bool Sand(Rgb c) { return c.r > 200 && c.g > 170 && c.r > c.b + 40 && c.g < c.r + 10; }
+bool Sea(Rgb c) { return c.b > c.r + 40 && c.b > 120; }
+bool LabelYellow(Rgb c) { return c.r > 210 && c.g > 170 && c.b < 120; }
+bool ButtonOrange(Rgb c) { return std::abs(c.r - 0xff) < 12 && std::abs(c.g - 0x7a) < 14 && std::abs(c.b - 0x3d) < 14; }
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::temp_directory_path() /
+              ("brawl-e2e-window-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+  fs::path scratch;
+};
+
+TEST_F(WindowRunTest, TheShowcaseScreenshotShowsTheArenaTheLabelAndTheButton) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
+  const fs::path shot = scratch / "showcase.png";
+  const ProgramResult r =
+      RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " +
+               GameCommand({"--scene", "Scenes/Showcase", "--seconds", "3", "--screenshot", shot.string(),
+                            "--data-dir", (scratch / "data").string()}));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("wrote the screenshot"));
+  EXPECT_THAT(r.output, HasSubstr("frames, median"));
+
+  const Picture picture(shot);
+  ASSERT_TRUE(picture.ok()) << "cannot read " << shot;
+  EXPECT_EQ(picture.width(), 540);
+  EXPECT_EQ(picture.height(), 1170);
+
+  // Not blank: many colours.
+  std::set<int> colours;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3) {
+      const Rgb c = picture.At(x, y);
+      colours.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+    }
+  EXPECT_GT(colours.size(), 100u);
+
+  // The lawn in the lower middle, the beach ring below it, the sea around the top.
+  EXPECT_GT(picture.Share(0.25, 0.69, 0.75, 0.74, Grass), 0.9);
+  EXPECT_GT(picture.Share(0.35, 0.785, 0.65, 0.80, Sand), 0.5);
+  EXPECT_GT(picture.Share(0.05, 0.20, 0.95, 0.30, Sea), 0.9);
+  // The yellow "You" over the hero in the middle of the arena.
+  EXPECT_GT(picture.Share(0.42, 0.505, 0.58, 0.535, LabelYellow), 0.05);
+  EXPECT_LT(picture.Share(0.42, 0.70, 0.58, 0.73, LabelYellow), 0.01) << "and only there";
+  // The sound button, anchored at the bottom right: its orange above the label's letters.
+  EXPECT_GT(picture.Share(0.62, 0.860, 0.88, 0.868, ButtonOrange), 0.8);
+  EXPECT_LT(picture.Share(0.05, 0.860, 0.35, 0.868, ButtonOrange), 0.01);
+}
+
+TEST_F(WindowRunTest, WithoutADisplayTheWindowRunSaysSoAndExitsWithOne) {
+  // A display nobody serves: the X connection fails at once.
+  const ProgramResult r = RunShell("env -u WAYLAND_DISPLAY DISPLAY=:8191 SDL_VIDEODRIVER=x11 " +
+                                   GameCommand({"--scene", "Scenes/Showcase", "--seconds", "1", "--data-dir",
+                                                (scratch / "data").string()}));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("cannot open the game window"));
+  EXPECT_THAT(r.output, HasSubstr("--headless"));
+}
+
+TEST_F(WindowRunTest, TheSceneOptionPicksTheSceneAndRefusesBadUse) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string expected;
+  };
+  const std::string data = (scratch / "data").string();
+  for (const Case& c : {
+           Case{{"--headless", "--scene", "Scenes/Showcase", "--seconds", "0.5", "--data-dir", data}, 0, ""},
+           Case{{"--headless", "--scene=Scenes/NoSuchScene", "--seconds", "0.5", "--data-dir", data}, 1,
+                "cannot load the scene Scenes/NoSuchScene"},
+           Case{{"--headless", "--scene"}, 2, "--scene"},
+           Case{{"--headless", "--seconds", "1", "--screenshot", "x.png"}, 2, "--screenshot needs the window"},
+       }) {
+    const ProgramResult r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1] << ": " << r.output;
+    EXPECT_THAT(r.output, HasSubstr(c.expected));
+  }
+}
+
+bool PlayGreen(Rgb c) { return std::abs(c.r - 0x3d) < 14 && std::abs(c.g - 0xdc) < 14 && std::abs(c.b - 0x84) < 14; }
+bool FighterRed(Rgb c) { return c.r > 170 && c.g < 120 && c.b < 130; }
+bool PedestalTop(Rgb c) { return c.r > 215 && c.g > 215 && c.b > 200; }
+
+TEST_F(WindowRunTest, TheGameCameraShowsTheIslandTheFightersThePedestalsAndThePlayButton) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
+  const fs::path shot = scratch / "game.png";
+  const ProgramResult r = RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " +
+                                   GameCommand({"--seed", "1", "--seconds", "2", "--screenshot", shot.string(),
+                                                "--data-dir", (scratch / "data").string()}));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Picture picture(shot);
+  ASSERT_TRUE(picture.ok()) << "cannot read " << shot;
+  // The island's grass in the middle, the sea along the bottom and at the top corners.
+  EXPECT_GT(picture.Share(0.30, 0.45, 0.70, 0.50, Grass), 0.6);
+  EXPECT_GT(picture.Share(0.0, 0.90, 0.15, 0.98, Sea), 0.8);
+  EXPECT_GT(picture.Share(0.0, 0.22, 0.10, 0.26, Sea), 0.8);
+  // The player's red fighter stands nearest the camera, below the middle.
+  EXPECT_GT(picture.Share(0.46, 0.59, 0.54, 0.65, FighterRed), 0.02);
+  EXPECT_LT(picture.Share(0.30, 0.66, 0.40, 0.70, FighterRed), 0.001) << "plain grass is not red";
+  // Pedestal tops somewhere on the island.
+  EXPECT_GT(picture.Share(0.15, 0.35, 0.85, 0.60, PedestalTop), 0.002);
+  // The home screen's green Play button at the bottom middle.
+  EXPECT_GT(picture.Share(0.30, 0.80, 0.70, 0.81, PlayGreen), 0.5);
+}
+
+}  // namespace
