@@ -18,6 +18,8 @@ function(brawl_test)
   target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
   target_include_directories(${ARG_NAME} PRIVATE ${BRAWL_ROOT})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # Tests that read shipped content find the source tree through this (also when run by hand).
+  target_compile_definitions(${ARG_NAME} PRIVATE BRAWL_SOURCE_TREE="${BRAWL_ROOT}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "BRAWL_SOURCE_DIR=${BRAWL_ROOT};BRAWL_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -3,7 +3,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/ai/IAPlayer.h"
+#include "game/bonuses/BonusBehaviour.h"
+#include "game/characters/ClimbBehaviour.h"
+#include "game/core/VdGameObjectExtensions.h"
+#include "game/weapons/Weapon.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/FootStep.h"
 #include "game/characters/Pseudo.h"
@@ -16,6 +23,10 @@ ENGINE_REFLECT(Character) {
   t.Field("crown", &Character::crown);
   t.Field("pseudo", &Character::pseudo);
   t.Field("bodyParts", &Character::bodyParts);
+  t.Field("fxWin", &Character::fxWin);
+  t.Field("fxJumpImpact", &Character::fxJumpImpact);
+  t.Field("ragdoll", &Character::ragdoll);
+  t.Field("groundCheck", &Character::groundCheck);
   t.Field("walkClip", &Character::walkClip);
   t.Field("legsClip", &Character::legsClip);
   t.Operation("SetIA", &Character::SetIA);
@@ -29,10 +40,47 @@ FootStep* Character::foots() const { return _foots.Get(); }
 void Character::Awake() {
   VDBehaviour::Awake();
   if (crown) crown->SetActive(false);
+  _whatIsGround |= engine::Layers::GetMask({"Ground"});
   _animatorManager = gameObject().AddComponent<AnimatorManager>();
+  _climbingBehaviour = GetComponent<ClimbBehaviour>();
   _foots = GetComponent<FootStep>();
+  _bonusBehaviour = GetComponent<BonusBehaviour>();
   SPEED = 1.75f;
   INITIAL_SPEED = SPEED;
+  if (engine::GameObject* hand = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:RightHand"))
+    _handRight = &hand->transform();
+  if (engine::GameObject* hand = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:LeftHand"))
+    _handLeft = &hand->transform();
+  EnableRagdoll(false);
+}
+
+Weapon* Character::GetWeapon() const {
+  for (auto& w : _weapons)
+    if (w) return w.Get();
+  return nullptr;
+}
+
+void Character::EnableRagdoll(bool enable) {
+  engine::Transform* root = ragdoll.Get();
+  if (!root) return;
+  for (engine::Rigidbody* body : root->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) {
+    if (body->gameObject().CompareTag("Weapon")) continue;
+    body->SetVelocity(glm::vec3(0));
+    body->SetIsKinematic(!enable);
+    body->SetUseGravity(enable);
+  }
+  for (engine::Collider* collider : root->gameObject().GetComponentsInChildren<engine::Collider>(true)) {
+    if (collider->gameObject().CompareTag("Weapon")) continue;
+    collider->SetEnabled(enable);
+  }
+}
+
+bool Character::isGiant() const { return _bonusBehaviour && _bonusBehaviour->isGiant; }
+float Character::GiantScale() const { return _bonusBehaviour ? _bonusBehaviour->GiantScale() : 1.0f; }
+
+bool Character::CanDropFoot() const {
+  bool climbing = _climbingBehaviour && _climbingBehaviour->IsClimbing();
+  return !climbing && !_isFalling;
 }
 
 void Character::Start() {
@@ -75,7 +123,10 @@ void Character::Init(const std::string& pseudo) {
   _isAlive = true;
 }
 
-void Character::SetIA() { _IAAgent = gameObject().AddComponent<IAPlayer>(); }
+void Character::SetIA() {
+  _IAAgent = gameObject().AddComponent<IAPlayer>();
+  if (ClimbBehaviour* climb = _climbingBehaviour.Get()) climb->InitIA();
+}
 
 void Character::InitColor(const engine::Color& color) {
   _infos.color = color;
@@ -105,6 +156,7 @@ bool Character::IsPlayer() const { return PLAYER && PLAYER->character() == this;
 float Character::GetSpeed() const {
   float s = SPEED;
   if (IsPlayer()) s *= PLAYER_SPEED_MULTIPLIER;
+  if (Weapon* weapon = GetWeapon()) s *= weapon->speedDelta;
   return s;
 }
 

@@ -6,6 +6,7 @@
 // arena and the roster call. Motion, combat, weapon handling, climbing and looks come with their own
 // parts of the fighter.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ namespace engine {
 class AnimationClip;
 }
 class IAPlayer;
+class Weapon;
+class ClimbBehaviour;
+class BonusBehaviour;
 class Pseudo;
 namespace engine {
 class MeshRenderer;
@@ -51,6 +55,24 @@ class Character : public VDBehaviour {
   engine::Handle<Pseudo> pseudo;
   /// The body's skin: the renderers that take the fighter's colour.
   std::vector<engine::Handle<engine::MeshRenderer>> bodyParts;
+  /// Effect at the final kill; dust on landing (templates).
+  engine::Handle<engine::GameObject> fxWin;
+  engine::Handle<engine::GameObject> fxJumpImpact;
+  /// Root of the ragdoll bones; the point at the feet the floor probe starts from.
+  engine::Handle<engine::Transform> ragdoll;
+  engine::Handle<engine::Transform> groundCheck;
+
+  engine::Transform* handRight() const { return _handRight.Get(); }
+  engine::Transform* handLeft() const { return _handLeft.Get(); }
+  /// The first held weapon, or none.
+  Weapon* GetWeapon() const;
+  /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
+  /// gravity = enable; every such collider enabled = enable.
+  void EnableRagdoll(bool enable);
+  bool isGiant() const;
+  float GiantScale() const;
+  /// Layers the floor probes hit ("Ground").
+  std::uint32_t whatIsGround() const { return _whatIsGround; }
   /// Clip of the "Attack" slot while unarmed, and the default clip of the "RunLegs" slot.
   std::shared_ptr<engine::AnimationClip> walkClip;
   std::shared_ptr<engine::AnimationClip> legsClip;
@@ -74,8 +96,7 @@ class Character : public VDBehaviour {
   void GameStateChanged(Game::States newState);
   bool IsPlayer() const;
   IAPlayer* GetAgent() const;
-  /// Top speed now: SPEED, times 1.25 for the player's fighter (times the held weapon's factor
-  /// once weapons exist).
+  /// Top speed now: SPEED, times 1.25 for the player's fighter, times the held weapon's speedDelta.
   float GetSpeed() const;
   /// SPEED = value, for every fighter.
   void SetSpeed(float value);
@@ -88,7 +109,7 @@ class Character : public VDBehaviour {
   /// Forwards to the footprint dropper.
   void InitFootPrints();
   /// Neither climbing nor falling: footprints may be left.
-  bool CanDropFoot() const { return !_isFalling; }
+  bool CanDropFoot() const;
   bool isFalling() const { return _isFalling; }
   void SetFalling(bool falling) { _isFalling = falling; }
 
@@ -110,6 +131,12 @@ class Character : public VDBehaviour {
   bool _isAlive = false;
   bool _isFalling = false;
   engine::Handle<AnimatorManager> _animatorManager;
+  engine::Handle<ClimbBehaviour> _climbingBehaviour;
+  engine::Handle<BonusBehaviour> _bonusBehaviour;
+  engine::Handle<engine::Transform> _handRight;
+  engine::Handle<engine::Transform> _handLeft;
+  std::vector<engine::Handle<Weapon>> _weapons;
+  std::uint32_t _whatIsGround = 0;
   engine::Handle<FootStep> _foots;
   bool _isControlable = false;
   float _speed = 0;

@@ -1,6 +1,7 @@
 #include "game/characters/FootStep.h"
 
 #include "engine/core/Instantiate.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
 #include "game/core/VdGameObjectExtensions.h"
@@ -15,7 +16,8 @@ void FootStep::Awake() {
 void FootStep::SetFootPrints() {
   _footPrint = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "FootStep");
   if (!_footPrint) return;
-  // The prints' particle colours follow the fighter once the prints have particle looks.
+  for (engine::ParticleSystem* particles : _footPrint->GetComponentsInChildren<engine::ParticleSystem>(true))
+    particles->SetStartColor(_color);
   _footPrint->SetActive(false);
 }
 

@@ -7,6 +7,8 @@
 #include "game/camera/Cam.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/Character.h"
+#include "game/bonuses/BonusBehaviour.h"
+#include "game/characters/ClimbBehaviour.h"
 #include "game/characters/ColorHelpers.h"
 #include "game/characters/FootStep.h"
 #include "game/characters/ShadowDisplay.h"
@@ -58,6 +60,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<AnimatorManager>();
   TypeRegistry::Register<FootStep>();
   TypeRegistry::Register<Pseudo>();
+  TypeRegistry::Register<ClimbBehaviour>();
+  TypeRegistry::Register<BonusBehaviour>();
   TypeRegistry::Register<ShadowDisplay>();
   TypeRegistry::Register<CopyColor>();
   TypeRegistry::Register<RandomColor>();

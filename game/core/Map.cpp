@@ -1,6 +1,7 @@
 #include "game/core/Map.h"
 
 #include "engine/core/Random.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/WaterSurfaceRenderer.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -99,6 +100,8 @@ void Map::InitCharacters() {
     engine::Trace::Event("spawn", {{"name", c.infos().name}, {"tag", c.gameObject().tag()}, {"pos", engine::Trace::Vec(p)}});
   };
   fighters.front()->Init("You");
+  // Positional effects are heard from the player's fighter.
+  if (!fighters.front()->GetComponent<engine::AudioListener>()) fighters.front()->gameObject().AddComponent<engine::AudioListener>();
   traceSpawn(*fighters.front());
   for (size_t k = 1; k < fighters.size(); ++k) {
     Character* bot = fighters[k];

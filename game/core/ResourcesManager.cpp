@@ -1,5 +1,8 @@
 #include "game/core/ResourcesManager.h"
 
+#include <algorithm>
+
+#include "engine/ui/Sprite.h"
 #include "game/core/DataManager.h"
 #include "game/core/Map.h"
 #include "game/weapons/Weapon.h"
@@ -21,6 +24,9 @@ void ResourcesManager::Awake() {
   _maps = Handles(LoadIterator<Map>("MapsLite/Map", 0));
   _mapsEvent = Handles(LoadIterator<Map>("NewMaps/Map", 0));
   mapsEasy = Handles(LoadIterator<Map>("MapsEasy/Map", 0));
+  // Badge i shows place i + 1: the folder's badges in name order.
+  _rankSprites.clear();
+  for (auto& [name, sprite] : LoadDictionary<engine::Sprite>("UIRank")) _rankSprites.push_back(sprite);
 }
 
 ResourcesManager::ArenaChoice ResourcesManager::ChooseArena(int level, int regularCount, int eventCount) {
@@ -43,6 +49,12 @@ std::string ResourcesManager::GetMapPath() const {
   ArenaChoice choice = ChooseArena(level, static_cast<int>(_maps.size()), static_cast<int>(_mapsEvent.size()));
   if (choice.index < 0) return "";
   return std::string(choice.event ? "NewMaps/Map" : "MapsLite/Map") + std::to_string(choice.index);
+}
+
+std::shared_ptr<engine::Sprite> ResourcesManager::GetRankSprite(int rank) const {
+  if (_rankSprites.empty()) return nullptr;
+  if (rank < 0) rank = 0;
+  return _rankSprites[std::min(static_cast<size_t>(rank), _rankSprites.size() - 1)];
 }
 
 Weapon* ResourcesManager::GetWeapon(const Weapon* weap) const {

@@ -3,6 +3,7 @@
 // weapon templates when it is created, picks the arena for a level (every third level an event
 // arena) and hands out named templates.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 
 class Map;
 class Weapon;
+namespace engine {
+struct Sprite;
+}
 
 /// One named template of the catalogue, editable in the scene.
 struct Dictionary {
@@ -49,6 +53,10 @@ class ResourcesManager : public AResourcesManager {
   /// The template of the first entry named exactly `name`, or none.
   engine::GameObject* GetPrefab(const std::string& name) const;
   const std::vector<engine::Handle<Weapon>>& weapons() const { return _weapons; }
+  /// The badge of a finishing place: badge `rank` (0 for a win, else place - 1), or the last badge
+  /// when `rank` is past the end; none when there are no badges.
+  std::shared_ptr<engine::Sprite> GetRankSprite(int rank) const;
+  size_t rankSpriteCount() const { return _rankSprites.size(); }
   /// The first weapon template whose attack clip is the same clip asset as `weap`'s, or none.
   Weapon* GetWeapon(const Weapon* weap) const;
 
@@ -67,4 +75,5 @@ class ResourcesManager : public AResourcesManager {
   std::vector<engine::Handle<Map>> _maps;
   std::vector<engine::Handle<Map>> _mapsEvent;
   std::vector<engine::Handle<Map>> mapsEasy;
+  std::vector<std::shared_ptr<engine::Sprite>> _rankSprites;
 };

@@ -7,6 +7,7 @@
 ENGINE_REFLECT(Weapon) {
   t.Field("weaponSocle", &Weapon::weaponSocle);
   t.Field("animationClip", &Weapon::animationClip);
+  t.Field("speedDelta", &Weapon::speedDelta);
 }
 
 std::string Weapon::WeaponKind() const {

@@ -21,6 +21,8 @@ class Weapon : public VDBehaviour {
   engine::Handle<WeaponSocle> weaponSocle;
   /// The attack clip; it also identifies the weapon (the catalogue matches weapons by it).
   std::shared_ptr<engine::AnimationClip> animationClip;
+  /// Factor on the holder's top speed.
+  float speedDelta = 1;
 
   /// The weapon kind: the attack clip's name without its first 3 characters ("AttSpear" -> "Spear");
   /// empty when there is no clip or its name is shorter than 3 characters.

@@ -156,7 +156,10 @@ def fighter():
         "components": [
             {"type": "Character", "fields": {"crown": {"ref": "crown"}, "walkClip": {"asset": "Anims/Walk"},
                                              "legsClip": {"asset": "Anims/RunLegs"}, "pseudo": {"ref": "pseudo"},
-                                             "bodyParts": [{"ref": i} for i in SKIN_IDS]}},
+                                             "bodyParts": [{"ref": i} for i in SKIN_IDS],
+                                             "ragdoll": {"ref": "ragHips"}, "groundCheck": {"ref": "groundCheck"}}},
+            {"type": "ClimbBehaviour"},
+            {"type": "BonusBehaviour"},
             {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
             {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotationX": True, "freezeRotationZ": True}},
             {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
@@ -184,7 +187,7 @@ def fighter():
                            "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]},
                           {"name": "RightPrint", "position": [-0.1, 0, 0],
                            "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]}]},
-            {"name": "GroundCheck", "position": [0, 0.1, 0]},
+            {"name": "GroundCheck", "id": "groundCheck", "position": [0, 0.1, 0]},
         ]}}
 
 

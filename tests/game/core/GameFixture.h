@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Preferences.h"
@@ -26,6 +27,7 @@ class GameFixture {
   explicit GameFixture(int startPoints = 5, int weaponSpots = 4) {
     engine::RegisterCoreTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterUiTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "GameFixture.h"
@@ -16,7 +17,9 @@
 #include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Instantiate.h"
 #include "engine/audio/AudioVoice.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/SoundManager.h"
@@ -342,6 +345,41 @@ TEST(FootStepTest, RunningFightersLeaveAlternatingPrintsThatFadeAndStopWhenAirbo
   EXPECT_EQ(you->foots()->printsDropped(), 3) << "none once cancelled";
   world.Run(3.0f);
   EXPECT_TRUE(prints().empty()) << "each print lasts 5 s";
+}
+
+TEST(RosterTest, ThePlayerCarriesTheListenerAndTopSpeedsFollowTheSharedRule) {
+  GameFixture world(2, 1);
+  ASSERT_TRUE(world.Load());
+  world.Run(0.1f);
+  std::vector<Character*> fighters = VDBehaviour::GAME->map()->GetCharacters();
+  ASSERT_EQ(fighters.size(), 2u);
+  EXPECT_NE(fighters[0]->GetComponent<engine::AudioListener>(), nullptr) << "positional sound is heard from You";
+  EXPECT_EQ(fighters[1]->GetComponent<engine::AudioListener>(), nullptr);
+  EXPECT_FLOAT_EQ(fighters[0]->GetSpeed(), 1.75f * 1.25f);
+  EXPECT_FLOAT_EQ(fighters[1]->GetSpeed(), 1.75f);
+  fighters[1]->SetSpeed(2.5f);
+  EXPECT_FLOAT_EQ(fighters[0]->GetSpeed(), 2.5f * 1.25f) << "the base speed is shared";
+  fighters[0]->Boost(0);
+  EXPECT_FLOAT_EQ(fighters[1]->GetSpeed(), 1.75f);
+  fighters[0]->Boost(1);
+  // A new fighter resets the shared speed even while a boost is on.
+  engine::Instantiate(*world.resources->LoadTemplate("Fighters/Fighter"));
+  EXPECT_FLOAT_EQ(Character::SPEED, 1.75f);
+}
+
+TEST(CatalogueTest, RankBadgesAreHandedOutByPlaceAndNeverPastTheEnd) {
+  GameFixture world;
+  const char* source = BRAWL_SOURCE_TREE;
+  fs::create_directories(world.root / "UIRank");
+  for (int i = 0; i < 4; ++i) {
+    std::string name = "Rank" + std::to_string(i) + ".png";
+    fs::copy_file(fs::path(source) / "content" / "UIRank" / name, world.root / "UIRank" / name);
+  }
+  ASSERT_TRUE(world.Load());
+  ResourcesManager* catalogue = VDBehaviour::RESOURCESMANAGER.Get();
+  ASSERT_EQ(catalogue->rankSpriteCount(), 4u);
+  EXPECT_NE(catalogue->GetRankSprite(0), catalogue->GetRankSprite(1));
+  EXPECT_EQ(catalogue->GetRankSprite(10), catalogue->GetRankSprite(3)) << "past the end: the last badge";
 }
 
 }  // namespace

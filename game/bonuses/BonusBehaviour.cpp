@@ -1,0 +1,3 @@
+#include "game/bonuses/BonusBehaviour.h"
+
+ENGINE_REFLECT(BonusBehaviour) {}

@@ -1,0 +1,12 @@
+#pragma once
+// BonusBehaviour: the bonus state of a fighter for one game. So far the values the fighter reads
+// (no giant size, scale 1); the bonuses themselves come with the bonus effects.
+
+#include "game/core/VDBehaviour.h"
+
+class BonusBehaviour : public VDBehaviour {
+  ENGINE_COMPONENT(BonusBehaviour, VDBehaviour)
+ public:
+  bool isGiant = false;
+  float GiantScale() const { return 1; }
+};

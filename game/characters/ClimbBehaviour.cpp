@@ -1,0 +1,3 @@
+#include "game/characters/ClimbBehaviour.h"
+
+ENGINE_REFLECT(ClimbBehaviour) {}
