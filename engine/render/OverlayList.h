@@ -66,8 +66,15 @@ class OverlayList {
     OverlayText text;
   };
 
-  void Add(const OverlayQuad& quad) { items_.push_back(Item{false, quad, {}}); }
-  void Add(const OverlayText& text) { items_.push_back(Item{true, {}, text}); }
+  void Add(const OverlayQuad& quad) {
+    Item& item = items_.emplace_back();
+    item.quad = quad;
+  }
+  void Add(const OverlayText& text) {
+    Item& item = items_.emplace_back();
+    item.isText = true;
+    item.text = text;
+  }
   /// Forgets the items and keeps the storage (an idle frame does not allocate).
   void Clear() { items_.clear(); }
   bool Empty() const { return items_.empty(); }

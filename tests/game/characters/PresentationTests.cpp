@@ -53,7 +53,9 @@ TEST_F(PresentationTest, ShadowScalesWithHeightAndVanishesOutOfReach) {
     engine::GameObject* blob = display->shadowInstance();
     ASSERT_NE(blob, nullptr);
     EXPECT_NEAR(blob->transform().localScale().x, c.expectedScale, 1e-4f) << "height " << c.height;
-    if (c.expectedScale > 0) EXPECT_NEAR(blob->transform().position().y, 0.02f, 1e-4f);
+    if (c.expectedScale > 0) {
+      EXPECT_NEAR(blob->transform().position().y, 0.02f, 1e-4f);
+    }
     display->SetEnabled(false);
     EXPECT_FALSE(blob->activeSelf()) << "disabling hides the shadow";
     display->SetEnabled(true);
