@@ -109,22 +109,6 @@ bool Animator::HasParameter(std::string_view parameterName) const {
   return index >= 0 && runtime->controller().parameters[static_cast<size_t>(index)].name == parameterName;
 }
 
-namespace {
-const char* TypeWord(AnimatorParameterType type) {
-  switch (type) {
-    case AnimatorParameterType::Bool:
-      return "bool";
-    case AnimatorParameterType::Float:
-      return "float";
-    case AnimatorParameterType::Int:
-      return "int";
-    case AnimatorParameterType::Trigger:
-      return "trigger";
-  }
-  return "?";
-}
-}  // namespace
-
 AnimatorRuntime::ParameterValue* Animator::Parameter(int id, std::string_view parameterName, AnimatorParameterType type,
                                                      bool acceptTrigger) const {
   AnimatorRuntime* runtime = Runtime();
@@ -142,7 +126,7 @@ AnimatorRuntime::ParameterValue* Animator::Parameter(int id, std::string_view pa
   const AnimatorParameter& p = runtime->controller().parameters[static_cast<size_t>(index)];
   if (p.type != type && !(acceptTrigger && p.type == AnimatorParameterType::Trigger)) {
     WarnOnce("parameter " + std::to_string(id),
-             "the parameter '" + p.name + "' is a " + TypeWord(p.type) + ", not a " + TypeWord(type));
+             "the parameter '" + p.name + "' is a " + ParameterTypeName(p.type) + ", not a " + ParameterTypeName(type));
     return nullptr;
   }
   return &runtime->parameter(index);

@@ -44,13 +44,7 @@ bool AnimatorController::HasSlot(std::string_view slot) const {
   return std::find(slots.begin(), slots.end(), slot) != slots.end();
 }
 
-// [SECTION] Loading.
-
-namespace {
-
-using J = AnimationJsonReader;
-
-const char* TypeName(AnimatorParameterType type) {
+const char* ParameterTypeName(AnimatorParameterType type) {
   switch (type) {
     case AnimatorParameterType::Bool:
       return "bool";
@@ -63,6 +57,12 @@ const char* TypeName(AnimatorParameterType type) {
   }
   return "?";
 }
+
+// [SECTION] Loading.
+
+namespace {
+
+using J = AnimationJsonReader;
 
 void ReadParameters(const J& r, const Json& list, AnimatorController& c) {
   r.ExpectArray(list, "/parameters");
@@ -114,7 +114,7 @@ AnimatorCondition ReadCondition(const J& r, const Json& j, const std::string& at
   std::string mode = r.StringIfPresent(j, "mode", at).value_or(type == AnimatorParameterType::Trigger ? "set" : "");
   std::string modeAt = J::Join(at, "mode");
   if (mode.empty())
-    r.Fail(at, std::string("missing \"mode\" for the ") + TypeName(type) + " parameter \"" + name + "\"");
+    r.Fail(at, std::string("missing \"mode\" for the ") + ParameterTypeName(type) + " parameter \"" + name + "\"");
 
   struct ModeName {
     const char* text;
@@ -142,7 +142,7 @@ AnimatorCondition ReadCondition(const J& r, const Json& j, const std::string& at
     std::string allowed;
     for (const ModeName& m : kModes)
       if (m.type == type) allowed += std::string(allowed.empty() ? "" : ", ") + "\"" + m.text + "\"";
-    r.Fail(modeAt, "mode \"" + mode + "\" does not fit the " + TypeName(type) + " parameter \"" + name + "\" (use " +
+    r.Fail(modeAt, "mode \"" + mode + "\" does not fit the " + ParameterTypeName(type) + " parameter \"" + name + "\" (use " +
                        allowed + ")");
   }
 
@@ -150,7 +150,7 @@ AnimatorCondition ReadCondition(const J& r, const Json& j, const std::string& at
   auto value = j.find("value");
   if (needsValue && value == j.end()) r.Fail(at, "missing \"value\"");
   if (!needsValue && value != j.end())
-    r.Fail(J::Join(at, "value"), std::string("a ") + TypeName(type) + " condition takes no value");
+    r.Fail(J::Join(at, "value"), std::string("a ") + ParameterTypeName(type) + " condition takes no value");
   if (type == AnimatorParameterType::Float) condition.threshold = r.Number(*value, J::Join(at, "value"));
   if (type == AnimatorParameterType::Int) condition.intThreshold = r.Int(*value, J::Join(at, "value"));
   return condition;

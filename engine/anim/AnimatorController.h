@@ -55,6 +55,8 @@ class AnimationClip;
 class JsonAssetReader;
 
 enum class AnimatorParameterType { Bool, Float, Int, Trigger };
+/// "bool", "float", "int" or "trigger": the word content files and messages use.
+const char* ParameterTypeName(AnimatorParameterType type);
 
 struct AnimatorParameter {
   std::string name;

@@ -6,6 +6,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/GlShader.h"
 #include "engine/render/GpuTexture.h"
+#include "engine/render/InstancedQuad.h"
 #include "engine/render/RenderFrame.h"
 
 #include <string>
@@ -16,11 +17,6 @@ namespace engine {
 
 class ParticlePass {
  public:
-  ParticlePass() = default;
-  ~ParticlePass();
-  ParticlePass(const ParticlePass&) = delete;
-  ParticlePass& operator=(const ParticlePass&) = delete;
-
   bool Init(GlslDialect dialect, std::string* error);
   /// Sets its own blend function; returns the number of particles drawn.
   int Draw(const ParticleBatch& batch, const CameraView& camera, const GpuTexture* texture);
@@ -28,7 +24,7 @@ class ParticlePass {
  private:
   GlShader shader_;
   GLint modeLoc_ = -1;
-  GLuint vao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
+  InstancedQuad quads_;  // per particle: centre and size, colour, rotation
   std::vector<float> instances_;
   std::vector<std::pair<float, const Particle*>> order_;
 };
