@@ -13,12 +13,6 @@ namespace {
 
 using namespace physics_test;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST(PhysicsBody, FallingBoxComesToRestOnStaticBox) {
   PhysicsWorld world;
   AddFloor(world);

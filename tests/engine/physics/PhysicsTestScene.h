@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -13,6 +14,12 @@
 namespace engine::physics_test {
 
 inline constexpr float kStep = 0.02f;  // the game's fixed step [Units: seconds]
+
+inline void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 inline glm::quat AboutY(float degrees) {
   return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));

@@ -57,6 +57,29 @@ inline std::unique_ptr<Renderer> OpenTestRenderer(int msaa, std::string* error) 
   return Renderer::Create(options, error);
 }
 
+/// The offscreen window and plain renderer a GL suite opens once and shares across its tests.
+struct SuiteGl {
+  std::string error;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+
+  void Open(int msaa = 0) {
+    window = OpenTestWindow(GlApi::Desktop33Core, &error);
+    if (window) renderer = OpenTestRenderer(msaa, &error);
+  }
+  void Close() {
+    renderer.reset();
+    window.reset();
+  }
+  std::string SkipReason() const { return "no GL context with SDL_VIDEODRIVER=offscreen: " + error; }
+  /// The pixels drawn since the last swap, read back before the next one.
+  Image ReadAndSwap() {
+    Image image = renderer->ReadPixels();
+    window->SwapBuffers();
+    return image;
+  }
+};
+
 /// Camera at (0, 0, -5) looking at the origin, a flat background, no fog or rim light.
 inline RenderFrame TestFrame() {
   RenderFrame frame;

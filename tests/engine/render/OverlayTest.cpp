@@ -10,30 +10,18 @@ using namespace engine::test;
 
 class OverlayTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    window_ = OpenTestWindow(GlApi::Desktop33Core, &error_);
-    if (window_) renderer_ = OpenTestRenderer(0, &error_);
-  }
-  static void TearDownTestSuite() {
-    renderer_.reset();
-    window_.reset();
-  }
+  static void SetUpTestSuite() { gl_.Open(); }
+  static void TearDownTestSuite() { gl_.Close(); }
   void SetUp() override {
-    if (!renderer_) GTEST_SKIP() << "no GL context with SDL_VIDEODRIVER=offscreen: " << error_;
+    if (!gl_.renderer) GTEST_SKIP() << gl_.SkipReason();
   }
   static Image Draw(const RenderFrame& frame) {
-    renderer_->Render(frame);
-    Image image = renderer_->ReadPixels();
-    window_->SwapBuffers();
-    return image;
+    gl_.renderer->Render(frame);
+    return gl_.ReadAndSwap();
   }
-  static std::string error_;
-  static std::unique_ptr<Window> window_;
-  static std::unique_ptr<Renderer> renderer_;
+  static SuiteGl gl_;
 };
-std::string OverlayTest::error_;
-std::unique_ptr<Window> OverlayTest::window_;
-std::unique_ptr<Renderer> OverlayTest::renderer_;
+SuiteGl OverlayTest::gl_;
 
 constexpr glm::vec2 kCenter{64.0f, 112.0f};
 
@@ -138,7 +126,7 @@ TEST_F(OverlayTest, TextDrawsInsideItsMeasuredBoxWithAnOutline) {
   text.outlineColor = {0, 0, 0, 1};
   frame.overlay.Add(text);
   const Image image = Draw(frame);
-  const Font& font = renderer_->GetFont();
+  const Font& font = gl_.renderer->GetFont();
   const glm::vec2 size = font.Measure(text.text, text.size);
   const float margin = text.size * 0.2f;
   int white = 0, black = 0, stray = 0;
@@ -156,7 +144,7 @@ TEST_F(OverlayTest, TextDrawsInsideItsMeasuredBoxWithAnOutline) {
   EXPECT_GT(white, 100);
   EXPECT_GT(black, 50) << "the outline";
   EXPECT_EQ(stray, 0) << "pixels drawn outside the measured, centred box";
-  EXPECT_EQ(renderer_->Stats().overlayQuads, 4);
+  EXPECT_EQ(gl_.renderer->Stats().overlayQuads, 4);
 }
 
 }  // namespace

@@ -26,45 +26,33 @@ const Color kSky{kBackground.r, kBackground.g, kBackground.b};
 
 class RenderComponentGlTest : public RenderSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    window_ = OpenTestWindow(GlApi::Desktop33Core, &error_);
-    if (window_) renderer_ = OpenTestRenderer(0, &error_);
-  }
-  static void TearDownTestSuite() {
-    renderer_.reset();
-    window_.reset();
-  }
+  static void SetUpTestSuite() { gl_.Open(); }
+  static void TearDownTestSuite() { gl_.Close(); }
   void SetUp() override {
-    if (!renderer_) GTEST_SKIP() << "no GL context with SDL_VIDEODRIVER=offscreen: " << error_;
+    if (!gl_.renderer) GTEST_SKIP() << gl_.SkipReason();
     Screen::SetSize(kWidth, kHeight);
-    RenderSystem::Of(scene).Attach(*renderer_);
+    RenderSystem::Of(scene).Attach(*gl_.renderer);
     camera = MakeCamera("Eye", {0, 0, -6});
     camera->skyTopColor = camera->skyBottomColor = kSky;
     camera->rimStrength = 0.0f;
   }
   void TearDown() override {
-    if (renderer_) RenderSystem::Of(scene).Detach();
+    if (gl_.renderer) RenderSystem::Of(scene).Detach();
   }
 
   /// One frame of the scene, drawn; the pixels read back before the swap.
   Image Frame() {
     scene.Tick(1.0f / 60.0f);
-    Image image = renderer_->ReadPixels();
-    window_->SwapBuffers();
-    return image;
+    return gl_.ReadAndSwap();
   }
   glm::ivec3 At(const Image& image, glm::vec3 world) const {
     return PixelAt(image, glm::vec2(camera->WorldToScreenPoint(world)));
   }
 
   Camera* camera = nullptr;
-  static std::string error_;
-  static std::unique_ptr<Window> window_;
-  static std::unique_ptr<Renderer> renderer_;
+  static SuiteGl gl_;
 };
-std::string RenderComponentGlTest::error_;
-std::unique_ptr<Window> RenderComponentGlTest::window_;
-std::unique_ptr<Renderer> RenderComponentGlTest::renderer_;
+SuiteGl RenderComponentGlTest::gl_;
 
 TEST_F(RenderComponentGlTest, AMeshRendererDrawsItsColourWhereTheCameraSeesIt) {
   MeshRenderer* red = MakeBox("Red", {1.0f, -1.0f, 0.0f}, {1, 0, 0, 1});
