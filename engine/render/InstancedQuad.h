@@ -3,7 +3,7 @@
 // Attribute 0 is the quad corner in [-1, 1]^2; attributes 1.. come from one interleaved float buffer
 // per instance, described once with the instance layout. Needs a current GL context.
 
-#include "engine/render/GlShader.h"
+#include <epoxy/gl.h>
 
 #include <initializer_list>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 #include <glm/vec3.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
 

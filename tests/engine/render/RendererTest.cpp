@@ -17,38 +17,32 @@ using namespace engine::test;
 class RendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    window_ = OpenTestWindow(GlApi::Desktop33Core, &error_);
-    if (window_) renderer_ = OpenTestRenderer(4, &error_);
-    if (renderer_) plain_ = OpenTestRenderer(0, &error_);
+    gl_.Open(4);
+    if (gl_.renderer) plain_ = OpenTestRenderer(0, &gl_.error);
   }
   static void TearDownTestSuite() {
     plain_.reset();
-    renderer_.reset();
-    window_.reset();
+    gl_.Close();
   }
   void SetUp() override {
-    if (!plain_) GTEST_SKIP() << "no GL context with SDL_VIDEODRIVER=offscreen: " << error_;
+    if (!plain_) GTEST_SKIP() << gl_.SkipReason();
   }
 
   static Image Draw(const RenderFrame& frame, Renderer* renderer = nullptr) {
-    Renderer& r = renderer ? *renderer : *renderer_;
+    Renderer& r = renderer ? *renderer : *gl_.renderer;
     r.Render(frame);
     Image image = r.ReadPixels();
-    window_->SwapBuffers();
+    gl_.window->SwapBuffers();
     return image;
   }
   static glm::vec2 Screen(const RenderFrame& frame, glm::vec3 world) {
     return glm::vec2(frame.camera.WorldToScreenPoint(world));
   }
 
-  static std::string error_;
-  static std::unique_ptr<Window> window_;
-  static std::unique_ptr<Renderer> renderer_;  // 4x MSAA (or its fallback)
-  static std::unique_ptr<Renderer> plain_;     // no MSAA
+  static SuiteGl gl_;                       // its renderer has 4x MSAA (or its fallback)
+  static std::unique_ptr<Renderer> plain_;  // no MSAA
 };
-std::string RendererTest::error_;
-std::unique_ptr<Window> RendererTest::window_;
-std::unique_ptr<Renderer> RendererTest::renderer_;
+SuiteGl RendererTest::gl_;
 std::unique_ptr<Renderer> RendererTest::plain_;
 
 TEST_F(RendererTest, DrawsAnUnlitBoxOverTheBackgroundAndMsaaSmoothsItsEdges) {
@@ -56,7 +50,7 @@ TEST_F(RendererTest, DrawsAnUnlitBoxOverTheBackgroundAndMsaaSmoothsItsEdges) {
   // Tilted so its edges run diagonally across pixels.
   frame.meshes.push_back(UnlitDraw(SharedBox(glm::vec3(1.5f)), {1, 0, 0, 1},
                                    glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), glm::vec3(0, 0, 1))));
-  for (Renderer* r : {renderer_.get(), plain_.get()}) {
+  for (Renderer* r : {gl_.renderer.get(), plain_.get()}) {
     const Image image = Draw(frame, r);
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
@@ -125,8 +119,8 @@ TEST_F(RendererTest, SkipsMeshesOutsideTheViewAndInvalidOnes) {
   frame.meshes.push_back(UnlitDraw(std::make_shared<const Mesh>(broken), {1, 0, 0, 1}));
   frame.meshes.push_back(UnlitDraw(SharedBox(), {0, 1, 0, 1}));
   const Image image = Draw(frame);
-  EXPECT_EQ(renderer_->Stats().meshesCulled, 2);
-  EXPECT_EQ(renderer_->Stats().meshesDrawn, 1);
+  EXPECT_EQ(gl_.renderer->Stats().meshesCulled, 2);
+  EXPECT_EQ(gl_.renderer->Stats().meshesDrawn, 1);
   EXPECT_TRUE(Near(PixelAt(image, {kWidth / 2, kHeight / 2}), {0, 255, 0}, 2));
 }
 
@@ -149,7 +143,7 @@ TEST_F(RendererTest, SpotLightLightsTheGroundInsideItsConeOnly) {
   spot.range = 10.0f;
   frame.spotLights.push_back(spot);
   const Image image = Draw(frame);
-  EXPECT_EQ(renderer_->Stats().spotLights, 1);
+  EXPECT_EQ(gl_.renderer->Stats().spotLights, 1);
   const glm::ivec3 inside = PixelAt(image, Screen(frame, {0.0f, 0.0f, 0.0f}));
   const glm::ivec3 outside = PixelAt(image, Screen(frame, {3.5f, 0.0f, 0.0f}));
   EXPECT_GT(inside.r, outside.r + 80) << Show(inside) << " vs " << Show(outside);
@@ -159,7 +153,7 @@ TEST_F(RendererTest, SpotLightLightsTheGroundInsideItsConeOnly) {
   for (int i = 0; i < 8; ++i) frame.spotLights.push_back(spot);
   for (size_t i = 1; i < frame.spotLights.size(); ++i) frame.spotLights[i].position = {30.0f, 5.0f, 0.0f};
   const Image red = Draw(frame);
-  EXPECT_EQ(renderer_->Stats().spotLights, Renderer::kMaxSpotLights);
+  EXPECT_EQ(gl_.renderer->Stats().spotLights, Renderer::kMaxSpotLights);
   const glm::ivec3 tinted = PixelAt(red, Screen(frame, {0.0f, 0.0f, 0.0f}));
   EXPECT_GT(tinted.r, tinted.g + 80) << Show(tinted);
 }
@@ -195,7 +189,7 @@ TEST_F(RendererTest, ParticlesFaceTheCameraAndBlendByMode) {
   alpha.particles.push_back({{-0.8f, 0.0f, 0.0f}, 1.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f});
   frame.particles = {additive, alpha};
   const Image image = Draw(frame);
-  EXPECT_EQ(renderer_->Stats().particles, 2);
+  EXPECT_EQ(gl_.renderer->Stats().particles, 2);
   const glm::ivec3 added = PixelAt(image, Screen(frame, {0.8f, 0.0f, 0.0f}));
   EXPECT_TRUE(Near(added, kBackgroundPixel + glm::ivec3(128), 3)) << Show(added);
   const glm::ivec3 covered = PixelAt(image, Screen(frame, {-0.8f, 0.0f, 0.0f}));
@@ -223,7 +217,7 @@ TEST_F(RendererTest, LabelsAreHiddenBehindGeometryUnlessDrawnOnTop) {
   EXPECT_EQ(yellowPixels(Draw(frame)), 0);
   frame.labels[0].depthTest = false;
   EXPECT_GT(yellowPixels(Draw(frame)), 50);
-  EXPECT_EQ(renderer_->Stats().labelGlyphs, 5);
+  EXPECT_EQ(gl_.renderer->Stats().labelGlyphs, 5);
 }
 
 TEST_F(RendererTest, WaterDrawsABlueSurfaceBelowTheCamera) {
@@ -250,7 +244,7 @@ TEST_F(RendererTest, TexturedMaterialsSampleTheirImage) {
   frame.meshes.push_back(draw);
   const glm::ivec3 p = PixelAt(Draw(frame), {kWidth / 2, kHeight / 2});
   EXPECT_TRUE(Near(p, {0, 200, 100}, 2)) << Show(p);
-  EXPECT_GE(renderer_->CachedTextureCount(), 1u);
+  EXPECT_GE(gl_.renderer->CachedTextureCount(), 1u);
 }
 
 TEST_F(RendererTest, GpuCopiesAreFreedOnceTheMeshIsGone) {
@@ -258,22 +252,22 @@ TEST_F(RendererTest, GpuCopiesAreFreedOnceTheMeshIsGone) {
   auto mesh = SharedBox();
   frame.meshes.push_back(UnlitDraw(mesh, {1, 0, 0, 1}));
   Draw(frame);
-  renderer_->ReleaseUnusedResources();
-  const size_t withMesh = renderer_->CachedMeshCount();
+  gl_.renderer->ReleaseUnusedResources();
+  const size_t withMesh = gl_.renderer->CachedMeshCount();
   frame.meshes.clear();
   mesh.reset();
-  renderer_->ReleaseUnusedResources();
-  EXPECT_EQ(renderer_->CachedMeshCount(), withMesh - 1);
+  gl_.renderer->ReleaseUnusedResources();
+  EXPECT_EQ(gl_.renderer->CachedMeshCount(), withMesh - 1);
 }
 
 TEST_F(RendererTest, ScreenshotWritesADecodablePngOfTheFrame) {
   RenderFrame frame = TestFrame();
   frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}));
-  renderer_->Render(frame);
+  gl_.renderer->Render(frame);
   const std::string path = ::testing::TempDir() + "renderer_test_shot.png";
   std::string error;
-  ASSERT_TRUE(Screenshot::Capture(path, window_->DrawableSize(), &error)) << error;
-  window_->SwapBuffers();
+  ASSERT_TRUE(Screenshot::Capture(path, gl_.window->DrawableSize(), &error)) << error;
+  gl_.window->SwapBuffers();
   const Image png = Image::LoadFile(path, &error);
   std::remove(path.c_str());
   ASSERT_FALSE(png.Empty()) << error;
