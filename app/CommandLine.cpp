@@ -19,8 +19,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--seconds", out.seconds, "Quit after S seconds of game clock")->check(CLI::Range(0.0, 1e7));
   app.add_option("--screenshot", out.screenshot, "With --seconds, save a PNG of the last frame");
   app.add_flag("--check-content", out.checkContent, "Validate all content files, print problems, exit 1 on any");
-  app.add_option("--scene", out.scene, "The scene to load, by resource path (default Scenes/Game; "
-                                       "Scenes/Showcase is the engine showcase)");
+  app.add_option("--scene", out.scene,
+                 "The scene to load, by resource path (default Scenes/Game; "
+                 "Scenes/Showcase is the engine showcase)");
   app.add_option("--trace", out.trace, "Write the game's event log as JSON lines to FILE (- for standard output)");
 
   try {

@@ -22,9 +22,9 @@ class JoystickMover final : public engine::Component {
   JoystickMover() = default;
 
   engine::Handle<engine::JoystickControl> joystick;
-  float speed = 4.0f;          ///< at full stick [Units: metres per second]
-  float turnSpeed = 720.0f;    ///< how fast it turns to face its way [Units: degrees per second]
-  float arenaRadius = 6.0f;    ///< it stays this close to the origin [Units: metres]
+  float speed = 4.0f;        ///< at full stick [Units: metres per second]
+  float turnSpeed = 720.0f;  ///< how fast it turns to face its way [Units: degrees per second]
+  float arenaRadius = 6.0f;  ///< it stays this close to the origin [Units: metres]
 
  protected:
   void Update() override;

@@ -54,8 +54,8 @@ int ChooseMsaaSamples(const std::string& glDescription, const char* msaaEnvironm
     if (*end == '\0' && value >= 0 && value <= 16) return static_cast<int>(value);
     spdlog::warn("RunInWindow: BRAWL_MSAA={} is not a number from 0 to 16; ignored", msaaEnvironment);
   }
-  const bool software = glDescription.find("llvmpipe") != std::string::npos ||
-                        glDescription.find("softpipe") != std::string::npos;
+  const bool software =
+      glDescription.find("llvmpipe") != std::string::npos || glDescription.find("softpipe") != std::string::npos;
   return software ? 0 : 4;
 }
 

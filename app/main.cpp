@@ -15,19 +15,19 @@
 #include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/nav/NavigationTypes.h"
+#include "engine/particles/ParticleRegistration.h"
+#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiTypes.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (options.seed) engine::Random::InitState(*options.seed);
-  else engine::Random::InitFromClock();
+  if (options.seed)
+    engine::Random::InitState(*options.seed);
+  else
+    engine::Random::InitFromClock();
 
   fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
   engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));

@@ -170,8 +170,8 @@ void BM_ComponentRaycast(benchmark::State& state) {
   RaycastHit hit;
   for (auto _ : state) {
     const float a = 0.1f * static_cast<float>(i++ % 63);
-    const bool found = Physics::Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)),
-                                        30.0f, ~LayerBit(kCoin), hit);
+    const bool found = Physics::Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)), 30.0f,
+                                        ~LayerBit(kCoin), hit);
     benchmark::DoNotOptimize(found);
   }
 }
@@ -182,8 +182,8 @@ void BM_ComponentOverlapSphere(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const float a = 0.6f * static_cast<float>(i++ % 10);
-    auto found = Physics::OverlapSphere(glm::vec3(7.0f * std::sin(a), 1.0f, 7.0f * std::cos(a)), 2.5f,
-                                        LayerBit(kPlayer));
+    auto found =
+        Physics::OverlapSphere(glm::vec3(7.0f * std::sin(a), 1.0f, 7.0f * std::cos(a)), 2.5f, LayerBit(kPlayer));
     benchmark::DoNotOptimize(found);
   }
 }

@@ -62,8 +62,7 @@ struct Arena {
     if (meshFloor) {
       addStatic(ColliderShape::Mesh(FloorMesh(16)), glm::vec3(0.0f), kGround, false);
     } else {
-      addStatic(ColliderShape::Box({wallLength + 1.0f, 1.0f, wallLength + 1.0f}), {0, -0.5f, 0},
-                kGround, false);
+      addStatic(ColliderShape::Box({wallLength + 1.0f, 1.0f, wallLength + 1.0f}), {0, -0.5f, 0}, kGround, false);
     }
     addStatic(ColliderShape::Box({wallLength, 2.0f, 0.5f}), {0, 1, kArenaHalf}, kDefault, false);
     addStatic(ColliderShape::Box({wallLength, 2.0f, 0.5f}), {0, 1, -kArenaHalf}, kDefault, false);
@@ -73,8 +72,7 @@ struct Arena {
     addStatic(ColliderShape::Box({1.5f, 2.0f, 1.5f}), {-3, 1, -3}, kDefault, false);
     for (int i = 0; i < kPickups; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kPickups;
-      addStatic(ColliderShape::Sphere(0.5f), {5.0f * std::sin(a), 0.5f, 5.0f * std::cos(a)}, kCoin,
-                true);
+      addStatic(ColliderShape::Sphere(0.5f), {5.0f * std::sin(a), 0.5f, 5.0f * std::cos(a)}, kCoin, true);
     }
 
     for (int i = 0; i < kFighters; ++i) {
@@ -82,8 +80,7 @@ struct Arena {
       RigidbodyDesc body;
       body.pose.position = glm::vec3(7.0f * std::sin(a), 0.0f, 7.0f * std::cos(a));
       body.mass = 70.0f;
-      body.constraints = RigidbodyConstraints::FreezeRotationX |
-                         RigidbodyConstraints::FreezeRotationZ;
+      body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
       const BodyId id = world.CreateBody(body);
       ColliderDesc capsule;
       capsule.shape = ColliderShape::Capsule(0.35f, 1.8f, glm::vec3(0.0f, 0.9f, 0.0f));
@@ -129,8 +126,7 @@ void BM_ArenaStep(benchmark::State& state) {
     events += arena.Tick();
   }
   benchmark::DoNotOptimize(events);
-  state.counters["events/step"] =
-      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  state.counters["events/step"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ArenaStep)->ArgName("meshFloor")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -139,8 +135,8 @@ void BM_Raycast(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const float a = 0.1f * static_cast<float>(i++ % 63);
-    auto hit = arena.world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)),
-                                   30.0f, ~LayerBit(kCoin), /*includeTriggers=*/false);
+    auto hit = arena.world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)), 30.0f,
+                                   ~LayerBit(kCoin), /*includeTriggers=*/false);
     benchmark::DoNotOptimize(hit);
   }
 }

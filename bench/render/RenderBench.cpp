@@ -76,6 +76,12 @@ void DemoSceneFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DemoSceneFrame)->Arg(4)->Arg(0)->ArgName("msaa")->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoSceneFrame)
+    ->Arg(4)
+    ->Arg(0)
+    ->ArgName("msaa")
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

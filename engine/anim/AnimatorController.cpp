@@ -142,8 +142,8 @@ AnimatorCondition ReadCondition(const J& r, const Json& j, const std::string& at
     std::string allowed;
     for (const ModeName& m : kModes)
       if (m.type == type) allowed += std::string(allowed.empty() ? "" : ", ") + "\"" + m.text + "\"";
-    r.Fail(modeAt, "mode \"" + mode + "\" does not fit the " + ParameterTypeName(type) + " parameter \"" + name + "\" (use " +
-                       allowed + ")");
+    r.Fail(modeAt, "mode \"" + mode + "\" does not fit the " + ParameterTypeName(type) + " parameter \"" + name +
+                       "\" (use " + allowed + ")");
   }
 
   bool needsValue = type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;

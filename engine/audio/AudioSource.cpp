@@ -124,8 +124,7 @@ bool AudioSource::CanPlay(const char* operation) const {
   if (isActiveAndEnabled()) return true;
   // Detached templates are silent by design; only a scene object deserves the warning.
   if (gameObject().scene()) {
-    spdlog::warn("AudioSource::{}: '{}' is disabled or inactive and cannot play; enable it first", operation,
-                 name());
+    spdlog::warn("AudioSource::{}: '{}' is disabled or inactive and cannot play; enable it first", operation, name());
   }
   return false;
 }

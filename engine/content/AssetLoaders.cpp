@@ -14,8 +14,10 @@ std::vector<AssetLoader>& All() {
 void AssetLoaders::Register(AssetLoader loader) {
   auto& all = All();
   auto it = std::find_if(all.begin(), all.end(), [&](const AssetLoader& l) { return l.type == loader.type; });
-  if (it != all.end()) *it = std::move(loader);
-  else all.push_back(std::move(loader));
+  if (it != all.end())
+    *it = std::move(loader);
+  else
+    all.push_back(std::move(loader));
 }
 
 const AssetLoader* AssetLoaders::Find(std::type_index type) {

@@ -37,9 +37,9 @@ class JsonAssetReader {
 
 struct AssetLoader {
   std::type_index type = std::type_index(typeid(void));
-  std::string typeName;                  // short name for logs ("AudioClip")
-  std::string jsonKind;                  // JSON assets: the file's "kind"; empty for binary assets
-  std::vector<std::string> extensions;   // binary assets: ".wav", ".ogg"; JSON assets: ".json"
+  std::string typeName;                 // short name for logs ("AudioClip")
+  std::string jsonKind;                 // JSON assets: the file's "kind"; empty for binary assets
+  std::vector<std::string> extensions;  // binary assets: ".wav", ".ogg"; JSON assets: ".json"
   /// Binary assets: (file on disk, resource name) -> asset.
   std::function<std::shared_ptr<void>(const std::filesystem::path&, const std::string&)> loadFile;
   /// JSON assets: (document, reader, resource name) -> asset.
@@ -55,8 +55,9 @@ class AssetLoaders {
   static const AssetLoader* FindByExtension(const std::string& extension);
 
   template <class A>
-  static void RegisterJson(std::string typeName, std::string kind,
-                           std::function<std::shared_ptr<A>(const nlohmann::json&, JsonAssetReader&, const std::string&)> fn) {
+  static void RegisterJson(
+      std::string typeName, std::string kind,
+      std::function<std::shared_ptr<A>(const nlohmann::json&, JsonAssetReader&, const std::string&)> fn) {
     AssetLoader l;
     l.type = std::type_index(typeid(A));
     l.typeName = std::move(typeName);

@@ -15,21 +15,24 @@ namespace {
 std::string EscapePointerToken(const std::string& token) {
   std::string out;
   for (char c : token) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
 
 const std::set<std::string>& PlainObjectKeys() {
-  static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position",
-                                          "rotation", "scale", "components", "children"};
+  static const std::set<std::string> keys{"name",     "id",       "tag",   "layer",      "active",
+                                          "position", "rotation", "scale", "components", "children"};
   return keys;
 }
 const std::set<std::string>& InstanceKeys() {
-  static const std::set<std::string> keys{"template", "name", "id", "tag", "layer", "active", "position",
-                                          "rotation", "scale", "components", "children", "overrides"};
+  static const std::set<std::string> keys{"template", "name",     "id",    "tag",        "layer",    "active",
+                                          "position", "rotation", "scale", "components", "children", "overrides"};
   return keys;
 }
 }  // namespace
@@ -63,8 +66,8 @@ std::unique_ptr<GameObject> ObjectLoader::BuildObject(const Json& json, const st
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  auto result = json.is_object() && json.contains("template") ? BuildTemplateInstance(json, 0)
-                                                                : BuildPlainObject(json, 0);
+  auto result =
+      json.is_object() && json.contains("template") ? BuildTemplateInstance(json, 0) : BuildPlainObject(json, 0);
   pointer_ = saved;
   return result;
 }
@@ -245,7 +248,7 @@ void ObjectLoader::ApplyOverride(GameObject& root, const Json& o) {
     }
   }
   for (auto it = o.begin(); it != o.end(); ++it) {
-    static const std::set<std::string> keys{"path", "name", "tag", "layer", "active", "position",
+    static const std::set<std::string> keys{"path",     "name",  "tag",       "layer",  "active", "position",
                                             "rotation", "scale", "component", "fields", "id"};
     if (!keys.count(it.key())) {
       FieldReader::Scope k(*this, it.key());
@@ -286,7 +289,11 @@ void ObjectLoader::ResolveFields() {
       const TypeInfo* declaring = nullptr;
       for (const TypeInfo* t = &type; t && !field; t = t->base)
         for (const FieldInfo& f : t->fields)
-          if (f.name == it.key()) { field = &f; declaring = t; break; }
+          if (f.name == it.key()) {
+            field = &f;
+            declaring = t;
+            break;
+          }
       if (!field) Fail(type.name + " has no field \"" + it.key() + "\"");
       field->read(declaring->upcast(c), it.value(), *this);
     }
@@ -331,8 +338,7 @@ Component* ObjectLoader::ReadComponentRef(const Json& value, const TypeInfo& typ
   if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {
     Object* target = Lookup(value["ref"].get<std::string>());
     if (auto* component = dynamic_cast<Component*>(target)) {
-      if (!component->GetType().IsA(type))
-        Fail("refers to a " + component->GetType().name + ", not a " + type.name);
+      if (!component->GetType().IsA(type)) Fail("refers to a " + component->GetType().name + ", not a " + type.name);
       return component;
     }
     auto* object = static_cast<GameObject*>(target);
@@ -348,10 +354,12 @@ Component* ObjectLoader::ReadComponentRef(const Json& value, const TypeInfo& typ
 
 std::shared_ptr<void> ObjectLoader::ReadAsset(const Json& value, std::type_index type) {
   std::string path;
-  if (value.is_string()) path = value.get<std::string>();
+  if (value.is_string())
+    path = value.get<std::string>();
   else if (value.is_object() && value.size() == 1 && value.contains("asset") && value["asset"].is_string())
     path = value["asset"].get<std::string>();
-  else Fail("expected {\"asset\": \"Folder/Name\"} or null");
+  else
+    Fail("expected {\"asset\": \"Folder/Name\"} or null");
   try {
     return resources_.LoadAssetOrThrow(type, path);
   } catch (const ContentError& e) {

@@ -13,7 +13,8 @@ std::optional<std::string> ResourcePathProblem(std::string_view path) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty()) return "the resource path has an empty part";
     if (part == "." || part == "..") return "the resource path may not leave the content folder";
     if (part.find(':') == 1 && part.size() >= 2) return "the resource path may not name a drive";

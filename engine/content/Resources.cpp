@@ -58,12 +58,16 @@ Json Resources::ReadJsonFile(const fs::path& file, const std::string& label) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '[' || c == '{') {
       if (++depth > kMaxJsonDepth) throw ContentError(label, "", "the JSON is nested too deeply (over 200 levels)");
     } else if (c == ']' || c == '}') {
@@ -76,7 +80,8 @@ Json Resources::ReadJsonFile(const fs::path& file, const std::string& label) {
     std::string what = e.what();
     // nlohmann's message starts with "[json.exception.parse_error.101] "; keep the readable part.
     size_t bracket = what.find("] ");
-    throw ContentError(label, "", "not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+    throw ContentError(label, "",
+                       "not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
   }
 }
 
@@ -142,7 +147,8 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
   }
 }
 
-std::vector<std::string> Resources::ListFolder(std::string_view folder, const std::vector<std::string>& extensions) const {
+std::vector<std::string> Resources::ListFolder(std::string_view folder,
+                                               const std::vector<std::string>& extensions) const {
   std::vector<std::string> names;
   if (ResourcePathProblem(folder)) return names;
   std::error_code ec;
@@ -262,7 +268,8 @@ std::vector<std::unique_ptr<GameObject>> Resources::BuildSceneObjects(std::strin
     if (it.key() != "kind" && it.key() != "objects")
       throw ContentError(label, "/" + it.key(), "unknown key \"" + it.key() + "\"");
   auto objects = doc.find("objects");
-  if (objects == doc.end() || !objects->is_array()) throw ContentError(label, "/objects", "expected an array of objects");
+  if (objects == doc.end() || !objects->is_array())
+    throw ContentError(label, "/objects", "expected an array of objects");
   ObjectLoader loader(*this, label);
   std::vector<std::unique_ptr<GameObject>> roots;
   for (size_t i = 0; i < objects->size(); ++i)
@@ -287,10 +294,12 @@ std::vector<ContentError> Resources::CheckAll(const std::vector<std::string>& sk
   std::vector<ContentError> problems;
   std::error_code ec;
   std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     std::string relative = fs::relative(it->path(), root_, ec).generic_string();
     if (it->is_directory()) {
-      if (std::find(skipFolders.begin(), skipFolders.end(), relative) != skipFolders.end()) it.disable_recursion_pending();
+      if (std::find(skipFolders.begin(), skipFolders.end(), relative) != skipFolders.end())
+        it.disable_recursion_pending();
       continue;
     }
     if (it->is_regular_file()) files.push_back(it->path());

@@ -40,7 +40,10 @@ class Clock {
   /// How many fixed steps are due this frame (bounded), consuming them from the accumulator.
   int TakeDueFixedSteps();
   void BeginFixedStep() { inFixedStep_ = true; }
-  void EndFixedStep() { inFixedStep_ = false; fixedTime_ += fixedDeltaTime_; }
+  void EndFixedStep() {
+    inFixedStep_ = false;
+    fixedTime_ += fixedDeltaTime_;
+  }
 
  private:
   double time_ = 0;

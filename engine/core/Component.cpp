@@ -28,8 +28,10 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Scene* scene = gameObject_->scene();
   if (!scene || !gameObject_->activeInHierarchy() || !awakened_) return;
-  if (enabled) scene->Enable(*this);
-  else scene->Disable(*this);
+  if (enabled)
+    scene->Enable(*this);
+  else
+    scene->Disable(*this);
 }
 
 static Scene* SceneOf(const Component& c, const char* what) {
@@ -74,8 +76,8 @@ void Component::StartDelayed(float delay, std::function<void()> action, bool rea
 bool Component::CallOperation(std::string_view operation, const OperationArg& arg) {
   const OperationInfo* op = GetType().FindOperation(operation);
   if (!op) {
-    spdlog::error("Component::CallOperation: {} has no operation '{}' (declare it in its Reflect)",
-                  GetType().name, operation);
+    spdlog::error("Component::CallOperation: {} has no operation '{}' (declare it in its Reflect)", GetType().name,
+                  operation);
     return false;
   }
   op->call(*this, arg);

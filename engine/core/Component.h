@@ -119,9 +119,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;
-  bool live_ = false;        // OnEnable ran and OnDisable has not (it is in the scene's update list)
-  bool destroyed_ = false;   // OnDestroy ran or is running
-  size_t liveIndex_ = 0;     // position in the scene's update list while live_
+  bool live_ = false;       // OnEnable ran and OnDisable has not (it is in the scene's update list)
+  bool destroyed_ = false;  // OnDestroy ran or is running
+  size_t liveIndex_ = 0;    // position in the scene's update list while live_
 };
 
 }  // namespace engine
@@ -130,7 +130,9 @@ class Component : public Object {
 
 namespace engine {
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);

@@ -41,9 +41,7 @@ class Handle {
   void Reset() { generation_ = 0; }
 
   /// True when both handles were made from the same object (even if it is gone now).
-  bool SameTarget(const Handle& other) const {
-    return index_ == other.index_ && generation_ == other.generation_;
-  }
+  bool SameTarget(const Handle& other) const { return index_ == other.index_ && generation_ == other.generation_; }
 
  private:
   uint32_t index_ = 0;

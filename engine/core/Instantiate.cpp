@@ -122,8 +122,7 @@ static GameObject* InstantiateWith(Cloner& cloner, const GameObject& original, T
   if (parent && !worldSpace)
     return Cloner::Place(std::move(copy), parent, original.transform().localPosition(),
                          original.transform().localRotation(), false);
-  return Cloner::Place(std::move(copy), parent, original.transform().position(), original.transform().rotation(),
-                       true);
+  return Cloner::Place(std::move(copy), parent, original.transform().position(), original.transform().rotation(), true);
 }
 
 GameObject* Instantiate(const GameObject& original) {

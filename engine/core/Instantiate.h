@@ -51,7 +51,7 @@ namespace detail {
 /// Copies the tree of `original`'s object and returns the copy of `original` itself.
 Component* InstantiateComponent(const Component& original, Transform* parent, bool worldSpace,
                                 const glm::vec3* position, const glm::quat* rotation);
-}
+}  // namespace detail
 
 template <class T>
 T* Instantiate(const T& original, Transform* parent, bool instantiateInWorldSpace) {

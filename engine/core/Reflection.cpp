@@ -105,7 +105,7 @@ void FieldTraits<Color>::Read(Color& out, const Json& j, FieldReader& r) {
       int value = 0;
       for (size_t i = at; i < at + 2; ++i) {
         char ch = s[i];
-        int digit = (ch >= '0' && ch <= '9') ? ch - '0'
+        int digit = (ch >= '0' && ch <= '9')   ? ch - '0'
                     : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                     : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                : -1;
@@ -126,7 +126,10 @@ void FieldTraits<Color>::Read(Color& out, const Json& j, FieldReader& r) {
 }
 
 void FieldTraits<Handle<GameObject>>::Read(Handle<GameObject>& out, const Json& j, FieldReader& r) {
-  if (j.is_null()) { out = nullptr; return; }
+  if (j.is_null()) {
+    out = nullptr;
+    return;
+  }
   out = r.ReadObjectRef(j);
 }
 
@@ -144,8 +147,6 @@ Component* detail::CloneComponentRef(Component* original, const CloneMap& m) {
   return original ? static_cast<Component*>(m.Remap(original)) : nullptr;
 }
 
-Json detail::WriteComponentRef(Component* c) {
-  return c ? Json(c->name() + ":" + c->GetType().name) : Json(nullptr);
-}
+Json detail::WriteComponentRef(Component* c) { return c ? Json(c->name() + ":" + c->GetType().name) : Json(nullptr); }
 
 }  // namespace engine

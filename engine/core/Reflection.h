@@ -112,10 +112,10 @@ struct OperationInfo {
 class TypeInfo {
  public:
   std::string name;
-  const TypeInfo* base = nullptr;            // nullptr for Component and for structs
+  const TypeInfo* base = nullptr;                      // nullptr for Component and for structs
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes and structs
-  void* (*upcast)(Component*) = nullptr;     // Component* -> pointer to this class (components only)
-  std::vector<FieldInfo> fields;             // declared by this class only; see ForEachField
+  void* (*upcast)(Component*) = nullptr;               // Component* -> pointer to this class (components only)
+  std::vector<FieldInfo> fields;                       // declared by this class only; see ForEachField
   std::vector<OperationInfo> operations;
 
   bool IsA(const TypeInfo& other) const {
@@ -135,7 +135,9 @@ class TypeRegistry {
   static const TypeInfo* Find(std::string_view name);
   static std::vector<const TypeInfo*> All();
   template <class T>
-  static const TypeInfo& Register() { return T::StaticType(); }
+  static const TypeInfo& Register() {
+    return T::StaticType();
+  }
 
   /// Used by ENGINE_REFLECT: builds T's TypeInfo once and records it by name.
   template <class T>
@@ -158,7 +160,10 @@ struct FieldTraits;  // No specialisation means the type cannot be a reflected f
 
 namespace detail {
 template <class T>
-concept ReflectedStruct = requires { T::Reflect; } && !std::is_base_of_v<Component, T>;
+concept ReflectedStruct = requires {
+  T::Reflect;
+}
+&&!std::is_base_of_v<Component, T>;
 float ReadFloat(const Json& j, FieldReader& r);
 int ReadInt(const Json& j, FieldReader& r);
 }  // namespace detail
@@ -167,9 +172,12 @@ template <>
 struct FieldTraits<bool> {
   static constexpr FieldKind kind = FieldKind::Value;
   static void Read(bool& out, const Json& j, FieldReader& r) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) out = j.get<long long>() == 1;
-    else r.Fail("expected true or false");
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1))
+      out = j.get<long long>() == 1;
+    else
+      r.Fail("expected true or false");
   }
   static void Clone(bool& d, const bool& s, const CloneMap&) { d = s; }
   static Json Write(const bool& v) { return v; }
@@ -255,7 +263,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(E& out, const Json& j, FieldReader& r) {
     if (j.is_string()) {
       for (auto& [name, value] : EnumNames<E>::Get())
-        if (name == j.get<std::string>()) { out = static_cast<E>(value); return; }
+        if (name == j.get<std::string>()) {
+          out = static_cast<E>(value);
+          return;
+        }
       r.Fail("unknown value \"" + j.get<std::string>() + "\"");
     }
     out = static_cast<E>(detail::ReadInt(j, r));
@@ -285,7 +296,10 @@ template <class C>
 struct FieldTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
   static void Read(Handle<C>& out, const Json& j, FieldReader& r) {
-    if (j.is_null()) { out = nullptr; return; }
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
     out = static_cast<C*>(r.ReadComponentRef(j, C::StaticType()));
   }
   static void Clone(Handle<C>& d, const Handle<C>& s, const CloneMap& m) {
@@ -299,7 +313,10 @@ template <class A>
 struct FieldTraits<std::shared_ptr<A>> {
   static constexpr FieldKind kind = FieldKind::Asset;
   static void Read(std::shared_ptr<A>& out, const Json& j, FieldReader& r) {
-    if (j.is_null()) { out = nullptr; return; }
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
     out = std::static_pointer_cast<A>(r.ReadAsset(j, std::type_index(typeid(std::remove_const_t<A>))));
   }
   static void Clone(std::shared_ptr<A>& d, const std::shared_ptr<A>& s, const CloneMap&) { d = s; }
@@ -373,21 +390,18 @@ class TypeBuilder {
   }
 
   TypeBuilder& Operation(std::string name, void (T::*fn)()) {
-    info_.operations.push_back({std::move(name), [fn](Component& c, const OperationArg&) {
-                                  (static_cast<T&>(c).*fn)();
-                                }});
+    info_.operations.push_back(
+        {std::move(name), [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   TypeBuilder& Operation(std::string name, void (T::*fn)(int)) {
-    info_.operations.push_back({std::move(name), [fn](Component& c, const OperationArg& a) {
-                                  (static_cast<T&>(c).*fn)(ArgAs<int>(a));
-                                }});
+    info_.operations.push_back(
+        {std::move(name), [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(ArgAs<int>(a)); }});
     return *this;
   }
   TypeBuilder& Operation(std::string name, void (T::*fn)(float)) {
-    info_.operations.push_back({std::move(name), [fn](Component& c, const OperationArg& a) {
-                                  (static_cast<T&>(c).*fn)(ArgAs<float>(a));
-                                }});
+    info_.operations.push_back(
+        {std::move(name), [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(ArgAs<float>(a)); }});
     return *this;
   }
   TypeBuilder& Operation(std::string name, void (T::*fn)(std::string)) {
@@ -452,21 +466,21 @@ void FieldTraits<S, std::enable_if_t<detail::ReflectedStruct<S>>>::Read(S& out, 
 }  // namespace engine
 
 /// Declares the reflection hooks of a component class; put it first in the class body.
-#define ENGINE_COMPONENT(Type, Base)                                         \
- public:                                                                     \
-  using Super = Base;                                                        \
-  static const ::engine::TypeInfo& StaticType();                             \
+#define ENGINE_COMPONENT(Type, Base)                                          \
+ public:                                                                      \
+  using Super = Base;                                                         \
+  static const ::engine::TypeInfo& StaticType();                              \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
-  static void Reflect(::engine::TypeBuilder<Type>& t);                       \
-                                                                             \
+  static void Reflect(::engine::TypeBuilder<Type>& t);                        \
+                                                                              \
  private:
 
 /// Defines StaticType() and opens the body of Reflect(t), in the class's .cpp file.
-#define ENGINE_REFLECT_NAMED(Type, Name)                                                  \
-  const ::engine::TypeInfo& Type::StaticType() {                                          \
-    static const ::engine::TypeInfo& info = ::engine::TypeRegistry::Build<Type>(Name);    \
-    return info;                                                                          \
-  }                                                                                       \
+#define ENGINE_REFLECT_NAMED(Type, Name)                                               \
+  const ::engine::TypeInfo& Type::StaticType() {                                       \
+    static const ::engine::TypeInfo& info = ::engine::TypeRegistry::Build<Type>(Name); \
+    return info;                                                                       \
+  }                                                                                    \
   void Type::Reflect([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
 #define ENGINE_REFLECT(Type) ENGINE_REFLECT_NAMED(Type, #Type)

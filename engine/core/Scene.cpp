@@ -276,9 +276,15 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
   // Search from both ends at once: objects are usually destroyed oldest first or newest first.
   auto it = siblings.end();
   for (size_t front = 0, back = siblings.size(); front < back;) {
-    if (siblings[front].get() == &object) { it = siblings.begin() + static_cast<std::ptrdiff_t>(front); break; }
+    if (siblings[front].get() == &object) {
+      it = siblings.begin() + static_cast<std::ptrdiff_t>(front);
+      break;
+    }
     --back;
-    if (siblings[back].get() == &object) { it = siblings.begin() + static_cast<std::ptrdiff_t>(back); break; }
+    if (siblings[back].get() == &object) {
+      it = siblings.begin() + static_cast<std::ptrdiff_t>(back);
+      break;
+    }
     ++front;
   }
   if (it == siblings.end()) return nullptr;
@@ -298,8 +304,10 @@ void Scene::DestroyImmediate(GameObject* object) {
 bool Scene::TearDown(GameObject& root) {
   GameObject* object = &root;
   if (!object->parent_ && object->scene_ != this) {
-    spdlog::error("Scene::DestroyImmediate: '{}' is the root of a template owned by its loader; "
-                  "release the template instead", object->name());
+    spdlog::error(
+        "Scene::DestroyImmediate: '{}' is the root of a template owned by its loader; "
+        "release the template instead",
+        object->name());
     return false;
   }
 

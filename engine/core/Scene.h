@@ -138,7 +138,7 @@ class Scene {
   Clock clock_;
   TimerQueue timers_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> live_;          // enabled components of active objects, in enable order
+  std::vector<Component*> live_;  // enabled components of active objects, in enable order
   std::vector<Handle<Component>> pendingStart_;
   int walkDepth_ = 0;
   bool liveHasHoles_ = false;

@@ -8,13 +8,10 @@
 namespace engine {
 
 namespace {
-bool Owns(const Handle<Component>& handle, const Component& owner) {
-  return handle.Get() == &owner;
-}
+bool Owns(const Handle<Component>& handle, const Component& owner) { return handle.Get() == &owner; }
 }  // namespace
 
-void TimerQueue::AddNamed(Component& owner, std::string_view operation, float delay, float period,
-                          const Clock& clock) {
+void TimerQueue::AddNamed(Component& owner, std::string_view operation, float delay, float period, const Clock& clock) {
   Entry e;
   e.owner = &owner;
   e.operation = std::string(operation);
@@ -74,24 +71,28 @@ void TimerQueue::Run(const Clock& clock) {
     if (e.cancelled || e.scheduledFrame >= frame) continue;
     if (e.due <= (e.realTime ? realNow : gameNow)) due.push_back({e.due, e.sequence});
   }
-  std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
 
   for (const Due& d : due) {
     // Entries may be added while calls run, so find the entry again by its sequence number.
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.sequence == d.sequence; });
     if (it == entries_.end() || it->cancelled) continue;
     Component* owner = it->owner.Get();
-    if (!owner) { it->cancelled = true; continue; }
+    if (!owner) {
+      it->cancelled = true;
+      continue;
+    }
     if (it->operation.empty()) {
       it->cancelled = true;  // one-shot
       std::function<void()> action = std::move(it->action);
       action();
     } else {
       std::string operation = it->operation;
-      if (it->period > 0) it->due += it->period;
-      else it->cancelled = true;
+      if (it->period > 0)
+        it->due += it->period;
+      else
+        it->cancelled = true;
       owner->CallOperation(operation);
     }
   }

@@ -37,10 +37,10 @@ class TimerQueue {
  private:
   struct Entry {
     Handle<Component> owner;
-    std::string operation;          // named call when not empty
-    std::function<void()> action;   // delayed lambda otherwise
+    std::string operation;         // named call when not empty
+    std::function<void()> action;  // delayed lambda otherwise
     double due = 0;
-    float period = -1;              // > 0: repeating
+    float period = -1;  // > 0: repeating
     bool realTime = false;
     bool cancelled = false;
     int64_t scheduledFrame = 0;

@@ -30,8 +30,10 @@ bool Trace::Open(const std::string& file) {
 }
 
 void Trace::Close() {
-  if (out && ownsFile) std::fclose(out);
-  else if (out) std::fflush(out);
+  if (out && ownsFile)
+    std::fclose(out);
+  else if (out)
+    std::fflush(out);
   out = nullptr;
   ownsFile = false;
 }

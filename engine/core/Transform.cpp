@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MathConventions.h"
@@ -123,8 +123,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owned = std::move(*it);
     roots.erase(it);
   } else {
-    spdlog::error("Transform::SetParent: '{}' is a detached root owned by its creator; "
-                  "add it with Scene::AddRoot or Instantiate it instead", self.name());
+    spdlog::error(
+        "Transform::SetParent: '{}' is a detached root owned by its creator; "
+        "add it with Scene::AddRoot or Instantiate it instead",
+        self.name());
     return;
   }
 
@@ -169,7 +171,10 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     Transform* next = nullptr;
     for (auto& child : current->gameObject().children())
-      if (child->name() == part) { next = &child->transform(); break; }
+      if (child->name() == part) {
+        next = &child->transform();
+        break;
+      }
     if (!next) return nullptr;
     current = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

@@ -8,10 +8,10 @@ namespace engine {
 /// agent was removed stays harmless: every call with it does nothing and every query answers the
 /// "no agent" default. The default id names no agent.
 struct NavAgentId {
-    std::uint32_t value = 0;
+  std::uint32_t value = 0;
 
-    bool IsValid() const { return value != 0; }
-    friend bool operator==(NavAgentId, NavAgentId) = default;
+  bool IsValid() const { return value != 0; }
+  friend bool operator==(NavAgentId, NavAgentId) = default;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -47,135 +47,136 @@ class NavMeshData;
 /// One crowd per mesh; the crowd shares ownership of the mesh, so the mesh outlives it. Main thread
 /// only.
 class NavCrowd {
-public:
-    /// A crowd on `mesh`, or null (with an error line starting with "NavCrowd::Create:") when the
-    /// mesh is null, a setting is outside its limits or DetourCrowd cannot be set up.
-    static std::unique_ptr<NavCrowd> Create(std::shared_ptr<NavMeshData> mesh,
-                                            const NavCrowdSettings& settings = {});
-    ~NavCrowd();
-    NavCrowd(const NavCrowd&) = delete;
-    NavCrowd& operator=(const NavCrowd&) = delete;
+ public:
+  /// A crowd on `mesh`, or null (with an error line starting with "NavCrowd::Create:") when the
+  /// mesh is null, a setting is outside its limits or DetourCrowd cannot be set up.
+  static std::unique_ptr<NavCrowd> Create(std::shared_ptr<NavMeshData> mesh, const NavCrowdSettings& settings = {});
+  ~NavCrowd();
+  NavCrowd(const NavCrowd&) = delete;
+  NavCrowd& operator=(const NavCrowd&) = delete;
 
-    // [SECTION] Agents
+  // [SECTION] Agents
 
-    /// Adds an enabled agent at `position`, placed on the mesh when the mesh is near enough (see
-    /// the class comment; IsOnMesh tells). Returns an invalid id, with a log line, when the
-    /// parameters are outside their limits, the position is not finite or the crowd is full.
-    NavAgentId AddAgent(glm::vec3 position, const NavAgentParams& params);
-    /// Removes the agent; its id becomes stale. False when the crowd does not hold it.
-    bool RemoveAgent(NavAgentId id);
-    bool Contains(NavAgentId id) const;
-    /// Agents held, enabled or not.
-    int GetAgentCount() const { return static_cast<int>(m_agents.size()); }
+  /// Adds an enabled agent at `position`, placed on the mesh when the mesh is near enough (see
+  /// the class comment; IsOnMesh tells). Returns an invalid id, with a log line, when the
+  /// parameters are outside their limits, the position is not finite or the crowd is full.
+  NavAgentId AddAgent(glm::vec3 position, const NavAgentParams& params);
+  /// Removes the agent; its id becomes stale. False when the crowd does not hold it.
+  bool RemoveAgent(NavAgentId id);
+  bool Contains(NavAgentId id) const;
+  /// Agents held, enabled or not.
+  int GetAgentCount() const { return static_cast<int>(m_agents.size()); }
 
-    /// Replaces all parameters (limits in NavAgentParams). False, changing nothing, when one is
-    /// outside its limits.
-    bool SetParams(NavAgentId id, const NavAgentParams& params);
-    NavAgentParams GetParams(NavAgentId id) const;
-    /// Top speed; negative values are stored as 0. [Units: m/s]
-    bool SetSpeed(NavAgentId id, float speed);
-    float GetSpeed(NavAgentId id) const;
+  /// Replaces all parameters (limits in NavAgentParams). False, changing nothing, when one is
+  /// outside its limits.
+  bool SetParams(NavAgentId id, const NavAgentParams& params);
+  NavAgentParams GetParams(NavAgentId id) const;
+  /// Top speed; negative values are stored as 0. [Units: m/s]
+  bool SetSpeed(NavAgentId id, float speed);
+  float GetSpeed(NavAgentId id) const;
 
-    /// Disabling takes the agent out of the crowd (dropping its path); enabling puts it back at its
-    /// last position, on the mesh if it is near enough. The halt flag is kept either way.
-    bool SetEnabled(NavAgentId id, bool enabled);
-    bool IsEnabled(NavAgentId id) const;
+  /// Disabling takes the agent out of the crowd (dropping its path); enabling puts it back at its
+  /// last position, on the mesh if it is near enough. The halt flag is kept either way.
+  bool SetEnabled(NavAgentId id, bool enabled);
+  bool IsEnabled(NavAgentId id) const;
 
-    /// Halts (true) or releases (false) the agent; see the class comment.
-    bool SetStopped(NavAgentId id, bool stopped);
-    bool IsStopped(NavAgentId id) const;
+  /// Halts (true) or releases (false) the agent; see the class comment.
+  bool SetStopped(NavAgentId id, bool stopped);
+  bool IsStopped(NavAgentId id) const;
 
-    // [SECTION] Movement requests
+  // [SECTION] Movement requests
 
-    /// Heads for `destination`, placed on the mesh (within the mesh's query box). The path is
-    /// planned during the next Update (IsPathPending until then). False, keeping the current
-    /// path, when the agent is disabled or off the mesh or the destination cannot be placed.
-    bool SetDestination(NavAgentId id, glm::vec3 destination);
-    /// Follows a path computed by NavMeshData::CalculatePath. The crowd does not take the corners
-    /// as they are: it heads for the path's last corner and plans its own corridor there over the
-    /// same mesh, which for a path computed from the agent's position is the same route. This keeps
-    /// DetourCrowd's corridor, replanning and avoidance in charge of the walk. Pending until the
-    /// next Update, like SetDestination. False for an Invalid or empty path, and as SetDestination.
-    bool SetPath(NavAgentId id, const NavPath& path);
-    /// Drops the path and destination; the agent stops at once (zero velocity). False when the
-    /// crowd does not hold the agent.
-    bool ResetPath(NavAgentId id);
-    /// Teleports the agent to `position` placed on the mesh, dropping its path and velocity; the
-    /// halt flag is kept. True when the agent is now on the mesh. On a disabled agent, sets the
-    /// position it will be enabled at, and tells whether that position is on the mesh.
-    bool Warp(NavAgentId id, glm::vec3 position);
-    /// Moves the agent towards `position` over the mesh surface, keeping its path: for a body
-    /// pushed by something other than the crowd (a knock-back). Walls stop the move, so the agent
-    /// ends at the reachable point nearest to `position`. False when disabled or off the mesh.
-    bool MovePosition(NavAgentId id, glm::vec3 position);
+  /// Heads for `destination`, placed on the mesh (within the mesh's query box). The path is
+  /// planned during the next Update (IsPathPending until then). False, keeping the current
+  /// path, when the agent is disabled or off the mesh or the destination cannot be placed.
+  bool SetDestination(NavAgentId id, glm::vec3 destination);
+  /// Follows a path computed by NavMeshData::CalculatePath. The crowd does not take the corners
+  /// as they are: it heads for the path's last corner and plans its own corridor there over the
+  /// same mesh, which for a path computed from the agent's position is the same route. This keeps
+  /// DetourCrowd's corridor, replanning and avoidance in charge of the walk. Pending until the
+  /// next Update, like SetDestination. False for an Invalid or empty path, and as SetDestination.
+  bool SetPath(NavAgentId id, const NavPath& path);
+  /// Drops the path and destination; the agent stops at once (zero velocity). False when the
+  /// crowd does not hold the agent.
+  bool ResetPath(NavAgentId id);
+  /// Teleports the agent to `position` placed on the mesh, dropping its path and velocity; the
+  /// halt flag is kept. True when the agent is now on the mesh. On a disabled agent, sets the
+  /// position it will be enabled at, and tells whether that position is on the mesh.
+  bool Warp(NavAgentId id, glm::vec3 position);
+  /// Moves the agent towards `position` over the mesh surface, keeping its path: for a body
+  /// pushed by something other than the crowd (a knock-back). Walls stop the move, so the agent
+  /// ends at the reachable point nearest to `position`. False when disabled or off the mesh.
+  bool MovePosition(NavAgentId id, glm::vec3 position);
 
-    // [SECTION] Queries
+  // [SECTION] Queries
 
-    /// Enabled and placed on the mesh.
-    bool IsOnMesh(NavAgentId id) const;
-    /// A path exists and is being followed (also while the crowd replans it on its own).
-    bool HasPath(NavAgentId id) const;
-    /// A destination or path was requested and the crowd has not planned it yet.
-    bool IsPathPending(NavAgentId id) const;
-    /// Complete or Partial while the agent has a path, Invalid otherwise.
-    NavPathStatus GetPathStatus(NavAgentId id) const;
-    /// The requested destination placed on the mesh, while a path is pending or followed.
-    std::optional<glm::vec3> GetDestination(NavAgentId id) const;
+  /// Enabled and placed on the mesh.
+  bool IsOnMesh(NavAgentId id) const;
+  /// A path exists and is being followed (also while the crowd replans it on its own).
+  bool HasPath(NavAgentId id) const;
+  /// A destination or path was requested and the crowd has not planned it yet.
+  bool IsPathPending(NavAgentId id) const;
+  /// Complete or Partial while the agent has a path, Invalid otherwise.
+  NavPathStatus GetPathStatus(NavAgentId id) const;
+  /// The requested destination placed on the mesh, while a path is pending or followed.
+  std::optional<glm::vec3> GetDestination(NavAgentId id) const;
 
-    /// Position on the mesh; for an agent out of the crowd, the last position it had or was given.
-    /// [Units: m]
-    glm::vec3 GetPosition(NavAgentId id) const;
-    /// Current velocity; zero out of the crowd. [Units: m/s]
-    glm::vec3 GetVelocity(NavAgentId id) const;
-    /// The next corner of the path, where the agent is heading now; its own position when it has
-    /// no path. [Units: m]
-    glm::vec3 GetSteeringTarget(NavAgentId id) const;
-    /// Distance left along the path's corners to its end; 0 without a path; +infinity while the
-    /// path is pending (not known yet). [Units: m]
-    float GetRemainingDistance(NavAgentId id) const;
+  /// Position on the mesh; for an agent out of the crowd, the last position it had or was given.
+  /// [Units: m]
+  glm::vec3 GetPosition(NavAgentId id) const;
+  /// Current velocity; zero out of the crowd. [Units: m/s]
+  glm::vec3 GetVelocity(NavAgentId id) const;
+  /// The next corner of the path, where the agent is heading now; its own position when it has
+  /// no path. [Units: m]
+  glm::vec3 GetSteeringTarget(NavAgentId id) const;
+  /// Distance left along the path's corners to its end; 0 without a path; +infinity while the
+  /// path is pending (not known yet). [Units: m]
+  float GetRemainingDistance(NavAgentId id) const;
 
-    // [SECTION] Simulation
+  // [SECTION] Simulation
 
-    /// Advances every agent by `dt` seconds of game clock: plans requested paths, steers, avoids,
-    /// moves, then stops agents that arrived. Values of `dt` that are not > 0 and finite do
-    /// nothing. Called once per fixed step. [Units: s]
-    void Update(float dt);
+  /// Advances every agent by `dt` seconds of game clock: plans requested paths, steers, avoids,
+  /// moves, then stops agents that arrived. Values of `dt` that are not > 0 and finite do
+  /// nothing. Called once per fixed step. [Units: s]
+  void Update(float dt);
 
-    const NavMeshData& GetMesh() const { return *m_mesh; }
-    const NavCrowdSettings& GetSettings() const { return m_settings; }
+  const NavMeshData& GetMesh() const { return *m_mesh; }
+  const NavCrowdSettings& GetSettings() const { return m_settings; }
 
-private:
-    struct Agent {
-        NavAgentParams params;
-        bool enabled = true;
-        bool stopped = false;
-        int crowdIndex = -1;     // slot in dtCrowd while the agent is in it (enabled, on the mesh)
-        glm::vec3 position{0.0f}; // kept while out of the crowd
-    };
+ private:
+  struct Agent {
+    NavAgentParams params;
+    bool enabled = true;
+    bool stopped = false;
+    int crowdIndex = -1;       // slot in dtCrowd while the agent is in it (enabled, on the mesh)
+    glm::vec3 position{0.0f};  // kept while out of the crowd
+  };
 
-    struct CrowdDeleter { void operator()(dtCrowd* crowd) const; };
+  struct CrowdDeleter {
+    void operator()(dtCrowd* crowd) const;
+  };
 
-    NavCrowd(std::shared_ptr<NavMeshData> mesh, const NavCrowdSettings& settings, dtCrowd* crowd);
+  NavCrowd(std::shared_ptr<NavMeshData> mesh, const NavCrowdSettings& settings, dtCrowd* crowd);
 
-    Agent* Find(NavAgentId id);
-    const Agent* Find(NavAgentId id) const;
-    const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
-    dtCrowdAgent* EditableCrowdAgent(const Agent& agent);
-    std::string CheckParams(const NavAgentParams& params) const;
-    // Puts the agent into the crowd at `position` if the mesh is near; else leaves it out.
-    void Place(Agent& agent, glm::vec3 position);
-    void TakeOutOfCrowd(Agent& agent);
-    void PushParams(const Agent& agent);
-    // Drops the move target and zeroes the agent's velocity.
-    void ClearMove(const Agent& agent);
-    bool RequestMove(Agent& agent, glm::vec3 target, const char* caller);
-    float RemainingDistance(const Agent& agent) const;
+  Agent* Find(NavAgentId id);
+  const Agent* Find(NavAgentId id) const;
+  const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
+  dtCrowdAgent* EditableCrowdAgent(const Agent& agent);
+  std::string CheckParams(const NavAgentParams& params) const;
+  // Puts the agent into the crowd at `position` if the mesh is near; else leaves it out.
+  void Place(Agent& agent, glm::vec3 position);
+  void TakeOutOfCrowd(Agent& agent);
+  void PushParams(const Agent& agent);
+  // Drops the move target and zeroes the agent's velocity.
+  void ClearMove(const Agent& agent);
+  bool RequestMove(Agent& agent, glm::vec3 target, const char* caller);
+  float RemainingDistance(const Agent& agent) const;
 
-    std::shared_ptr<NavMeshData> m_mesh;
-    NavCrowdSettings m_settings;
-    std::unique_ptr<dtCrowd, CrowdDeleter> m_crowd;
-    std::unordered_map<std::uint32_t, Agent> m_agents;
-    std::uint32_t m_nextId = 1;
+  std::shared_ptr<NavMeshData> m_mesh;
+  NavCrowdSettings m_settings;
+  std::unique_ptr<dtCrowd, CrowdDeleter> m_crowd;
+  std::unordered_map<std::uint32_t, Agent> m_agents;
+  std::uint32_t m_nextId = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -40,129 +40,129 @@ class NavigationSystem;
 /// they may be changed at any time and reach the crowd at once. Cloning (Instantiate) copies the
 /// settings; a copy starts without a path and not halted, and joins a crowd when it is enabled.
 class NavMeshAgent : public Component {
-    ENGINE_COMPONENT(NavMeshAgent, Component)
+  ENGINE_COMPONENT(NavMeshAgent, Component)
 
-public:
-    // [SECTION] Settings.
+ public:
+  // [SECTION] Settings.
 
-    /// Top speed along the path; negative values act as 0. [Units: m/s]
-    float speed() const { return m_speed; }
-    void SetSpeed(float speed);
-    /// Largest change of velocity per second. [Units: m/s²] [Limit: >= 0]
-    float acceleration() const { return m_acceleration; }
-    void SetAcceleration(float acceleration);
-    /// Kept for content; the game turns its bodies itself. [Units: degrees/s]
-    float angularSpeed() const { return m_angularSpeed; }
-    void SetAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
-    /// The agent stops and drops its path once the remaining distance is at most this. [Units: m]
-    /// [Limit: >= 0]
-    float stoppingDistance() const { return m_stoppingDistance; }
-    void SetStoppingDistance(float distance);
-    /// Footprint radius for avoiding other agents. [Units: m] [Limit: > 0, <= the surface's
-    /// maxAgentRadius]
-    float radius() const { return m_radius; }
-    void SetRadius(float radius);
-    /// [Units: m] [Limit: > 0]
-    float height() const { return m_height; }
-    void SetHeight(float height);
-    /// Kept for content. The crowd always slows an agent within two radii of its path's end, and
-    /// counts it arrived within max(stoppingDistance, 0.1 m) of it.
-    bool autoBraking() const { return m_autoBraking; }
-    void SetAutoBraking(bool autoBraking) { m_autoBraking = autoBraking; }
-    /// Height of the object's origin above the agent's position on the mesh. [Units: m]
-    float baseOffset() const { return m_baseOffset; }
-    void SetBaseOffset(float offset) { m_baseOffset = offset; }
-    /// Whether the agent moves its object after each crowd step (on by default). When off, read
-    /// nextPosition() and move the object yourself.
-    bool updatePosition() const { return m_updatePosition; }
-    void SetUpdatePosition(bool update) { m_updatePosition = update; }
+  /// Top speed along the path; negative values act as 0. [Units: m/s]
+  float speed() const { return m_speed; }
+  void SetSpeed(float speed);
+  /// Largest change of velocity per second. [Units: m/s²] [Limit: >= 0]
+  float acceleration() const { return m_acceleration; }
+  void SetAcceleration(float acceleration);
+  /// Kept for content; the game turns its bodies itself. [Units: degrees/s]
+  float angularSpeed() const { return m_angularSpeed; }
+  void SetAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
+  /// The agent stops and drops its path once the remaining distance is at most this. [Units: m]
+  /// [Limit: >= 0]
+  float stoppingDistance() const { return m_stoppingDistance; }
+  void SetStoppingDistance(float distance);
+  /// Footprint radius for avoiding other agents. [Units: m] [Limit: > 0, <= the surface's
+  /// maxAgentRadius]
+  float radius() const { return m_radius; }
+  void SetRadius(float radius);
+  /// [Units: m] [Limit: > 0]
+  float height() const { return m_height; }
+  void SetHeight(float height);
+  /// Kept for content. The crowd always slows an agent within two radii of its path's end, and
+  /// counts it arrived within max(stoppingDistance, 0.1 m) of it.
+  bool autoBraking() const { return m_autoBraking; }
+  void SetAutoBraking(bool autoBraking) { m_autoBraking = autoBraking; }
+  /// Height of the object's origin above the agent's position on the mesh. [Units: m]
+  float baseOffset() const { return m_baseOffset; }
+  void SetBaseOffset(float offset) { m_baseOffset = offset; }
+  /// Whether the agent moves its object after each crowd step (on by default). When off, read
+  /// nextPosition() and move the object yourself.
+  bool updatePosition() const { return m_updatePosition; }
+  void SetUpdatePosition(bool update) { m_updatePosition = update; }
 
-    /// Halt: a stopped agent keeps its path but does not move, and its velocity is zero. Kept while
-    /// the agent is disabled or off the mesh. Releasing the halt resumes the path.
-    bool isStopped() const { return m_isStopped; }
-    void SetIsStopped(bool stopped);
+  /// Halt: a stopped agent keeps its path but does not move, and its velocity is zero. Kept while
+  /// the agent is disabled or off the mesh. Releasing the halt resumes the path.
+  bool isStopped() const { return m_isStopped; }
+  void SetIsStopped(bool stopped);
 
-    // [SECTION] State.
+  // [SECTION] State.
 
-    /// Enabled and placed on a mesh.
-    bool isOnNavMesh() const;
-    /// A destination or path was requested and the crowd has not planned it yet (it does at the
-    /// next fixed step).
-    bool pathPending() const;
-    /// A path is being followed. False once the agent arrived (it drops its path).
-    bool hasPath() const;
-    /// Complete or Partial while the agent has a path, Invalid otherwise.
-    NavPathStatus pathStatus() const;
-    /// Distance left along the path; 0 without a path; +infinity while it is pending. [Units: m]
-    float remainingDistance() const;
-    /// [Units: m/s]
-    glm::vec3 velocity() const;
-    /// The next corner of the path; the agent's own position without a path. [Units: m]
-    glm::vec3 steeringTarget() const;
-    /// The agent's position on the mesh (the object is put there plus baseOffset); off the mesh,
-    /// the object's position less baseOffset. [Units: m]
-    glm::vec3 nextPosition() const;
-    /// The surface whose crowd the agent is in, or null.
-    NavMeshSurface* navMeshSurface() const;
+  /// Enabled and placed on a mesh.
+  bool isOnNavMesh() const;
+  /// A destination or path was requested and the crowd has not planned it yet (it does at the
+  /// next fixed step).
+  bool pathPending() const;
+  /// A path is being followed. False once the agent arrived (it drops its path).
+  bool hasPath() const;
+  /// Complete or Partial while the agent has a path, Invalid otherwise.
+  NavPathStatus pathStatus() const;
+  /// Distance left along the path; 0 without a path; +infinity while it is pending. [Units: m]
+  float remainingDistance() const;
+  /// [Units: m/s]
+  glm::vec3 velocity() const;
+  /// The next corner of the path; the agent's own position without a path. [Units: m]
+  glm::vec3 steeringTarget() const;
+  /// The agent's position on the mesh (the object is put there plus baseOffset); off the mesh,
+  /// the object's position less baseOffset. [Units: m]
+  glm::vec3 nextPosition() const;
+  /// The surface whose crowd the agent is in, or null.
+  NavMeshSurface* navMeshSurface() const;
 
-    // [SECTION] Requests. All return false, changing nothing, while the agent is off the mesh.
+  // [SECTION] Requests. All return false, changing nothing, while the agent is off the mesh.
 
-    /// Heads for `destination` placed on the mesh (within the mesh's query box); false when it
-    /// cannot be placed. Pending until the next fixed step.
-    bool SetDestination(glm::vec3 destination);
-    /// Follows a path (from CalculatePath): the agent heads for its last corner. False for an
-    /// Invalid or empty path.
-    bool SetPath(const NavPath& path);
-    /// Computes a path from the agent to `target` over its mesh into `path` (Complete, Partial, or
-    /// Invalid with no corners). True when a path was found, complete or partial.
-    bool CalculatePath(glm::vec3 target, NavPath& path) const;
-    /// Drops the path; the agent stops at once.
-    void ResetPath();
-    /// Teleports the agent, and its object, to `position` placed on the nearest surface's mesh,
-    /// dropping its path and velocity (the halt flag is kept). False when no mesh is near
-    /// `position` (the agent then stays where it was, without its path) or the agent is disabled
-    /// (move the object instead: enabling places the agent at it).
-    bool Warp(glm::vec3 position);
-    /// Moves the agent by `offset` over the mesh surface, keeping its path (a push from outside);
-    /// walls stop the move. [Units: m]
-    bool Move(glm::vec3 offset);
+  /// Heads for `destination` placed on the mesh (within the mesh's query box); false when it
+  /// cannot be placed. Pending until the next fixed step.
+  bool SetDestination(glm::vec3 destination);
+  /// Follows a path (from CalculatePath): the agent heads for its last corner. False for an
+  /// Invalid or empty path.
+  bool SetPath(const NavPath& path);
+  /// Computes a path from the agent to `target` over its mesh into `path` (Complete, Partial, or
+  /// Invalid with no corners). True when a path was found, complete or partial.
+  bool CalculatePath(glm::vec3 target, NavPath& path) const;
+  /// Drops the path; the agent stops at once.
+  void ResetPath();
+  /// Teleports the agent, and its object, to `position` placed on the nearest surface's mesh,
+  /// dropping its path and velocity (the halt flag is kept). False when no mesh is near
+  /// `position` (the agent then stays where it was, without its path) or the agent is disabled
+  /// (move the object instead: enabling places the agent at it).
+  bool Warp(glm::vec3 position);
+  /// Moves the agent by `offset` over the mesh surface, keeping its path (a push from outside);
+  /// walls stop the move. [Units: m]
+  bool Move(glm::vec3 offset);
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
-private:
-    friend class NavigationSystem;
+ private:
+  friend class NavigationSystem;
 
-    NavAgentParams MakeParams() const;
-    NavCrowd* Crowd() const;
-    NavigationSystem* System() const;
-    // Joins the crowd of the surface whose mesh is nearest to `position`; false when none is near.
-    bool Join(glm::vec3 position);
-    void Leave();
-    // The object's position less baseOffset: where the agent stands when it is not on a mesh.
-    glm::vec3 ObjectFootPosition() const;
-    // Puts the object at the agent's position (when updatePosition).
-    void MoveObject();
-    void PushParams();
+  NavAgentParams MakeParams() const;
+  NavCrowd* Crowd() const;
+  NavigationSystem* System() const;
+  // Joins the crowd of the surface whose mesh is nearest to `position`; false when none is near.
+  bool Join(glm::vec3 position);
+  void Leave();
+  // The object's position less baseOffset: where the agent stands when it is not on a mesh.
+  glm::vec3 ObjectFootPosition() const;
+  // Puts the object at the agent's position (when updatePosition).
+  void MoveObject();
+  void PushParams();
 
-    float m_speed = 3.5f;
-    float m_acceleration = 8.0f;
-    float m_angularSpeed = 120.0f;
-    float m_stoppingDistance = 0.0f;
-    float m_radius = 0.5f;
-    float m_height = 2.0f;
-    bool m_autoBraking = true;
-    float m_baseOffset = 0.0f;
-    bool m_updatePosition = true;
-    bool m_isStopped = false;
+  float m_speed = 3.5f;
+  float m_acceleration = 8.0f;
+  float m_angularSpeed = 120.0f;
+  float m_stoppingDistance = 0.0f;
+  float m_radius = 0.5f;
+  float m_height = 2.0f;
+  bool m_autoBraking = true;
+  float m_baseOffset = 0.0f;
+  bool m_updatePosition = true;
+  bool m_isStopped = false;
 
-    // Membership: the surface, the crowd it ran when the agent joined, and the agent's id in it.
-    Handle<NavMeshSurface> m_surface;
-    std::uint64_t m_crowdSerial = 0;
-    NavAgentId m_id;
-    bool m_registered = false; // between OnEnable and OnDisable
+  // Membership: the surface, the crowd it ran when the agent joined, and the agent's id in it.
+  Handle<NavMeshSurface> m_surface;
+  std::uint64_t m_crowdSerial = 0;
+  NavAgentId m_id;
+  bool m_registered = false;  // between OnEnable and OnDisable
 };
 
-} // namespace engine
+}  // namespace engine

@@ -31,13 +31,13 @@ class NavMeshData;
 
 /// Why a build failed (or Ok).
 enum class NavBuildStatus {
-    Ok,
-    InvalidSettings,   ///< NavMeshBuildSettings::Validate() reported a problem.
-    InvalidGeometry,   ///< Empty source, a non-finite coordinate, an index out of range, a
-                       ///< triangle list whose length is not a multiple of 3, a box with a size <= 0.
-    TooLarge,          ///< The voxel grid would exceed the limits below; use larger cells.
-    NoWalkableSurface, ///< The geometry was read but nothing is walkable for this agent size.
-    BuildFailed,       ///< Recast or Detour failed (out of memory, too many vertices in one tile).
+  Ok,
+  InvalidSettings,    ///< NavMeshBuildSettings::Validate() reported a problem.
+  InvalidGeometry,    ///< Empty source, a non-finite coordinate, an index out of range, a
+                      ///< triangle list whose length is not a multiple of 3, a box with a size <= 0.
+  TooLarge,           ///< The voxel grid would exceed the limits below; use larger cells.
+  NoWalkableSurface,  ///< The geometry was read but nothing is walkable for this agent size.
+  BuildFailed,        ///< Recast or Detour failed (out of memory, too many vertices in one tile).
 };
 
 /// A short English name of the status ("Ok", "InvalidSettings", ...), for log lines and tests.
@@ -45,8 +45,8 @@ std::string_view ToString(NavBuildStatus status);
 
 /// The outcome of NavMeshBuilder::Build: `mesh` is set exactly when `status` is Ok.
 struct NavMeshBuildResult {
-    NavBuildStatus status = NavBuildStatus::BuildFailed;
-    std::shared_ptr<NavMeshData> mesh;
+  NavBuildStatus status = NavBuildStatus::BuildFailed;
+  std::shared_ptr<NavMeshData> mesh;
 };
 
 /// Turns arena geometry into a single-tile Detour navigation mesh with Recast.
@@ -61,13 +61,13 @@ struct NavMeshBuildResult {
 /// four boxes measured 1.7-1.8 ms at 0.25 m cells, 4.1-4.5 ms at 0.15 m and 9.0-9.9 ms at 0.10 m
 /// (Release, desktop development machine; bench/nav). Build once per arena, not per frame.
 class NavMeshBuilder {
-public:
-    /// Largest voxel grid accepted, in cells along X times Z. [Limit: 2048 x 2048]
-    static constexpr long long kMaxGridCells = 2048LL * 2048LL;
+ public:
+  /// Largest voxel grid accepted, in cells along X times Z. [Limit: 2048 x 2048]
+  static constexpr long long kMaxGridCells = 2048LL * 2048LL;
 
-    /// Builds the mesh. The source is read, not kept. On failure returns the status, no mesh, and
-    /// logs an error line starting with "NavMeshBuilder::Build:".
-    static NavMeshBuildResult Build(const NavMeshSource& source, const NavMeshBuildSettings& settings);
+  /// Builds the mesh. The source is read, not kept. On failure returns the status, no mesh, and
+  /// logs an error line starting with "NavMeshBuilder::Build:".
+  static NavMeshBuildResult Build(const NavMeshSource& source, const NavMeshBuildSettings& settings);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -27,58 +27,62 @@ namespace engine {
 ///
 /// The query object keeps scratch state: use one NavMeshData from one thread (the main thread).
 class NavMeshData {
-public:
-    ~NavMeshData();
-    NavMeshData(const NavMeshData&) = delete;
-    NavMeshData& operator=(const NavMeshData&) = delete;
+ public:
+  ~NavMeshData();
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
 
-    /// The mesh point nearest to `point` within `maxDistance` of it (a sphere), or nothing when no
-    /// part of the mesh is that close. [Units: m] [Limit: maxDistance >= 0]
-    std::optional<glm::vec3> SamplePosition(glm::vec3 point, float maxDistance) const;
+  /// The mesh point nearest to `point` within `maxDistance` of it (a sphere), or nothing when no
+  /// part of the mesh is that close. [Units: m] [Limit: maxDistance >= 0]
+  std::optional<glm::vec3> SamplePosition(glm::vec3 point, float maxDistance) const;
 
-    /// The shortest path over the mesh from `from` to `to`, as the corners of a straight path
-    /// (first corner: `from` placed on the mesh; last: `to` placed on the mesh, or for a Partial
-    /// path the reachable mesh point nearest to it). Invalid, with no corners, when either end
-    /// cannot be placed on the mesh. Costs a few microseconds on an arena mesh.
-    NavPath CalculatePath(glm::vec3 from, glm::vec3 to) const;
+  /// The shortest path over the mesh from `from` to `to`, as the corners of a straight path
+  /// (first corner: `from` placed on the mesh; last: `to` placed on the mesh, or for a Partial
+  /// path the reachable mesh point nearest to it). Invalid, with no corners, when either end
+  /// cannot be placed on the mesh. Costs a few microseconds on an arena mesh.
+  NavPath CalculatePath(glm::vec3 from, glm::vec3 to) const;
 
-    /// Half sizes of the box in which points are placed on the mesh (see the class comment).
-    /// Default: 2 * agentRadius + cellSize across, agentHeight up and down. [Units: m]
-    glm::vec3 GetQueryHalfExtents() const { return m_queryHalfExtents; }
-    /// [Units: m] [Limit: each > 0]; other values are ignored.
-    void SetQueryHalfExtents(glm::vec3 halfExtents);
+  /// Half sizes of the box in which points are placed on the mesh (see the class comment).
+  /// Default: 2 * agentRadius + cellSize across, agentHeight up and down. [Units: m]
+  glm::vec3 GetQueryHalfExtents() const { return m_queryHalfExtents; }
+  /// [Units: m] [Limit: each > 0]; other values are ignored.
+  void SetQueryHalfExtents(glm::vec3 halfExtents);
 
-    /// The mesh's triangles (of the height detail mesh), three corners each, for debug drawing
-    /// and checks. Allocates; not for every frame.
-    std::vector<glm::vec3> CollectTriangles() const;
+  /// The mesh's triangles (of the height detail mesh), three corners each, for debug drawing
+  /// and checks. Allocates; not for every frame.
+  std::vector<glm::vec3> CollectTriangles() const;
 
-    int GetPolygonCount() const { return m_polygonCount; }
-    glm::vec3 GetBoundsMin() const { return m_boundsMin; } ///< Of the voxel grid. [Units: m]
-    glm::vec3 GetBoundsMax() const { return m_boundsMax; } ///< Of the voxel grid. [Units: m]
-    const NavMeshBuildSettings& GetSettings() const { return m_settings; }
+  int GetPolygonCount() const { return m_polygonCount; }
+  glm::vec3 GetBoundsMin() const { return m_boundsMin; }  ///< Of the voxel grid. [Units: m]
+  glm::vec3 GetBoundsMax() const { return m_boundsMax; }  ///< Of the voxel grid. [Units: m]
+  const NavMeshBuildSettings& GetSettings() const { return m_settings; }
 
-    /// The Detour objects, for the crowd and for debug tools. Owned by this object.
-    dtNavMesh* GetDetourNavMesh() const { return m_navMesh.get(); }
-    dtNavMeshQuery* GetDetourQuery() const { return m_query.get(); }
-    const dtQueryFilter* GetDetourFilter() const { return m_filter.get(); }
+  /// The Detour objects, for the crowd and for debug tools. Owned by this object.
+  dtNavMesh* GetDetourNavMesh() const { return m_navMesh.get(); }
+  dtNavMeshQuery* GetDetourQuery() const { return m_query.get(); }
+  const dtQueryFilter* GetDetourFilter() const { return m_filter.get(); }
 
-private:
-    friend class NavMeshBuilder;
+ private:
+  friend class NavMeshBuilder;
 
-    struct NavMeshDeleter { void operator()(dtNavMesh* mesh) const; };
-    struct QueryDeleter { void operator()(dtNavMeshQuery* query) const; };
+  struct NavMeshDeleter {
+    void operator()(dtNavMesh* mesh) const;
+  };
+  struct QueryDeleter {
+    void operator()(dtNavMeshQuery* query) const;
+  };
 
-    NavMeshData(dtNavMesh* navMesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings,
-                int polygonCount, glm::vec3 boundsMin, glm::vec3 boundsMax);
+  NavMeshData(dtNavMesh* navMesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings, int polygonCount,
+              glm::vec3 boundsMin, glm::vec3 boundsMax);
 
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> m_navMesh;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> m_query;
-    std::unique_ptr<dtQueryFilter> m_filter;
-    NavMeshBuildSettings m_settings;
-    int m_polygonCount = 0;
-    glm::vec3 m_boundsMin{0.0f};
-    glm::vec3 m_boundsMax{0.0f};
-    glm::vec3 m_queryHalfExtents{1.0f};
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> m_navMesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> m_query;
+  std::unique_ptr<dtQueryFilter> m_filter;
+  NavMeshBuildSettings m_settings;
+  int m_polygonCount = 0;
+  glm::vec3 m_boundsMin{0.0f};
+  glm::vec3 m_boundsMax{0.0f};
+  glm::vec3 m_queryHalfExtents{1.0f};
 };
 
-} // namespace engine
+}  // namespace engine

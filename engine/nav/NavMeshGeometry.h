@@ -13,16 +13,15 @@ namespace engine {
 
 /// The shapes a NavMeshGeometry can give.
 enum class NavGeometryShape {
-    Disc, ///< A flat disc in the object's XZ plane (an arena floor).
-    Box,  ///< A box centred on `center` (a crate, a rock, a platform).
+  Disc,  ///< A flat disc in the object's XZ plane (an arena floor).
+  Box,   ///< A box centred on `center` (a crate, a rock, a platform).
 };
 
 template <>
 struct EnumNames<NavGeometryShape> {
-    static std::vector<std::pair<std::string, int>> Get()
-    {
-        return {{"Disc", static_cast<int>(NavGeometryShape::Disc)}, {"Box", static_cast<int>(NavGeometryShape::Box)}};
-    }
+  static std::vector<std::pair<std::string, int>> Get() {
+    return {{"Disc", static_cast<int>(NavGeometryShape::Disc)}, {"Box", static_cast<int>(NavGeometryShape::Box)}};
+  }
 };
 
 /// Geometry for a NavMeshSurface that needs no physics: a disc or a box, in the object's space
@@ -37,23 +36,23 @@ struct EnumNames<NavGeometryShape> {
 ///   within the surface's slope) is walked on, the space below it stays free.
 /// The surface turns walkable triangles into blocking ones on layers outside its walkableMask.
 class NavMeshGeometry : public Component {
-    ENGINE_COMPONENT(NavMeshGeometry, Component)
+  ENGINE_COMPONENT(NavMeshGeometry, Component)
 
-public:
-    NavGeometryShape shape = NavGeometryShape::Disc;
-    /// Centre of the shape in the object's space. [Units: m]
-    glm::vec3 center{0.0f};
-    /// Disc radius in the object's space. [Units: m] [Limit: > 0]
-    float radius = 1.0f;
-    /// Rim segments of the disc. [Limit: >= 3]
-    int segments = 48;
-    /// Box size in the object's space. [Units: m] [Limit: each > 0]
-    glm::vec3 size{1.0f};
-    /// Whether agents may walk on it (see the class comment).
-    bool walkable = true;
+ public:
+  NavGeometryShape shape = NavGeometryShape::Disc;
+  /// Centre of the shape in the object's space. [Units: m]
+  glm::vec3 center{0.0f};
+  /// Disc radius in the object's space. [Units: m] [Limit: > 0]
+  float radius = 1.0f;
+  /// Rim segments of the disc. [Limit: >= 3]
+  int segments = 48;
+  /// Box size in the object's space. [Units: m] [Limit: each > 0]
+  glm::vec3 size{1.0f};
+  /// Whether agents may walk on it (see the class comment).
+  bool walkable = true;
 
-    /// Adds the shape, in world space, to `source`. Shapes outside their limits add nothing.
-    void Collect(NavMeshSource& source) const;
+  /// Adds the shape, in world space, to `source`. Shapes outside their limits add nothing.
+  void Collect(NavMeshSource& source) const;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -46,84 +46,84 @@ using NavGeometryCollector = std::function<void(Component&, NavMeshSource&)>;
 /// Cloning (Instantiate) copies the settings; the copy has no mesh until it builds one (meshes are
 /// in world space and belong to where they were built).
 class NavMeshSurface : public Component {
-    ENGINE_COMPONENT(NavMeshSurface, Component)
+  ENGINE_COMPONENT(NavMeshSurface, Component)
 
-public:
-    // [SECTION] Build settings, read by BuildNavMesh (see NavMeshBuildSettings for their limits).
+ public:
+  // [SECTION] Build settings, read by BuildNavMesh (see NavMeshBuildSettings for their limits).
 
-    /// Radius of the agents the mesh is made for; walkable areas keep this far from walls and
-    /// rims. [Units: m] [Limit: >= 0]
-    float agentRadius = 0.5f;
-    /// Headroom an agent needs. [Units: m]
-    float agentHeight = 2.0f;
-    /// Highest step an agent walks up or down. [Units: m] [Limit: >= 0]
-    float agentClimb = 0.4f;
-    /// Steepest walkable slope. [Units: degrees] [Limit: 0 <= value < 90]
-    float agentSlope = 45.0f;
-    /// Horizontal voxel size: smaller follows the geometry closer and costs more. [Units: m]
-    float cellSize = 0.25f;
-    /// Vertical voxel size. [Units: m]
-    float cellHeight = 0.1f;
-    /// Walkable islands smaller than this are dropped. [Units: m²]
-    float minRegionArea = 0.5f;
-    /// Layers whose objects give geometry: bit i for layer i; -1 (every bit) for all layers.
-    int layerMask = -1;
-    /// Layers whose walkable triangles may be walked on; the others only block. Bits as layerMask.
-    int walkableMask = -1;
+  /// Radius of the agents the mesh is made for; walkable areas keep this far from walls and
+  /// rims. [Units: m] [Limit: >= 0]
+  float agentRadius = 0.5f;
+  /// Headroom an agent needs. [Units: m]
+  float agentHeight = 2.0f;
+  /// Highest step an agent walks up or down. [Units: m] [Limit: >= 0]
+  float agentClimb = 0.4f;
+  /// Steepest walkable slope. [Units: degrees] [Limit: 0 <= value < 90]
+  float agentSlope = 45.0f;
+  /// Horizontal voxel size: smaller follows the geometry closer and costs more. [Units: m]
+  float cellSize = 0.25f;
+  /// Vertical voxel size. [Units: m]
+  float cellHeight = 0.1f;
+  /// Walkable islands smaller than this are dropped. [Units: m²]
+  float minRegionArea = 0.5f;
+  /// Layers whose objects give geometry: bit i for layer i; -1 (every bit) for all layers.
+  int layerMask = -1;
+  /// Layers whose walkable triangles may be walked on; the others only block. Bits as layerMask.
+  int walkableMask = -1;
 
-    // [SECTION] Crowd settings, read when the crowd is made.
+  // [SECTION] Crowd settings, read when the crowd is made.
 
-    /// Most agents the crowd holds. [Limit: 1..256]
-    int maxAgents = 32;
-    /// Largest agent radius the crowd accepts. [Units: m] [Limit: > 0]
-    float maxAgentRadius = 1.0f;
+  /// Most agents the crowd holds. [Limit: 1..256]
+  int maxAgents = 32;
+  /// Largest agent radius the crowd accepts. [Units: m] [Limit: > 0]
+  float maxAgentRadius = 1.0f;
 
-    // [SECTION] Geometry collectors.
+  // [SECTION] Geometry collectors.
 
-    /// Sets the collector of components of `type` (replacing any earlier one for that type). It
-    /// applies to components of derived types too, unless they have their own. Collectors must not
-    /// change the scene. Register at start-up (RegisterNavigationTypes does the engine's own).
-    static void RegisterGeometryCollector(const TypeInfo& type, NavGeometryCollector collector);
+  /// Sets the collector of components of `type` (replacing any earlier one for that type). It
+  /// applies to components of derived types too, unless they have their own. Collectors must not
+  /// change the scene. Register at start-up (RegisterNavigationTypes does the engine's own).
+  static void RegisterGeometryCollector(const TypeInfo& type, NavGeometryCollector collector);
 
-    /// The geometry a build would use now (see the class comment). Allocates; for builds, tests and
-    /// debug views.
-    NavMeshSource CollectSources() const;
+  /// The geometry a build would use now (see the class comment). Allocates; for builds, tests and
+  /// debug views.
+  NavMeshSource CollectSources() const;
 
-    // [SECTION] Mesh.
+  // [SECTION] Mesh.
 
-    /// The settings above as NavMeshBuildSettings.
-    NavMeshBuildSettings GetBuildSettings() const;
+  /// The settings above as NavMeshBuildSettings.
+  NavMeshBuildSettings GetBuildSettings() const;
 
-    /// Collects the geometry and builds the mesh (about 2 ms for an arena at 0.25 m cells). On
-    /// success replaces the mesh and, while the surface is enabled, the crowd. On failure returns
-    /// why, logs an error line starting with "NavMeshSurface::BuildNavMesh:" and changes nothing.
-    NavBuildStatus BuildNavMesh();
+  /// Collects the geometry and builds the mesh (about 2 ms for an arena at 0.25 m cells). On
+  /// success replaces the mesh and, while the surface is enabled, the crowd. On failure returns
+  /// why, logs an error line starting with "NavMeshSurface::BuildNavMesh:" and changes nothing.
+  NavBuildStatus BuildNavMesh();
 
-    /// Drops the mesh and ends the crowd.
-    void RemoveData();
+  /// Drops the mesh and ends the crowd.
+  void RemoveData();
 
-    /// The mesh, or null before a successful build.
-    const std::shared_ptr<NavMeshData>& navMeshData() const { return m_data; }
-    /// The running crowd, or null while the surface is disabled or has no mesh.
-    NavCrowd* crowd() const { return m_crowd.get(); }
-    /// Changes every time the crowd is made or ended, so agents can tell whether the crowd they
-    /// joined is still the one running.
-    std::uint64_t crowdSerial() const { return m_crowdSerial; }
+  /// The mesh, or null before a successful build.
+  const std::shared_ptr<NavMeshData>& navMeshData() const { return m_data; }
+  /// The running crowd, or null while the surface is disabled or has no mesh.
+  NavCrowd* crowd() const { return m_crowd.get(); }
+  /// Changes every time the crowd is made or ended, so agents can tell whether the crowd they
+  /// joined is still the one running.
+  std::uint64_t crowdSerial() const { return m_crowdSerial; }
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
-private:
-    void BuildNavMeshOperation(); // BuildNavMesh for invocation by name ("BuildNavMesh")
-    void StartCrowd();
-    void EndCrowd();
+ private:
+  void BuildNavMeshOperation();  // BuildNavMesh for invocation by name ("BuildNavMesh")
+  void StartCrowd();
+  void EndCrowd();
 
-    std::shared_ptr<NavMeshData> m_data;
-    std::unique_ptr<NavCrowd> m_crowd;
-    std::uint64_t m_crowdSerial = 0;
-    bool m_running = false; // between OnEnable and OnDisable
+  std::shared_ptr<NavMeshData> m_data;
+  std::unique_ptr<NavCrowd> m_crowd;
+  std::uint64_t m_crowdSerial = 0;
+  bool m_running = false;  // between OnEnable and OnDisable
 };
 
-} // namespace engine
+}  // namespace engine

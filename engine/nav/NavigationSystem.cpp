@@ -11,83 +11,56 @@ namespace engine {
 namespace {
 
 template <class T>
-void Add(std::vector<Handle<T>>& list, T& item)
-{
-    if (std::none_of(list.begin(), list.end(), [&](const Handle<T>& h) { return h.Get() == &item; }))
-        list.emplace_back(&item);
+void Add(std::vector<Handle<T>>& list, T& item) {
+  if (std::none_of(list.begin(), list.end(), [&](const Handle<T>& h) { return h.Get() == &item; }))
+    list.emplace_back(&item);
 }
 
 // Also drops handles whose target is gone.
 template <class T>
-void Remove(std::vector<Handle<T>>& list, const T& item)
-{
-    std::erase_if(list, [&](const Handle<T>& h) { return !h || h.Get() == &item; });
+void Remove(std::vector<Handle<T>>& list, const T& item) {
+  std::erase_if(list, [&](const Handle<T>& h) { return !h || h.Get() == &item; });
 }
 
 template <class T>
-std::vector<T*> Live(const std::vector<Handle<T>>& list)
-{
-    std::vector<T*> out;
-    out.reserve(list.size());
-    for (const Handle<T>& h : list)
-        if (T* item = h.Get())
-            out.push_back(item);
-    return out;
+std::vector<T*> Live(const std::vector<Handle<T>>& list) {
+  std::vector<T*> out;
+  out.reserve(list.size());
+  for (const Handle<T>& h : list)
+    if (T* item = h.Get()) out.push_back(item);
+  return out;
 }
 
-} // namespace
+}  // namespace
 
-void NavigationSystem::FixedStep(float fixedDeltaTime)
-{
-    // Nothing here calls back into components, so neither list changes during the step; walking
-    // the handles directly keeps the step free of allocations.
-    for (const Handle<NavMeshSurface>& handle : m_surfaces)
-        if (NavMeshSurface* surface = handle.Get(); surface && surface->crowd())
-            surface->crowd()->Update(fixedDeltaTime);
-    for (const Handle<NavMeshAgent>& handle : m_agents)
-        if (NavMeshAgent* agent = handle.Get())
-            agent->MoveObject();
+void NavigationSystem::FixedStep(float fixedDeltaTime) {
+  // Nothing here calls back into components, so neither list changes during the step; walking
+  // the handles directly keeps the step free of allocations.
+  for (const Handle<NavMeshSurface>& handle : m_surfaces)
+    if (NavMeshSurface* surface = handle.Get(); surface && surface->crowd()) surface->crowd()->Update(fixedDeltaTime);
+  for (const Handle<NavMeshAgent>& handle : m_agents)
+    if (NavMeshAgent* agent = handle.Get()) agent->MoveObject();
 }
 
-std::vector<NavMeshSurface*> NavigationSystem::GetSurfaces() const
-{
-    return Live(m_surfaces);
+std::vector<NavMeshSurface*> NavigationSystem::GetSurfaces() const { return Live(m_surfaces); }
+
+std::vector<NavMeshAgent*> NavigationSystem::GetAgents() const { return Live(m_agents); }
+
+void NavigationSystem::AddSurface(NavMeshSurface& surface) { Add(m_surfaces, surface); }
+
+void NavigationSystem::RemoveSurface(NavMeshSurface& surface) { Remove(m_surfaces, surface); }
+
+void NavigationSystem::AddAgent(NavMeshAgent& agent) { Add(m_agents, agent); }
+
+void NavigationSystem::RemoveAgent(NavMeshAgent& agent) { Remove(m_agents, agent); }
+
+void NavigationSystem::OnCrowdCreated(NavMeshSurface& surface) {
+  for (NavMeshAgent* agent : Live(m_agents)) {
+    const bool wasOnThisSurface = agent->m_surface.Get() == &surface;
+    if (!wasOnThisSurface && agent->Crowd()) continue;  // in another surface's running crowd
+    agent->Leave();
+    agent->Join(agent->ObjectFootPosition());
+  }
 }
 
-std::vector<NavMeshAgent*> NavigationSystem::GetAgents() const
-{
-    return Live(m_agents);
-}
-
-void NavigationSystem::AddSurface(NavMeshSurface& surface)
-{
-    Add(m_surfaces, surface);
-}
-
-void NavigationSystem::RemoveSurface(NavMeshSurface& surface)
-{
-    Remove(m_surfaces, surface);
-}
-
-void NavigationSystem::AddAgent(NavMeshAgent& agent)
-{
-    Add(m_agents, agent);
-}
-
-void NavigationSystem::RemoveAgent(NavMeshAgent& agent)
-{
-    Remove(m_agents, agent);
-}
-
-void NavigationSystem::OnCrowdCreated(NavMeshSurface& surface)
-{
-    for (NavMeshAgent* agent : Live(m_agents)) {
-        const bool wasOnThisSurface = agent->m_surface.Get() == &surface;
-        if (!wasOnThisSurface && agent->Crowd())
-            continue; // in another surface's running crowd
-        agent->Leave();
-        agent->Join(agent->ObjectFootPosition());
-    }
-}
-
-} // namespace engine
+}  // namespace engine

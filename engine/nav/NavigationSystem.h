@@ -32,32 +32,32 @@ class NavMeshSurface;
 /// enabled); nobody else needs to call it. It is added to the scene by the first surface or agent
 /// that needs it: `scene.GetOrAddSystem<NavigationSystem>()`. It keeps weak handles only.
 class NavigationSystem final : public SceneSystem {
-public:
-    static constexpr int kOrder = 100;
-    int order() const override { return kOrder; }
+ public:
+  static constexpr int kOrder = 100;
+  int order() const override { return kOrder; }
 
-    /// Steps the crowds by `fixedDeltaTime` seconds, then moves the agents' objects. [Units: s]
-    void FixedStep(float fixedDeltaTime) override;
+  /// Steps the crowds by `fixedDeltaTime` seconds, then moves the agents' objects. [Units: s]
+  void FixedStep(float fixedDeltaTime) override;
 
-    /// Surfaces whose crowd is running (enabled, with a mesh), in the order they got it.
-    std::vector<NavMeshSurface*> GetSurfaces() const;
-    /// Enabled agents, on a mesh or not.
-    std::vector<NavMeshAgent*> GetAgents() const;
+  /// Surfaces whose crowd is running (enabled, with a mesh), in the order they got it.
+  std::vector<NavMeshSurface*> GetSurfaces() const;
+  /// Enabled agents, on a mesh or not.
+  std::vector<NavMeshAgent*> GetAgents() const;
 
-private:
-    friend class NavMeshSurface;
-    friend class NavMeshAgent;
+ private:
+  friend class NavMeshSurface;
+  friend class NavMeshAgent;
 
-    void AddSurface(NavMeshSurface& surface);
-    void RemoveSurface(NavMeshSurface& surface);
-    void AddAgent(NavMeshAgent& agent);
-    void RemoveAgent(NavMeshAgent& agent);
-    /// `surface` has a new crowd (built, rebuilt or enabled again): the enabled agents that were
-    /// on its previous crowd or are on no mesh at all try to join a crowd where their object is.
-    void OnCrowdCreated(NavMeshSurface& surface);
+  void AddSurface(NavMeshSurface& surface);
+  void RemoveSurface(NavMeshSurface& surface);
+  void AddAgent(NavMeshAgent& agent);
+  void RemoveAgent(NavMeshAgent& agent);
+  /// `surface` has a new crowd (built, rebuilt or enabled again): the enabled agents that were
+  /// on its previous crowd or are on no mesh at all try to join a crowd where their object is.
+  void OnCrowdCreated(NavMeshSurface& surface);
 
-    std::vector<Handle<NavMeshSurface>> m_surfaces;
-    std::vector<Handle<NavMeshAgent>> m_agents;
+  std::vector<Handle<NavMeshSurface>> m_surfaces;
+  std::vector<Handle<NavMeshAgent>> m_agents;
 };
 
-} // namespace engine
+}  // namespace engine

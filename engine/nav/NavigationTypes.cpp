@@ -6,14 +6,13 @@
 
 namespace engine {
 
-void RegisterNavigationTypes()
-{
-    TypeRegistry::Register<NavMeshSurface>();
-    TypeRegistry::Register<NavMeshAgent>();
-    TypeRegistry::Register<NavMeshGeometry>();
-    NavMeshSurface::RegisterGeometryCollector(NavMeshGeometry::StaticType(), [](Component& component, NavMeshSource& source) {
-        static_cast<NavMeshGeometry&>(component).Collect(source);
-    });
+void RegisterNavigationTypes() {
+  TypeRegistry::Register<NavMeshSurface>();
+  TypeRegistry::Register<NavMeshAgent>();
+  TypeRegistry::Register<NavMeshGeometry>();
+  NavMeshSurface::RegisterGeometryCollector(
+      NavMeshGeometry::StaticType(),
+      [](Component& component, NavMeshSource& source) { static_cast<NavMeshGeometry&>(component).Collect(source); });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -2,8 +2,8 @@
 // Bounds: a world-space axis-aligned box, as colliders report their extent (Collider::bounds).
 
 #include <glm/common.hpp>
-#include <glm/vector_relational.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
 
 namespace engine {
 

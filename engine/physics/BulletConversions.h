@@ -23,8 +23,6 @@ inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q
 inline btTransform ToBt(const Pose& pose) {
   return btTransform(ToBt(glm::normalize(pose.rotation)), ToBt(pose.position));
 }
-inline Pose ToPose(const btTransform& t) {
-  return Pose{ToGlm(t.getOrigin()), ToGlm(t.getRotation())};
-}
+inline Pose ToPose(const btTransform& t) { return Pose{ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
 
 }  // namespace engine::physics_detail

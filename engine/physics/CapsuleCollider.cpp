@@ -29,9 +29,12 @@ void CapsuleCollider::SetDirection(CapsuleDirection direction) {
 glm::quat CapsuleCollider::ShapeRotation() const {
   constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
   switch (direction_) {
-    case CapsuleDirection::X: return glm::angleAxis(-kQuarter, glm::vec3(0.0f, 0.0f, 1.0f));
-    case CapsuleDirection::Z: return glm::angleAxis(kQuarter, glm::vec3(1.0f, 0.0f, 0.0f));
-    case CapsuleDirection::Y: break;
+    case CapsuleDirection::X:
+      return glm::angleAxis(-kQuarter, glm::vec3(0.0f, 0.0f, 1.0f));
+    case CapsuleDirection::Z:
+      return glm::angleAxis(kQuarter, glm::vec3(1.0f, 0.0f, 0.0f));
+    case CapsuleDirection::Y:
+      break;
   }
   return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
@@ -39,9 +42,12 @@ glm::quat CapsuleCollider::ShapeRotation() const {
 // The same quarter turn, applied to the scale: the shape frame's Y is the capsule's own axis.
 glm::vec3 CapsuleCollider::ShapeScale(const glm::vec3& s) const {
   switch (direction_) {
-    case CapsuleDirection::X: return glm::vec3(s.y, s.x, s.z);
-    case CapsuleDirection::Z: return glm::vec3(s.x, s.z, s.y);
-    case CapsuleDirection::Y: break;
+    case CapsuleDirection::X:
+      return glm::vec3(s.y, s.x, s.z);
+    case CapsuleDirection::Z:
+      return glm::vec3(s.x, s.z, s.y);
+    case CapsuleDirection::Y:
+      break;
   }
   return s;
 }

@@ -27,8 +27,7 @@ void CharacterJoint::SetTwistLimit(float twistLimit) {
   SettingsChanged();
 }
 
-JointId CharacterJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other,
-                                      const glm::vec3& scale) const {
+JointId CharacterJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other, const glm::vec3& scale) const {
   ConeTwistJointDesc desc;
   desc.bodyA = self;
   desc.bodyB = other;

@@ -26,8 +26,7 @@ class CharacterJoint final : public Joint {
   void SetTwistLimit(float twistLimit);
 
  protected:
-  JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other,
-                        const glm::vec3& scale) const override;
+  JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other, const glm::vec3& scale) const override;
 
  private:
   glm::vec3 swingAxis_{0.0f, 0.0f, 1.0f};

@@ -64,8 +64,6 @@ Bounds Collider::bounds() const {
   return Bounds{box.min, box.max};
 }
 
-glm::vec3 Collider::ClosestPointOnBounds(const glm::vec3& point) const {
-  return bounds().ClosestPoint(point);
-}
+glm::vec3 Collider::ClosestPointOnBounds(const glm::vec3& point) const { return bounds().ClosestPoint(point); }
 
 }  // namespace engine

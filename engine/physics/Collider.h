@@ -96,12 +96,12 @@ class Collider : public Component {
   // Runtime state, kept by PhysicsSystem; a clone starts without it.
   ColliderId id_;
   PhysicsSystem* system_ = nullptr;  // while id_ is set; the scene outlives its components
-  Handle<Rigidbody> body_;        // the body the world collider is on (empty: static)
-  std::uint64_t signature_ = 0;   // of the transforms between this object and its body's object
-  glm::vec3 appliedScale_{1.0f};  // the scale the world shape was built with
+  Handle<Rigidbody> body_;           // the body the world collider is on (empty: static)
+  std::uint64_t signature_ = 0;      // of the transforms between this object and its body's object
+  glm::vec3 appliedScale_{1.0f};     // the scale the world shape was built with
   int appliedLayer_ = 0;
-  bool inWorld_ = false;          // enabled in the world (between OnEnable and OnDisable)
-  std::size_t listIndex_ = 0;     // position in PhysicsSystem's collider list
+  bool inWorld_ = false;       // enabled in the world (between OnEnable and OnDisable)
+  std::size_t listIndex_ = 0;  // position in PhysicsSystem's collider list
 };
 
 }  // namespace engine

@@ -16,9 +16,9 @@ void ContactTracker::AppendPoint(Touch& touch, const ContactPoint& point) {
     return;
   }
   // Full: replace the shallowest point if the new one is deeper.
-  auto shallowest = std::max_element(
-      touch.contacts.begin(), touch.contacts.end(),
-      [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
+  auto shallowest =
+      std::max_element(touch.contacts.begin(), touch.contacts.end(),
+                       [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
   if (point.separation < shallowest->separation) *shallowest = point;
 }
 
@@ -36,8 +36,7 @@ void ContactTracker::AddContact(const PairInfo& pair, const ContactPoint& point)
 
 void ContactTracker::EndStep() {
   // Sort, then merge entries of the same pair that came from different manifolds.
-  std::sort(current_.begin(), current_.end(),
-            [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < current_.size(); ++i) {
     if (kept > 0 && current_[kept - 1].key == current_[i].key) {
@@ -105,9 +104,8 @@ void ContactTracker::Emit(ContactPhase phase, const Touch& touch) {
 }
 
 void ContactTracker::Forget(ColliderId collider) {
-  std::erase_if(previous_, [collider](const Touch& touch) {
-    return touch.info.a == collider || touch.info.b == collider;
-  });
+  std::erase_if(previous_,
+                [collider](const Touch& touch) { return touch.info.a == collider || touch.info.b == collider; });
 }
 
 void ContactTracker::Clear() {

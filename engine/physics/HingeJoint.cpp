@@ -19,8 +19,8 @@ void HingeJoint::SetUseLimits(bool useLimits) {
 
 void HingeJoint::SetLimits(float minAngle, float maxAngle) {
   if (!(minAngle <= maxAngle)) {
-    spdlog::error("HingeJoint::SetLimits: minAngle {} of '{}' exceeds maxAngle {}; swap them",
-                  minAngle, name(), maxAngle);
+    spdlog::error("HingeJoint::SetLimits: minAngle {} of '{}' exceeds maxAngle {}; swap them", minAngle, name(),
+                  maxAngle);
     return;
   }
   minAngle_ = minAngle;
@@ -33,8 +33,7 @@ float HingeJoint::angle() const {
   return w != nullptr && isConnected() ? w->GetHingeAngle(jointId()) : 0.0f;
 }
 
-JointId HingeJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other,
-                                  const glm::vec3& scale) const {
+JointId HingeJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other, const glm::vec3& scale) const {
   HingeJointDesc desc;
   desc.bodyA = self;
   desc.bodyB = other;

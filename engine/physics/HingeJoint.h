@@ -22,8 +22,7 @@ class HingeJoint final : public Joint {
   float angle() const;
 
  protected:
-  JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other,
-                        const glm::vec3& scale) const override;
+  JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other, const glm::vec3& scale) const override;
 
  private:
   bool useLimits_ = false;

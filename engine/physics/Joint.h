@@ -58,8 +58,7 @@ class Joint : public Component {
 
   /// Makes the world joint between `self` and `other` (none: the world). Subclasses fill their
   /// description; `scale` is this object's world scale.
-  virtual JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other,
-                                const glm::vec3& scale) const = 0;
+  virtual JointId CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other, const glm::vec3& scale) const = 0;
   /// Call after changing a setting: the joint is made again.
   void SettingsChanged();
   /// The world the joint lives in while it is registered; null otherwise.

@@ -26,8 +26,6 @@ bool LayerCollisionMatrix::Collides(int a, int b) const {
   return (rows_[a] & LayerBit(b)) != 0;
 }
 
-std::uint32_t LayerCollisionMatrix::MaskFor(int layer) const {
-  return IsValidLayer(layer) ? rows_[layer] : 0u;
-}
+std::uint32_t LayerCollisionMatrix::MaskFor(int layer) const { return IsValidLayer(layer) ? rows_[layer] : 0u; }
 
 }  // namespace engine

@@ -25,32 +25,30 @@ PhysicsSystem* ActiveSystem(const char* caller) {
 
 }  // namespace
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& hit) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                      RaycastHit& hit) {
   PhysicsSystem* system = ActiveSystem("Physics::Raycast");
   return system != nullptr && system->Raycast(origin, direction, maxDistance, layerMask, &hit);
 }
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                      float maxDistance, std::uint32_t layerMask) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask) {
   return Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                      std::uint32_t layerMask) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask) {
   PhysicsSystem* system = ActiveSystem("Physics::Raycast");
   return system != nullptr && system->Raycast(origin, direction, maxDistance, layerMask, nullptr);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                            float maxDistance, std::uint32_t layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                            std::uint32_t layerMask) {
   PhysicsSystem* system = ActiveSystem("Physics::RaycastAll");
   if (system == nullptr) return {};
   return system->RaycastAll(origin, direction, maxDistance, layerMask);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float radius,
-                                              std::uint32_t layerMask) {
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask) {
   PhysicsSystem* system = ActiveSystem("Physics::OverlapSphere");
   if (system == nullptr) return {};
   return system->OverlapSphere(centre, radius, layerMask);

@@ -28,15 +28,13 @@ class Physics {
   /// The closest hit of the ray from `origin` along `direction` (need not be unit length) within
   /// `maxDistance` [Units: metres], on colliders whose layer is in `layerMask`. A ray that starts
   /// inside a collider does not hit it. Fills `hit` and returns true on a hit.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& hit);
+  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                      RaycastHit& hit);
   /// The same, with the hit first and the limits last.
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                      float maxDistance = kInfinity,
-                      std::uint32_t layerMask = kDefaultRaycastLayers);
+                      float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers);
   /// Whether the ray hits anything.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                      float maxDistance = kInfinity,
+  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
                       std::uint32_t layerMask = kDefaultRaycastLayers);
   /// Every collider the ray hits (its nearest hit each), nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,

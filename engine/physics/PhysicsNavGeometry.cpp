@@ -109,11 +109,10 @@ void AddMesh(const MeshCollider& meshCollider, NavMeshSource& source) {
 
 template <class C>
 void Register(void (*add)(const C&, NavMeshSource&)) {
-  NavMeshSurface::RegisterGeometryCollector(
-      C::StaticType(), [add](Component& component, NavMeshSource& source) {
-        const C& collider = static_cast<const C&>(component);
-        if (GivesGeometry(collider)) add(collider, source);
-      });
+  NavMeshSurface::RegisterGeometryCollector(C::StaticType(), [add](Component& component, NavMeshSource& source) {
+    const C& collider = static_cast<const C&>(component);
+    if (GivesGeometry(collider)) add(collider, source);
+  });
 }
 
 }  // namespace

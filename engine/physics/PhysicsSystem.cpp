@@ -53,16 +53,14 @@ int DepthOf(const GameObject& object) {
 // World colliders carry their component's registry slot, so an event resolves to the component
 // exactly like a weak handle does (and to nothing once it is gone).
 std::uint64_t UserValueOf(const Collider& collider) {
-  return (static_cast<std::uint64_t>(collider.registrySlot()) << 32) |
-         collider.registryGeneration();
+  return (static_cast<std::uint64_t>(collider.registrySlot()) << 32) | collider.registryGeneration();
 }
 
 Collider* ColliderFromUserValue(std::uint64_t value) {
-  Object* object = ObjectRegistry::Resolve(static_cast<std::uint32_t>(value >> 32),
-                                           static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
+  Object* object =
+      ObjectRegistry::Resolve(static_cast<std::uint32_t>(value >> 32), static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
   return static_cast<Collider*>(object);
 }
-
 
 }  // namespace
 
@@ -72,8 +70,9 @@ PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<Phy
 
 void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   if (stepping_) {
-    spdlog::error("PhysicsSystem::FixedStep: called from a contact callback; "
-                  "contact callbacks must not step the scene");
+    spdlog::error(
+        "PhysicsSystem::FixedStep: called from a contact callback; "
+        "contact callbacks must not step the scene");
     return;
   }
   stepping_ = true;
@@ -112,9 +111,7 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::SortBodiesByDepth() {
   std::erase_if(bodies_, [](const Handle<Rigidbody>& h) { return !h; });  // none expected
   std::stable_sort(bodies_.begin(), bodies_.end(),
-                   [](const Handle<Rigidbody>& a, const Handle<Rigidbody>& b) {
-                     return a->depth_ < b->depth_;
-                   });
+                   [](const Handle<Rigidbody>& a, const Handle<Rigidbody>& b) { return a->depth_ < b->depth_; });
   for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->listIndex_ = i;
   bodyOrderDirty_ = false;
 }
@@ -224,8 +221,7 @@ void PhysicsSystem::PlaceCollider(Collider& collider, bool reshape) {
   collider.body_ = body;
   collider.appliedScale_ = scale;
   collider.appliedLayer_ = layer;
-  collider.signature_ =
-      ChainSignature(collider.gameObject(), body != nullptr ? &body->gameObject() : nullptr);
+  collider.signature_ = ChainSignature(collider.gameObject(), body != nullptr ? &body->gameObject() : nullptr);
 }
 
 void PhysicsSystem::WarnIfStaticBelowBody(const Collider& collider) const {
@@ -233,10 +229,11 @@ void PhysicsSystem::WarnIfStaticBelowBody(const Collider& collider) const {
   for (const GameObject* o = &collider.gameObject(); o != nullptr; o = o->parent()) {
     const Rigidbody* body = o->GetComponent<Rigidbody>();
     if (body == nullptr || !body->id_) continue;
-    spdlog::warn("PhysicsSystem: the {} on '{}' lies below the Rigidbody of '{}' but can only be "
-                 "static: it is carried along like a teleported static collider and still collides "
-                 "with that body; move it out from under the body or use primitive colliders",
-                 collider.GetType().name, collider.name(), body->name());
+    spdlog::warn(
+        "PhysicsSystem: the {} on '{}' lies below the Rigidbody of '{}' but can only be "
+        "static: it is carried along like a teleported static collider and still collides "
+        "with that body; move it out from under the body or use primitive colliders",
+        collider.GetType().name, collider.name(), body->name());
     return;
   }
 }
@@ -300,8 +297,10 @@ void PhysicsSystem::AddBody(Rigidbody& body) {
   desc.pose = Pose{frame.position(), frame.rotation};
   body.id_ = world_.CreateBody(desc);  // logs why when it fails
   if (!body.id_) {
-    spdlog::error("PhysicsSystem: the Rigidbody on '{}' stays out of the world; fix its settings and "
-                  "enable it again", body.name());
+    spdlog::error(
+        "PhysicsSystem: the Rigidbody on '{}' stays out of the world; fix its settings and "
+        "enable it again",
+        body.name());
     return;
   }
   body.system_ = this;
@@ -400,8 +399,8 @@ void PhysicsSystem::TryCreateJoint(Joint& joint, bool complain) {
   if (self == nullptr) {
     // Only a step complains: a Rigidbody added right after the joint is fine.
     if (complain && !joint.warned_) {
-      spdlog::warn("PhysicsSystem: the {} on '{}' needs a Rigidbody on the same object; add one",
-                   joint.GetType().name, joint.name());
+      spdlog::warn("PhysicsSystem: the {} on '{}' needs a Rigidbody on the same object; add one", joint.GetType().name,
+                   joint.name());
       joint.warned_ = true;
     }
     return;
@@ -414,8 +413,8 @@ void PhysicsSystem::TryCreateJoint(Joint& joint, bool complain) {
   }
   if (other == self->id_) {
     if (!joint.warned_) {
-      spdlog::error("PhysicsSystem: the {} on '{}' is connected to its own body; connect another",
-                    joint.GetType().name, joint.name());
+      spdlog::error("PhysicsSystem: the {} on '{}' is connected to its own body; connect another", joint.GetType().name,
+                    joint.name());
       joint.warned_ = true;
     }
     return;
@@ -444,8 +443,8 @@ void PhysicsSystem::CollectReceivers(Collider& collider, std::vector<Handle<Comp
   if (body != nullptr && &body->gameObject() != &own) addComponentsOf(body->gameObject());
 }
 
-void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self,
-                                const Handle<Collider>& other, const Collision* collision) {
+void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
+                                const Collision* collision) {
   if (!StillTouching(self, other)) return;
   CollectReceivers(*self.Get(), receivers_);
   for (const Handle<Component>& handle : receivers_) {
@@ -455,16 +454,28 @@ void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self
     if (receiver == nullptr || !receiver->isActiveAndEnabled()) continue;
     if (collision != nullptr) {
       switch (phase) {
-        case ContactPhase::Enter: receiver->OnCollisionEnter(*collision); break;
-        case ContactPhase::Stay: receiver->OnCollisionStay(*collision); break;
-        case ContactPhase::Exit: receiver->OnCollisionExit(*collision); break;
+        case ContactPhase::Enter:
+          receiver->OnCollisionEnter(*collision);
+          break;
+        case ContactPhase::Stay:
+          receiver->OnCollisionStay(*collision);
+          break;
+        case ContactPhase::Exit:
+          receiver->OnCollisionExit(*collision);
+          break;
       }
     } else {
       Collider& touched = *other.Get();
       switch (phase) {
-        case ContactPhase::Enter: receiver->OnTriggerEnter(touched); break;
-        case ContactPhase::Stay: receiver->OnTriggerStay(touched); break;
-        case ContactPhase::Exit: receiver->OnTriggerExit(touched); break;
+        case ContactPhase::Enter:
+          receiver->OnTriggerEnter(touched);
+          break;
+        case ContactPhase::Stay:
+          receiver->OnTriggerStay(touched);
+          break;
+        case ContactPhase::Exit:
+          receiver->OnTriggerExit(touched);
+          break;
       }
     }
   }
@@ -544,19 +555,16 @@ RaycastHit ToComponentHit(const RayHit& hit) {
 
 bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                             std::uint32_t layerMask, RaycastHit* hit) const {
-  const std::optional<RayHit> found =
-      world_.Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers_);
+  const std::optional<RayHit> found = world_.Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers_);
   if (!found) return false;
   if (hit != nullptr) *hit = ToComponentHit(*found);
   return true;
 }
 
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin,
-                                                  const glm::vec3& direction, float maxDistance,
-                                                  std::uint32_t layerMask) const {
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                  float maxDistance, std::uint32_t layerMask) const {
   std::vector<RaycastHit> hits;
-  for (const RayHit& hit :
-       world_.RaycastAll(origin, direction, maxDistance, layerMask, queriesHitTriggers_)) {
+  for (const RayHit& hit : world_.RaycastAll(origin, direction, maxDistance, layerMask, queriesHitTriggers_)) {
     hits.push_back(ToComponentHit(hit));
   }
   return hits;

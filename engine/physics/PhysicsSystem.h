@@ -89,14 +89,13 @@ class PhysicsSystem final : public SceneSystem {
 
   /// The closest hit within `maxDistance` on layers in `layerMask`, or false. `direction` need not
   /// be unit length. [Units: metres]
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-               std::uint32_t layerMask, RaycastHit* hit) const;
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+               RaycastHit* hit) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
-  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                     float maxDistance, std::uint32_t layerMask) const;
+  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                     std::uint32_t layerMask) const;
   /// Colliders whose shape touches or lies inside the sphere, in the order they joined the world.
-  std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius,
-                                       std::uint32_t layerMask) const;
+  std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask) const;
 
   /// The collider component a world collider stands for; null once it is gone.
   Collider* ColliderOf(ColliderId collider) const;
@@ -150,9 +149,9 @@ class PhysicsSystem final : public SceneSystem {
   bool queriesHitTriggers_ = true;
   bool stepping_ = false;  // between the start of FixedStep and the end of delivery
   bool bodyOrderDirty_ = false;
-  std::vector<Handle<Rigidbody>> bodies_;   // parents before children when not dirty
-  std::vector<Handle<Collider>> colliders_; // every collider with a world record
-  std::vector<Handle<Joint>> joints_;       // enabled joints
+  std::vector<Handle<Rigidbody>> bodies_;     // parents before children when not dirty
+  std::vector<Handle<Collider>> colliders_;   // every collider with a world record
+  std::vector<Handle<Joint>> joints_;         // enabled joints
   std::vector<Handle<Component>> receivers_;  // scratch of DeliverContacts
 };
 

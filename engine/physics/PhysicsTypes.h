@@ -52,7 +52,7 @@ using JointId = PhysicsHandle<struct PhysicsJointTag>;
 /// A position and orientation. Poses of bodies and static colliders are in world space; poses of
 /// colliders attached to a body are relative to the body's frame (its object's transform).
 struct Pose {
-  glm::vec3 position{0.0f};             ///< [Units: metres]
+  glm::vec3 position{0.0f};                    ///< [Units: metres]
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< unit quaternion (w, x, y, z)
 };
 
@@ -94,8 +94,7 @@ enum class RigidbodyConstraints : std::uint32_t {
 };
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) |
-                                           static_cast<std::uint32_t>(b));
+  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 /// True when every bit of `flags` is set in `constraints`.
 constexpr bool HasConstraint(RigidbodyConstraints constraints, RigidbodyConstraints flags) {
@@ -107,11 +106,11 @@ constexpr bool HasConstraint(RigidbodyConstraints constraints, RigidbodyConstrai
 /// A body has no shape of its own: colliders attached to it (CreateCollider with `body` set) make
 /// it up, and its centre of mass and inertia follow from them.
 struct RigidbodyDesc {
-  Pose pose;                   ///< world pose of the body's frame (its object's transform)
-  float mass = 1.0f;           ///< [Units: kg] [Limit: > 0]
-  float drag = 0.0f;           ///< linear drag [Units: 1/s] [Limit: >= 0]; see PhysicsWorld::SetDrag
-  float angularDrag = 0.05f;   ///< angular drag [Units: 1/s] [Limit: >= 0]
-  bool isKinematic = false;    ///< moved only by MovePosition/MoveRotation/SetBodyPose; pushes others
+  Pose pose;                  ///< world pose of the body's frame (its object's transform)
+  float mass = 1.0f;          ///< [Units: kg] [Limit: > 0]
+  float drag = 0.0f;          ///< linear drag [Units: 1/s] [Limit: >= 0]; see PhysicsWorld::SetDrag
+  float angularDrag = 0.05f;  ///< angular drag [Units: 1/s] [Limit: >= 0]
+  bool isKinematic = false;   ///< moved only by MovePosition/MoveRotation/SetBodyPose; pushes others
   bool useGravity = true;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   glm::vec3 velocity{0.0f};         ///< initial linear velocity [Units: m/s]
@@ -124,7 +123,7 @@ enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
 
 /// Triangles for a mesh collider, in the collider's own frame. Three indices per triangle.
 struct TriangleMesh {
-  std::vector<glm::vec3> vertices;    ///< [Units: metres]
+  std::vector<glm::vec3> vertices;  ///< [Units: metres]
   std::vector<std::uint32_t> indices;
 };
 
@@ -137,7 +136,8 @@ struct ColliderShape {
   glm::vec3 center{0.0f};  ///< offset of the shape in the collider's frame [Units: metres]; not for meshes
   glm::vec3 size{1.0f};    ///< box: full extents [Units: metres] [Limit: > 0]
   float radius = 0.5f;     ///< sphere, capsule [Units: metres] [Limit: > 0]
-  float height = 2.0f;     ///< capsule: total height along Y, caps included [Units: metres]; below 2 * radius it is a sphere
+  float height =
+      2.0f;  ///< capsule: total height along Y, caps included [Units: metres]; below 2 * radius it is a sphere
   std::shared_ptr<const TriangleMesh> mesh;  ///< mesh: read once when the collider is built
 
   static ColliderShape Box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f));
@@ -186,12 +186,12 @@ struct ColliderDesc {
   /// only. A collider on a child object belongs to the nearest body above it: `pose` is then the
   /// collider's pose relative to that body's frame.
   BodyId body;
-  Pose pose;                   ///< world pose when static, pose relative to `body` otherwise
-  glm::vec3 scale{1.0f};       ///< the collider object's (lossy) world scale
-  int layer = 0;               ///< [Limit: 0..31]
-  bool isTrigger = false;      ///< detects overlaps, never pushes
-  bool enabled = true;         ///< a disabled collider takes no part in anything
-  std::uint64_t userValue = 0; ///< copied into every hit and event naming this collider
+  Pose pose;                    ///< world pose when static, pose relative to `body` otherwise
+  glm::vec3 scale{1.0f};        ///< the collider object's (lossy) world scale
+  int layer = 0;                ///< [Limit: 0..31]
+  bool isTrigger = false;       ///< detects overlaps, never pushes
+  bool enabled = true;          ///< a disabled collider takes no part in anything
+  std::uint64_t userValue = 0;  ///< copied into every hit and event naming this collider
 };
 
 /// A world-space axis-aligned box.
@@ -207,13 +207,13 @@ struct ColliderBounds {
 /// the hinge angle starts at 0. No reference to the description is retained.
 struct HingeJointDesc {
   BodyId bodyA;
-  BodyId bodyB;                    ///< none: hinge body A to the world
-  glm::vec3 anchor{0.0f};          ///< in A's frame [Units: metres]
+  BodyId bodyB;                      ///< none: hinge body A to the world
+  glm::vec3 anchor{0.0f};            ///< in A's frame [Units: metres]
   glm::vec3 axis{0.0f, 0.0f, 1.0f};  ///< in A's frame; need not be unit length
   bool useLimits = false;
-  float minAngle = 0.0f;           ///< [Units: degrees] [Limit: -180..maxAngle]
-  float maxAngle = 0.0f;           ///< [Units: degrees] [Limit: minAngle..180]
-  bool enableCollision = false;    ///< whether the two bodies still collide with each other
+  float minAngle = 0.0f;         ///< [Units: degrees] [Limit: -180..maxAngle]
+  float maxAngle = 0.0f;         ///< [Units: degrees] [Limit: minAngle..180]
+  bool enableCollision = false;  ///< whether the two bodies still collide with each other
 };
 
 /// A ball joint with a cone-shaped swing limit and a twist limit (ragdoll shoulders, hips,
@@ -222,13 +222,13 @@ struct HingeJointDesc {
 /// The twist limit is symmetric (-twistLimit..twistLimit).
 struct ConeTwistJointDesc {
   BodyId bodyA;
-  BodyId bodyB;                          ///< none: joint body A to the world
-  glm::vec3 anchor{0.0f};                ///< in A's frame [Units: metres]
-  glm::vec3 twistAxis{1.0f, 0.0f, 0.0f};   ///< in A's frame, usually along the limb
-  glm::vec3 swingAxis{0.0f, 0.0f, 1.0f};   ///< in A's frame, made perpendicular to twistAxis
-  float swing1Limit = 45.0f;             ///< [Units: degrees] [Limit: 0..180]
-  float swing2Limit = 45.0f;             ///< [Units: degrees] [Limit: 0..180]
-  float twistLimit = 20.0f;              ///< [Units: degrees] [Limit: 0..180]
+  BodyId bodyB;                           ///< none: joint body A to the world
+  glm::vec3 anchor{0.0f};                 ///< in A's frame [Units: metres]
+  glm::vec3 twistAxis{1.0f, 0.0f, 0.0f};  ///< in A's frame, usually along the limb
+  glm::vec3 swingAxis{0.0f, 0.0f, 1.0f};  ///< in A's frame, made perpendicular to twistAxis
+  float swing1Limit = 45.0f;              ///< [Units: degrees] [Limit: 0..180]
+  float swing2Limit = 45.0f;              ///< [Units: degrees] [Limit: 0..180]
+  float twistLimit = 20.0f;               ///< [Units: degrees] [Limit: 0..180]
   bool enableCollision = false;
 };
 
@@ -237,12 +237,12 @@ struct ConeTwistJointDesc {
 /// One ray hit of the world (by id). Copied data: it stays valid after the collider is gone.
 /// The component layer turns it into a RaycastHit naming the Collider component.
 struct RayHit {
-  glm::vec3 point{0.0f};       ///< world point hit [Units: metres]
-  glm::vec3 normal{0.0f};      ///< unit surface normal at the hit, facing the ray's origin side
-  float distance = 0.0f;       ///< from the ray's origin to `point` [Units: metres]
+  glm::vec3 point{0.0f};   ///< world point hit [Units: metres]
+  glm::vec3 normal{0.0f};  ///< unit surface normal at the hit, facing the ray's origin side
+  float distance = 0.0f;   ///< from the ray's origin to `point` [Units: metres]
   ColliderId collider;
-  BodyId body;                 ///< the collider's body; none for a static collider
-  std::uint64_t userValue = 0; ///< the collider's user value
+  BodyId body;                  ///< the collider's body; none for a static collider
+  std::uint64_t userValue = 0;  ///< the collider's user value
 };
 
 // [SECTION] Contact events

@@ -110,9 +110,9 @@ struct PhysicsWorld::BodyRecord {
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> rigidBody;  // its world transform is the centre-of-mass frame
+  std::unique_ptr<btRigidBody> rigidBody;                 // its world transform is the centre-of-mass frame
   btTransform centerOfMass = btTransform::getIdentity();  // body frame -> centre-of-mass frame
-  btVector3 localInertia{1.0f, 1.0f, 1.0f};                // about the principal axes
+  btVector3 localInertia{1.0f, 1.0f, 1.0f};               // about the principal axes
 
   std::vector<ColliderRecord*> colliders;  // every collider attached, enabled or not
   std::vector<ColliderRecord*> children;   // compound children, by child index
@@ -158,8 +158,7 @@ class PhysicsWorld::PairFilter : public btOverlapFilterCallback {
 };
 
 // Compound children are filtered by layer one by one (a body's colliders may differ in layer).
-bool PhysicsWorld::ChildShapesMayCollide(const btCollisionShape* shape0,
-                                         const btCollisionShape* shape1) {
+bool PhysicsWorld::ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1) {
   if (shape0->getUserIndex() != kColliderShapeTag || shape1->getUserIndex() != kColliderShapeTag) {
     return true;
   }
@@ -177,8 +176,8 @@ PhysicsWorld::PhysicsWorld() {
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   pairFilter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), configuration_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     configuration_.get());
   world_->setGravity(ToBt(kDefaultGravity));
   // Sleeping and static objects keep their boxes; we update them when we move them.
   world_->setForceUpdateAllAabbs(false);
@@ -229,12 +228,10 @@ PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller
   return it->second.get();
 }
 
-PhysicsWorld::ColliderRecord* PhysicsWorld::FindCollider(ColliderId collider,
-                                                         const char* caller) const {
+PhysicsWorld::ColliderRecord* PhysicsWorld::FindCollider(ColliderId collider, const char* caller) const {
   auto it = colliders_.find(collider.value);
   if (it == colliders_.end()) {
-    spdlog::error("{}: no collider with id {} (check ColliderExists first)", caller,
-                  collider.value);
+    spdlog::error("{}: no collider with id {} (check ColliderExists first)", caller, collider.value);
     return nullptr;
   }
   return it->second.get();
@@ -256,8 +253,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     return {};
   }
   if (!(desc.drag >= 0.0f) || !(desc.angularDrag >= 0.0f)) {
-    spdlog::error("{}: drag and angular drag must be >= 0, got {} and {}", kCaller, desc.drag,
-                  desc.angularDrag);
+    spdlog::error("{}: drag and angular drag must be >= 0, got {} and {}", kCaller, desc.drag, desc.angularDrag);
     return {};
   }
   if (!IsFinite(desc.pose.position)) {
@@ -276,8 +272,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
   body.constraints = desc.constraints;
   body.tag.body = &body;
   body.compound = std::make_unique<btCompoundShape>();
-  btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, body.compound.get(),
-                                                body.localInertia);
+  btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, body.compound.get(), body.localInertia);
   body.rigidBody = std::make_unique<btRigidBody>(info);
   body.rigidBody->setUserPointer(&body.tag);
 
@@ -287,8 +282,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
   world_->addRigidBody(body.rigidBody.get());
   if (!body.kinematic) {
     body.rigidBody->setLinearVelocity(ToBt(desc.velocity) * body.rigidBody->getLinearFactor());
-    body.rigidBody->setAngularVelocity(ToBt(desc.angularVelocity) *
-                                       body.rigidBody->getAngularFactor());
+    body.rigidBody->setAngularVelocity(ToBt(desc.angularVelocity) * body.rigidBody->getAngularFactor());
   }
 
   const BodyId id = body.id;
@@ -328,8 +322,7 @@ btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
   return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
 }
 
-void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame,
-                                    bool teleport) {
+void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame, bool teleport) {
   btRigidBody& rigidBody = *body.rigidBody;
   const btTransform centreFrame = bodyFrame * body.centerOfMass;
   rigidBody.setWorldTransform(centreFrame);
@@ -533,16 +526,15 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   masses.reserve(body.children.size());
   for (const ColliderRecord* collider : body.children) {
     compound.addChildShape(ColliderLocalTransform(*collider), collider->btShape.get());
-    masses.push_back(totalVolume > 0.0f
-                         ? body.mass * collider->volume / totalVolume
-                         : body.mass / static_cast<float>(body.children.size()));
+    masses.push_back(totalVolume > 0.0f ? body.mass * collider->volume / totalVolume
+                                        : body.mass / static_cast<float>(body.children.size()));
   }
   btTransform principal;
   btVector3 inertia;
   compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
   const float floor = 1e-6f * body.mass;
-  body.localInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
-                                std::max(inertia.z(), floor));
+  body.localInertia =
+      btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
   body.centerOfMass = principal;
   // Children are stored relative to the centre-of-mass frame, which is the rigid body's frame.
   const btTransform toCentre = principal.inverse();
@@ -562,8 +554,8 @@ void PhysicsWorld::ApplyMassAndFlags(BodyRecord& body) {
     rigidBody.setMassProps(body.mass, body.localInertia);
   }
   // setMassProps(0) marks the body static; ours are kinematic or dynamic, never static.
-  int collisionFlags = rigidBody.getCollisionFlags() &
-                       ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int collisionFlags =
+      rigidBody.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (body.kinematic) collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   rigidBody.setCollisionFlags(collisionFlags);
   // No gyroscopic term: it would leak spin into frozen axes, and Δω = I⁻¹ τ dt stays exact.
@@ -606,10 +598,8 @@ void PhysicsWorld::ApplyFactors(BodyRecord& body) {
   using RC = RigidbodyConstraints;
   const RC c = body.constraints;
   auto keep = [c](RC flag) { return HasConstraint(c, flag) ? 0.0f : 1.0f; };
-  const btVector3 linear(keep(RC::FreezePositionX), keep(RC::FreezePositionY),
-                         keep(RC::FreezePositionZ));
-  const btVector3 angular(keep(RC::FreezeRotationX), keep(RC::FreezeRotationY),
-                          keep(RC::FreezeRotationZ));
+  const btVector3 linear(keep(RC::FreezePositionX), keep(RC::FreezePositionY), keep(RC::FreezePositionZ));
+  const btVector3 angular(keep(RC::FreezeRotationX), keep(RC::FreezeRotationY), keep(RC::FreezeRotationZ));
   btRigidBody& rigidBody = *body.rigidBody;
   rigidBody.setLinearFactor(linear);
   rigidBody.setAngularFactor(angular);
@@ -696,8 +686,7 @@ void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
       rigidBody.applyCentralImpulse(amount);
       break;
     case ForceMode::VelocityChange:
-      rigidBody.setLinearVelocity(rigidBody.getLinearVelocity() +
-                                  amount * rigidBody.getLinearFactor());
+      rigidBody.setLinearVelocity(rigidBody.getLinearVelocity() + amount * rigidBody.getLinearFactor());
       break;
   }
   rigidBody.activate(true);
@@ -709,8 +698,7 @@ void PhysicsWorld::AddRelativeForce(BodyId id, glm::vec3 force, ForceMode mode) 
   AddForce(id, ToGlm(BodyTransform(*body).getBasis() * ToBt(force)), mode);
 }
 
-void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 position,
-                                      ForceMode mode) {
+void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 position, ForceMode mode) {
   BodyRecord* body = FindBody(id, "PhysicsWorld::AddForceAtPosition");
   if (body == nullptr || body->kinematic || !IsFinite(force) || !IsFinite(position)) return;
   btRigidBody& rigidBody = *body->rigidBody;
@@ -750,8 +738,7 @@ void PhysicsWorld::AddTorque(BodyId id, glm::vec3 torque, ForceMode mode) {
       rigidBody.applyTorqueImpulse(amount);
       break;
     case ForceMode::VelocityChange:
-      rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() +
-                                   amount * rigidBody.getAngularFactor());
+      rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() + amount * rigidBody.getAngularFactor());
       break;
   }
   rigidBody.activate(true);
@@ -768,8 +755,7 @@ void PhysicsWorld::AddRelativeTorque(BodyId id, glm::vec3 torque, ForceMode mode
 bool PhysicsWorld::ValidateShape(const ColliderShape& shape, bool onBody, const char* caller) {
   switch (shape.type) {
     case ShapeType::Box:
-      if (!(shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f) ||
-          !IsFinite(shape.size)) {
+      if (!(shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f) || !IsFinite(shape.size)) {
         spdlog::error("{}: box size must be > 0 m on every axis", caller);
         return false;
       }
@@ -783,15 +769,14 @@ bool PhysicsWorld::ValidateShape(const ColliderShape& shape, bool onBody, const 
     case ShapeType::Capsule:
       if (!(shape.radius > 0.0f) || !(shape.height >= 0.0f) || !std::isfinite(shape.radius) ||
           !std::isfinite(shape.height)) {
-        spdlog::error("{}: capsule radius must be > 0 m and height >= 0 m, got {} and {}",
-                      caller, shape.radius, shape.height);
+        spdlog::error("{}: capsule radius must be > 0 m and height >= 0 m, got {} and {}", caller, shape.radius,
+                      shape.height);
         return false;
       }
       break;
     case ShapeType::Mesh: {
       if (onBody) {
-        spdlog::error("{}: triangle meshes are static only; create the collider without a body",
-                      caller);
+        spdlog::error("{}: triangle meshes are static only; create the collider without a body", caller);
         return false;
       }
       const TriangleMesh* mesh = shape.mesh.get();
@@ -801,8 +786,7 @@ bool PhysicsWorld::ValidateShape(const ColliderShape& shape, bool onBody, const 
       }
       for (std::uint32_t index : mesh->indices) {
         if (index >= mesh->vertices.size()) {
-          spdlog::error("{}: mesh index {} is past its {} vertices", caller, index,
-                        mesh->vertices.size());
+          spdlog::error("{}: mesh index {} is past its {} vertices", caller, index, mesh->vertices.size());
           return false;
         }
       }
@@ -816,8 +800,7 @@ bool PhysicsWorld::ValidateShape(const ColliderShape& shape, bool onBody, const 
   return true;
 }
 
-void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& shape,
-                              glm::vec3 scale) {
+void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& shape, glm::vec3 scale) {
   const glm::vec3 s = glm::abs(scale);
   collider.shape = shape;
   collider.shape.mesh.reset();
@@ -874,8 +857,7 @@ void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& sha
 btTransform PhysicsWorld::ColliderLocalTransform(const ColliderRecord& collider) const {
   const btTransform pose = PoseTransform(collider.pose);
   if (collider.shape.type == ShapeType::Mesh) return pose;
-  const btTransform offset(btQuaternion::getIdentity(),
-                           ToBt(collider.shape.center * collider.scale));
+  const btTransform offset(btQuaternion::getIdentity(), ToBt(collider.shape.center * collider.scale));
   return pose * offset;
 }
 
@@ -931,19 +913,16 @@ void PhysicsWorld::Attach(ColliderRecord& collider) {
   btCollisionObject& object = *collider.object;
   object.setCollisionShape(collider.btShape.get());
   object.setUserPointer(&collider.tag);
-  int flags = collider.body ? btCollisionObject::CF_KINEMATIC_OBJECT
-                            : btCollisionObject::CF_STATIC_OBJECT;
+  int flags = collider.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   object.setCollisionFlags(flags);
   // Triggers (and parts of bodies) always look for overlaps, even with sleeping bodies; static
   // solid colliders sleep like Bullet's own static bodies.
-  object.forceActivationState(collider.body || collider.isTrigger ? DISABLE_DEACTIVATION
-                                                                  : ISLAND_SLEEPING);
+  object.forceActivationState(collider.body || collider.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   const btTransform world = ColliderWorldTransform(collider);
   object.setWorldTransform(world);
   object.setInterpolationWorldTransform(world);
-  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
-                             btBroadphaseProxy::AllFilter);
+  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   WakeBodiesInBounds(BoundsOf(collider));
 }
 
@@ -1015,9 +994,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   colliders_.erase(id.value);
 }
 
-bool PhysicsWorld::ColliderExists(ColliderId collider) const {
-  return colliders_.contains(collider.value);
-}
+bool PhysicsWorld::ColliderExists(ColliderId collider) const { return colliders_.contains(collider.value); }
 
 bool PhysicsWorld::IsColliderEnabled(ColliderId id) const {
   const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::IsColliderEnabled");
@@ -1083,8 +1060,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
       BodyRecord& body = *collider->body;
       const auto it = std::find(body.children.begin(), body.children.end(), collider);
       const int index = static_cast<int>(it - body.children.begin());
-      body.compound->updateChildTransform(
-          index, body.centerOfMass.inverse() * ColliderLocalTransform(*collider), true);
+      body.compound->updateChildTransform(index, body.centerOfMass.inverse() * ColliderLocalTransform(*collider), true);
       world_->updateSingleAabb(body.rigidBody.get());
       body.rigidBody->activate(true);
       break;
@@ -1128,8 +1104,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId bodyId, const Pose& pos
     body = FindBody(bodyId, kCaller);
     if (body == nullptr) return;
     if (collider->shape.type == ShapeType::Mesh) {
-      spdlog::error("{}: triangle meshes are static only; keep the collider without a body",
-                    kCaller);
+      spdlog::error("{}: triangle meshes are static only; keep the collider without a body", kCaller);
       return;
     }
   }
@@ -1167,14 +1142,12 @@ glm::vec3 PhysicsWorld::ClosestPointOnBounds(ColliderId id, glm::vec3 point) con
   return glm::clamp(point, bounds.min, bounds.max);
 }
 
-PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionObject* object,
-                                                              int childIndex) const {
+PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionObject* object, int childIndex) const {
   const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
   if (tag == nullptr) return nullptr;
   if (tag->collider != nullptr) return tag->collider;  // a standalone object is one collider
   const BodyRecord* body = tag->body;
-  if (body == nullptr || childIndex < 0 ||
-      childIndex >= static_cast<int>(body->children.size())) {
+  if (body == nullptr || childIndex < 0 || childIndex >= static_cast<int>(body->children.size())) {
     return nullptr;
   }
   return body->children[static_cast<std::size_t>(childIndex)];
@@ -1185,8 +1158,7 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionO
 namespace {
 
 // A frame whose columns are the given unit axes, placed at `origin`.
-btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z,
-                          const btVector3& origin) {
+btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z, const btVector3& origin) {
   const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
   return btTransform(basis, origin);
 }
@@ -1208,8 +1180,7 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
     return {};
   }
   if (desc.useLimits && !(desc.minAngle <= desc.maxAngle)) {
-    spdlog::error("{}: minAngle {} must not exceed maxAngle {}", kCaller, desc.minAngle,
-                  desc.maxAngle);
+    spdlog::error("{}: minAngle {} must not exceed maxAngle {}", kCaller, desc.minAngle, desc.maxAngle);
     return {};
   }
 
@@ -1239,8 +1210,7 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
                                                 /*useReferenceFrameA=*/true);
   }
   if (desc.useLimits) {
-    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)),
-                    Radians(std::min(desc.maxAngle, 180.0f)));
+    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)));
   }
   joint->constraint = std::move(hinge);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
@@ -1310,8 +1280,7 @@ JointId PhysicsWorld::AddJoint(std::unique_ptr<JointRecord> joint) {
 
 void PhysicsWorld::UpdateJointFrames(JointRecord& joint) {
   const btTransform frameA = joint.a->centerOfMass.inverse() * joint.frameA;
-  const btTransform frameB =
-      joint.b ? joint.b->centerOfMass.inverse() * joint.frameB : joint.frameB;
+  const btTransform frameB = joint.b ? joint.b->centerOfMass.inverse() * joint.frameB : joint.frameB;
   if (joint.isHinge) {
     static_cast<btHingeConstraint*>(joint.constraint.get())->setFrames(frameA, frameB);
   } else {
@@ -1358,9 +1327,13 @@ float PhysicsWorld::GetHingeAngle(JointId id) const {
 // Collects ray hits on colliders that pass the layer mask and trigger choice. Compound children
 // are checked one by one: their layers may differ from the body's other parts.
 struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(const PhysicsWorld& world, const btVector3& from, const btVector3& to,
-               std::uint32_t layerMask, bool includeTriggers, bool collectAll)
-      : world(world), from(from), to(to), layerMask(layerMask), includeTriggers(includeTriggers),
+  RayCollector(const PhysicsWorld& world, const btVector3& from, const btVector3& to, std::uint32_t layerMask,
+               bool includeTriggers, bool collectAll)
+      : world(world),
+        from(from),
+        to(to),
+        layerMask(layerMask),
+        includeTriggers(includeTriggers),
         collectAll(collectAll) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1370,8 +1343,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     return includeTriggers || !tag->isTrigger;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                           bool normalInWorldSpace) override {
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     const ColliderRecord* collider = world.ColliderOfContact(result.m_collisionObject, child);
     if (collider == nullptr || (collider->layerBit & layerMask) == 0) {
@@ -1379,8 +1351,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     }
     btVector3 normal = normalInWorldSpace
                            ? result.m_hitNormalLocal
-                           : result.m_collisionObject->getWorldTransform().getBasis() *
-                                 result.m_hitNormalLocal;
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
     if (normal.length2() > 0.0f) normal.normalize();
     const btVector3 direction = to - from;
     if (normal.dot(direction) > 0.0f) normal = -normal;  // the back face of a mesh triangle
@@ -1393,8 +1364,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     hit.body = collider->body ? collider->body->id : BodyId{};
     hit.userValue = collider->userValue;
     if (collectAll) {
-      auto same = std::find_if(hits.begin(), hits.end(),
-                               [&](const RayHit& h) { return h.collider == hit.collider; });
+      auto same = std::find_if(hits.begin(), hits.end(), [&](const RayHit& h) { return h.collider == hit.collider; });
       if (same == hits.end()) {
         hits.push_back(hit);
       } else if (hit.distance < same->distance) {
@@ -1416,9 +1386,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   std::vector<RayHit> hits;
 };
 
-std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
-                                                float maxDistance, std::uint32_t layerMask,
-                                                bool includeTriggers) const {
+std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            std::uint32_t layerMask, bool includeTriggers) const {
   const float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
     return std::nullopt;
@@ -1430,9 +1399,8 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
   return collector.hits.front();
 }
 
-std::vector<RayHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
-                                                 float maxDistance, std::uint32_t layerMask,
-                                                 bool includeTriggers) const {
+std::vector<RayHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                             std::uint32_t layerMask, bool includeTriggers) const {
   const float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
     return {};
@@ -1445,8 +1413,7 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 directi
   return std::move(collector.hits);
 }
 
-bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centre,
-                                 float radius) const {
+bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centre, float radius) const {
   const btTransform world = ColliderWorldTransform(collider);
   const glm::vec3 local = ToGlm(world.invXform(ToBt(centre)));
   switch (collider.shape.type) {
@@ -1460,9 +1427,7 @@ bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centr
       return glm::dot(local, local) <= reach * reach;
     }
     case ShapeType::Capsule: {
-      const glm::vec3 axisPoint(0.0f,
-                                std::clamp(local.y, -collider.halfSegment, collider.halfSegment),
-                                0.0f);
+      const glm::vec3 axisPoint(0.0f, std::clamp(local.y, -collider.halfSegment, collider.halfSegment), 0.0f);
       const glm::vec3 gap = local - axisPoint;
       const float reach = radius + collider.radius;
       return glm::dot(gap, gap) <= reach * reach;
@@ -1489,8 +1454,7 @@ bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centr
   return false;
 }
 
-std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius,
-                                                    std::uint32_t layerMask,
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::uint32_t layerMask,
                                                     bool includeTriggers) const {
   std::vector<ColliderId> found;
   if (!(radius >= 0.0f) || !IsFinite(centre)) return found;
@@ -1570,13 +1534,11 @@ void PhysicsWorld::PrepareForStep(BodyRecord& body, float dt) {
     }
     SyncAttachedTriggers(body);
   } else {
-    body.velocityBeforeStep =
-        body.kinematic ? glm::vec3(0.0f) : ToGlm(rigidBody.getLinearVelocity());
+    body.velocityBeforeStep = body.kinematic ? glm::vec3(0.0f) : ToGlm(rigidBody.getLinearVelocity());
   }
   if (body.pendingAngularAcceleration != glm::vec3(0.0f)) {
     rigidBody.setAngularVelocity(rigidBody.getAngularVelocity() +
-                                 ToBt(body.pendingAngularAcceleration * dt) *
-                                     rigidBody.getAngularFactor());
+                                 ToBt(body.pendingAngularAcceleration * dt) * rigidBody.getAngularFactor());
     body.pendingAngularAcceleration = glm::vec3(0.0f);
   }
 }

@@ -151,8 +151,7 @@ class PhysicsWorld {
   /// AddForce with the force given in the body's own axes.
   void AddRelativeForce(BodyId body, glm::vec3 force, ForceMode mode = ForceMode::Force);
   /// AddForce applied at a world point, which also turns the body.
-  void AddForceAtPosition(BodyId body, glm::vec3 force, glm::vec3 position,
-                          ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(BodyId body, glm::vec3 force, glm::vec3 position, ForceMode mode = ForceMode::Force);
   /// Turns the body, world axes. Acceleration acts over the next step; Force likewise; Impulse
   /// and VelocityChange change the angular velocity at once.
   void AddTorque(BodyId body, glm::vec3 torque, ForceMode mode = ForceMode::Force);
@@ -213,15 +212,12 @@ class PhysicsWorld {
   /// `maxDistance`, on colliders whose layer is in `layerMask`. Triggers are hit only with
   /// `includeTriggers`. A ray starting inside a collider does not hit that collider.
   std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                    std::uint32_t layerMask = kAllLayers,
-                                    bool includeTriggers = true) const;
+                                std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
   std::vector<RayHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                     std::uint32_t layerMask = kAllLayers,
-                                     bool includeTriggers = true) const;
+                                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
   /// Colliders whose shape touches or lies inside the sphere, in id order.
-  std::vector<ColliderId> OverlapSphere(glm::vec3 centre, float radius,
-                                        std::uint32_t layerMask = kAllLayers,
+  std::vector<ColliderId> OverlapSphere(glm::vec3 centre, float radius, std::uint32_t layerMask = kAllLayers,
                                         bool includeTriggers = true) const;
 
   // [SECTION] Step and events
@@ -233,9 +229,7 @@ class PhysicsWorld {
   /// Trigger enter/stay/exit events of the last step, in pair order. Valid until the next Step.
   const std::vector<TriggerEvent>& TriggerEvents() const { return contacts_.TriggerEvents(); }
   /// Collision enter/stay/exit events of the last step, in pair order. Valid until the next Step.
-  const std::vector<CollisionEvent>& CollisionEvents() const {
-    return contacts_.CollisionEvents();
-  }
+  const std::vector<CollisionEvent>& CollisionEvents() const { return contacts_.CollisionEvents(); }
 
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t ColliderCount() const { return colliders_.size(); }
@@ -268,8 +262,7 @@ class PhysicsWorld {
   void PrepareForStep(BodyRecord& body, float dt);
 
   // Colliders
-  static bool ChildShapesMayCollide(const btCollisionShape* shape0,
-                                    const btCollisionShape* shape1);
+  static bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1);
   static bool ValidateShape(const ColliderShape& shape, bool onBody, const char* caller);
   void BuildShape(ColliderRecord& collider, const ColliderShape& shape, glm::vec3 scale);
   btTransform ColliderLocalTransform(const ColliderRecord& collider) const;

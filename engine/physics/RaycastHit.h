@@ -13,9 +13,9 @@ class Rigidbody;
 class Transform;
 
 struct RaycastHit {
-  glm::vec3 point{0.0f};   ///< world point hit [Units: metres]
-  glm::vec3 normal{0.0f};  ///< unit surface normal at the hit, facing the ray's origin side
-  float distance = 0.0f;   ///< from the ray's origin to `point` [Units: metres]
+  glm::vec3 point{0.0f};        ///< world point hit [Units: metres]
+  glm::vec3 normal{0.0f};       ///< unit surface normal at the hit, facing the ray's origin side
+  float distance = 0.0f;        ///< from the ray's origin to `point` [Units: metres]
   Handle<Collider> collider;    ///< the collider hit
   Handle<Rigidbody> rigidbody;  ///< the body it belongs to; empty for a static collider
 

@@ -182,8 +182,7 @@ void Rigidbody::AddRelativeForce(const glm::vec3& force, ForceMode mode) {
   if (PhysicsSystem* s = system()) s->world().AddRelativeForce(id_, force, mode);
 }
 
-void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
-                                   ForceMode mode) {
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode) {
   if (PhysicsSystem* s = system()) s->world().AddForceAtPosition(id_, force, position, mode);
 }
 

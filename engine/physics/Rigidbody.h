@@ -92,8 +92,7 @@ class Rigidbody final : public Component {
   /// AddForce with the force in the body's own axes.
   void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
   /// AddForce at a world point, which also turns the body.
-  void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
-                          ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position, ForceMode mode = ForceMode::Force);
   /// Turns the body, world axes. [Units: N·m for Force; see ForceMode]
   void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
   /// AddTorque with the torque in the body's own axes.
@@ -139,8 +138,8 @@ class Rigidbody final : public Component {
   bool movedByRequest_ = false;  // a requested move ran this step: the transform follows
   std::uint64_t signature_ = 0;  // of its transform chain when the body and transform last agreed
   glm::vec3 appliedScale_{1.0f};
-  int depth_ = 0;                // ancestors above its object; parents are written back first
-  std::size_t listIndex_ = 0;    // position in PhysicsSystem's body list
+  int depth_ = 0;              // ancestors above its object; parents are written back first
+  std::size_t listIndex_ = 0;  // position in PhysicsSystem's body list
 };
 
 }  // namespace engine

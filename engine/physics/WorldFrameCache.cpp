@@ -27,8 +27,7 @@ WorldFrameCache::Frame WorldFrameCache::Of(const GameObject& object) {
 const WorldFrameCache::Frame& WorldFrameCache::Compute(const GameObject& object) {
   if (auto it = frames_.find(&object); it != frames_.end()) return it->second;
   const Transform& t = object.transform();
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
-                          glm::mat4_cast(t.localRotation()) *
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                           glm::scale(glm::mat4(1.0f), t.localScale());
   Frame frame;
   if (const GameObject* parent = object.parent()) {

@@ -27,9 +27,7 @@ class WorldFrameCache {
     glm::vec3 scale{1.0f};  ///< lossy scale
 
     glm::vec3 position() const { return glm::vec3(localToWorld[3]); }
-    glm::vec3 TransformPoint(const glm::vec3& local) const {
-      return glm::vec3(localToWorld * glm::vec4(local, 1.0f));
-    }
+    glm::vec3 TransformPoint(const glm::vec3& local) const { return glm::vec3(localToWorld * glm::vec4(local, 1.0f)); }
   };
 
   void Begin();

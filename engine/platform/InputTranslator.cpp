@@ -11,26 +11,44 @@ namespace {
 
 Key KeyFromScancode(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
     // Scancodes, not key symbols: WASD stays under the same fingers on AZERTY keyboards.
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // the phone's back button
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_F1: return Key::F1;
-    case SDL_SCANCODE_F3: return Key::F3;
-    case SDL_SCANCODE_F11: return Key::F11;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;  // the phone's back button
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_F1:
+      return Key::F1;
+    case SDL_SCANCODE_F3:
+      return Key::F3;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -43,23 +61,40 @@ float AxisValue(Sint16 raw) {
 
 std::string_view KeyName(Key key) {
   switch (key) {
-    case Key::Unknown: return "Unknown";
-    case Key::Up: return "Up";
-    case Key::Down: return "Down";
-    case Key::Left: return "Left";
-    case Key::Right: return "Right";
-    case Key::W: return "W";
-    case Key::A: return "A";
-    case Key::S: return "S";
-    case Key::D: return "D";
-    case Key::Space: return "Space";
-    case Key::Enter: return "Enter";
-    case Key::Escape: return "Escape";
-    case Key::Backspace: return "Backspace";
-    case Key::Tab: return "Tab";
-    case Key::F1: return "F1";
-    case Key::F3: return "F3";
-    case Key::F11: return "F11";
+    case Key::Unknown:
+      return "Unknown";
+    case Key::Up:
+      return "Up";
+    case Key::Down:
+      return "Down";
+    case Key::Left:
+      return "Left";
+    case Key::Right:
+      return "Right";
+    case Key::W:
+      return "W";
+    case Key::A:
+      return "A";
+    case Key::S:
+      return "S";
+    case Key::D:
+      return "D";
+    case Key::Space:
+      return "Space";
+    case Key::Enter:
+      return "Enter";
+    case Key::Escape:
+      return "Escape";
+    case Key::Backspace:
+      return "Backspace";
+    case Key::Tab:
+      return "Tab";
+    case Key::F1:
+      return "F1";
+    case Key::F3:
+      return "F3";
+    case Key::F11:
+      return "F11";
   }
   return "Unknown";
 }
@@ -72,8 +107,7 @@ void InputTranslator::SetSurfaceSize(glm::ivec2 windowSize, glm::ivec2 drawableS
 glm::vec2 InputTranslator::FromWindowPoint(int x, int y) const {
   const glm::vec2 scale = glm::vec2(drawableSize_) / glm::vec2(windowSize_);
   // SDL measures from the top-left corner; the engine's screen space starts at the bottom-left.
-  return {static_cast<float>(x) * scale.x,
-          static_cast<float>(drawableSize_.y) - static_cast<float>(y) * scale.y};
+  return {static_cast<float>(x) * scale.x, static_cast<float>(drawableSize_.y) - static_cast<float>(y) * scale.y};
 }
 
 glm::vec2 InputTranslator::FromNormalised(float x, float y) const {
@@ -186,11 +220,24 @@ void InputTranslator::Translate(const SDL_Event& event, std::vector<InputEvent>&
       glm::vec4& axes = stickAxes_[pad];
       const float value = AxisValue(event.caxis.value);
       switch (event.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: axes.x = value; e.stick = GamepadStickId::Left; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: axes.y = -value; e.stick = GamepadStickId::Left; break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: axes.z = value; e.stick = GamepadStickId::Right; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: axes.w = -value; e.stick = GamepadStickId::Right; break;
-        default: return;  // triggers are not used
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          axes.x = value;
+          e.stick = GamepadStickId::Left;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          axes.y = -value;
+          e.stick = GamepadStickId::Left;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          axes.z = value;
+          e.stick = GamepadStickId::Right;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          axes.w = -value;
+          e.stick = GamepadStickId::Right;
+          break;
+        default:
+          return;  // triggers are not used
       }
       e.type = InputEventType::GamepadStick;
       e.gamepadId = pad;

@@ -46,8 +46,8 @@ class InputTranslator {
   glm::ivec2 windowSize_{1, 1};
   glm::ivec2 drawableSize_{1, 1};
   bool mouseDown_ = false;
-  std::unordered_map<int64_t, int> fingers_;           // SDL finger id -> pointer id
-  std::unordered_map<int, glm::vec4> stickAxes_;       // gamepad id -> (left x, left y, right x, right y)
+  std::unordered_map<int64_t, int> fingers_;      // SDL finger id -> pointer id
+  std::unordered_map<int, glm::vec4> stickAxes_;  // gamepad id -> (left x, left y, right x, right y)
 };
 
 }  // namespace engine

@@ -78,8 +78,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(1, options.width), std::max(1, options.height), flags);
   if (!window->window_) {
-    SetError(error, "Window::Create: could not open a window with OpenGL on video driver '" +
-                        window->videoDriver_ + "' (" + SdlError() + ").");
+    SetError(error, "Window::Create: could not open a window with OpenGL on video driver '" + window->videoDriver_ +
+                        "' (" + SdlError() + ").");
     return nullptr;
   }
   window->fullscreen_ = options.fullscreen;
@@ -87,8 +87,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     SetError(error, std::string("Window::Create: could not create an ") +
-                        (options.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" +
-                        SdlError() + ").");
+                        (options.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SdlError() +
+                        ").");
     return nullptr;
   }
   SDL_GL_MakeCurrent(window->window_, window->context_);
@@ -97,17 +97,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   const bool es = !epoxy_is_desktop_gl();
   if (version < (es ? 30 : 33)) {
     SetError(error, "Window::Create: the GL context is version " + std::to_string(version / 10) + "." +
-                        std::to_string(version % 10) + ", the renderer needs " +
-                        (es ? "OpenGL ES 3.0" : "OpenGL 3.3") + ".");
+                        std::to_string(version % 10) + ", the renderer needs " + (es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                        ".");
     return nullptr;
   }
   window->glDescription_ = std::string(GlString(GL_VERSION)) + " / " + GlString(GL_RENDERER);
 
   window->SetVsync(options.vsync);
   window->RefreshSizes();
-  spdlog::info("Window: {}x{} points, {}x{} pixels, driver {}, GL {}", window->windowSize_.x,
-               window->windowSize_.y, window->drawableSize_.x, window->drawableSize_.y, window->videoDriver_,
-               window->glDescription_);
+  spdlog::info("Window: {}x{} points, {}x{} pixels, driver {}, GL {}", window->windowSize_.x, window->windowSize_.y,
+               window->drawableSize_.x, window->drawableSize_.y, window->videoDriver_, window->glDescription_);
   return window;
 }
 

@@ -30,24 +30,24 @@ class Camera final : public Component {
   Camera() = default;
 
   // [SECTION] Lens (reflected).
-  float fieldOfView = 60.0f;     ///< vertical [Units: degrees] [Limit: 1..179]
-  float nearClipPlane = 0.3f;    ///< [Units: metres] [Limit: > 0]
-  float farClipPlane = 500.0f;   ///< [Units: metres] [Limit: > nearClipPlane]
+  float fieldOfView = 60.0f;    ///< vertical [Units: degrees] [Limit: 1..179]
+  float nearClipPlane = 0.3f;   ///< [Units: metres] [Limit: > 0]
+  float farClipPlane = 500.0f;  ///< [Units: metres] [Limit: > nearClipPlane]
   /// The part of the screen drawn into: x, y (bottom-left corner), width, height, as fractions.
   glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
 
   // [SECTION] Surroundings (reflected). Colours are sRGB.
-  Color skyTopColor{0.36f, 0.66f, 0.95f};     ///< the background gradient, top of the screen
-  Color skyBottomColor{0.78f, 0.92f, 1.0f};   ///< and bottom
+  Color skyTopColor{0.36f, 0.66f, 0.95f};         ///< the background gradient, top of the screen
+  Color skyBottomColor{0.78f, 0.92f, 1.0f};       ///< and bottom
   Color ambientSkyColor{0.66f, 0.78f, 0.98f};     ///< light on faces turned up
   Color ambientGroundColor{0.52f, 0.46f, 0.38f};  ///< light on faces turned down
-  float ambientIntensity = 0.55f;             ///< [Limit: >= 0]
+  float ambientIntensity = 0.55f;                 ///< [Limit: >= 0]
   Color fogColor{0.78f, 0.92f, 1.0f};
-  float fogStart = 30.0f;                     ///< [Units: metres from the camera]
-  float fogEnd = 110.0f;                      ///< [Units: metres] where the fog reaches fogAmount
-  float fogAmount = 0.0f;                     ///< [Limit: 0..1] 0 turns the fog off
-  float rimStrength = 0.25f;                  ///< [Limit: 0..1] light on silhouette edges
-  Color shadowColor{0.10f, 0.14f, 0.28f};     ///< tint of the blob shadows
+  float fogStart = 30.0f;                  ///< [Units: metres from the camera]
+  float fogEnd = 110.0f;                   ///< [Units: metres] where the fog reaches fogAmount
+  float fogAmount = 0.0f;                  ///< [Limit: 0..1] 0 turns the fog off
+  float rimStrength = 0.25f;               ///< [Limit: 0..1] light on silhouette edges
+  Color shadowColor{0.10f, 0.14f, 0.28f};  ///< tint of the blob shadows
 
   /// The main camera of the active scene (see above), or null when it has none.
   static Camera* main();

@@ -27,13 +27,13 @@ struct Ray {
 
 class CameraView {
  public:
-  glm::vec3 position{0.0f};                    ///< metres, world space
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< world rotation (identity looks along +Z)
-  float fieldOfView = 60.0f;                   ///< vertical, degrees [Limit: 1..179]
-  float nearClip = 0.3f;                       ///< metres [Limit: > 0]
-  float farClip = 500.0f;                      ///< metres [Limit: > nearClip]
+  glm::vec3 position{0.0f};                        ///< metres, world space
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};      ///< world rotation (identity looks along +Z)
+  float fieldOfView = 60.0f;                       ///< vertical, degrees [Limit: 1..179]
+  float nearClip = 0.3f;                           ///< metres [Limit: > 0]
+  float farClip = 500.0f;                          ///< metres [Limit: > nearClip]
   glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};  ///< x, y, width, height as fractions of the screen
-  glm::ivec2 screenSize{540, 1170};            ///< the drawable's size in pixels
+  glm::ivec2 screenSize{540, 1170};                ///< the drawable's size in pixels
 
   /// Turns the camera to look at `target` from where it stands (`up` picks the roll).
   void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0.0f, 1.0f, 0.0f));

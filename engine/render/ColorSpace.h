@@ -7,6 +7,8 @@
 
 namespace engine {
 
-inline glm::vec3 SrgbToLinear(const glm::vec3& srgb) { return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+inline glm::vec3 SrgbToLinear(const glm::vec3& srgb) {
+  return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 }  // namespace engine

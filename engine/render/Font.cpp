@@ -24,8 +24,8 @@ std::vector<uint32_t> Charset() {
   std::vector<uint32_t> set;
   for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) set.push_back(c);
-  for (uint32_t c : {0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2026u, 0x20ACu, 0x2022u, 0x2190u, 0x2191u, 0x2192u,
-                     0x2193u, 0x2605u, 0xFFFDu}) {
+  for (uint32_t c : {0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2026u, 0x20ACu, 0x2022u, 0x2190u, 0x2191u, 0x2192u, 0x2193u,
+                     0x2605u, 0xFFFDu}) {
     set.push_back(c);
   }
   return set;
@@ -198,7 +198,10 @@ std::shared_ptr<const Font> Font::Default(std::string* error) {
   if (auto font = cached.lock()) return font;
   const std::string path = DefaultFontPath();
   if (path.empty()) {
-    if (error) *error = "Font::Default: neither League Spartan (fonts-league-spartan) nor DejaVu Sans (fonts-dejavu-core) is installed";
+    if (error)
+      *error =
+          "Font::Default: neither League Spartan (fonts-league-spartan) nor DejaVu Sans (fonts-dejavu-core) is "
+          "installed";
     return nullptr;
   }
   auto font = Load(path, FontOptions{}, error);
@@ -237,7 +240,8 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, const FontOption
   font->descent_ = static_cast<float>(descent) * font->emScale_;
   font->lineHeight_ = static_cast<float>(ascent - descent + gap) * font->emScale_;
   int bx0, by0, bx1, by1;
-  if (stbtt_GetCodepointBox(&info, 'H', &bx0, &by0, &bx1, &by1)) font->capHeight_ = static_cast<float>(by1) * font->emScale_;
+  if (stbtt_GetCodepointBox(&info, 'H', &bx0, &by0, &bx1, &by1))
+    font->capHeight_ = static_cast<float>(by1) * font->emScale_;
   font->sdfRange_ = static_cast<float>(options.padding) / options.bakePixelSize;
 
   std::vector<BakedGlyph> baked;
@@ -269,7 +273,8 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, const FontOption
   for (BakedGlyph& g : baked) {
     if (g.width > 0) {
       for (int row = 0; row < g.height; ++row) {
-        std::copy_n(g.field.data() + static_cast<size_t>(row) * g.width, g.width, font->atlas_.At(g.atlasX, g.atlasY + row));
+        std::copy_n(g.field.data() + static_cast<size_t>(row) * g.width, g.width,
+                    font->atlas_.At(g.atlasX, g.atlasY + row));
       }
       const glm::vec2 atlasSize(kAtlasWidth, atlasHeight);
       g.glyph.uvMin = glm::vec2(g.atlasX, g.atlasY) / atlasSize;
@@ -290,7 +295,8 @@ const FontGlyph& Font::Glyph(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right))) *
          emScale_;
 }
 
@@ -333,10 +339,18 @@ void Font::Layout(std::string_view utf8, float size, TextAlign align, TextVAlign
   // Baseline of the first line, in em, for the vertical anchor.
   float baseline = 0.0f;
   switch (valign) {
-    case TextVAlign::Top: baseline = -ascent_; break;
-    case TextVAlign::Baseline: baseline = 0.0f; break;
-    case TextVAlign::Bottom: baseline = -descent_ + static_cast<float>(lines - 1) * lineHeight_; break;
-    case TextVAlign::Middle: baseline = (static_cast<float>(lines - 1) * lineHeight_ - capHeight_) * 0.5f; break;
+    case TextVAlign::Top:
+      baseline = -ascent_;
+      break;
+    case TextVAlign::Baseline:
+      baseline = 0.0f;
+      break;
+    case TextVAlign::Bottom:
+      baseline = -descent_ + static_cast<float>(lines - 1) * lineHeight_;
+      break;
+    case TextVAlign::Middle:
+      baseline = (static_cast<float>(lines - 1) * lineHeight_ - capHeight_) * 0.5f;
+      break;
   }
   int line = 0;
   ForEachLine(utf8, [&](std::string_view text) {

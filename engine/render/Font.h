@@ -39,11 +39,11 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 enum class TextVAlign : uint8_t { Top, Middle, Baseline, Bottom };
 
 struct FontGlyph {
-  float advance = 0.0f;         ///< em
-  glm::vec2 offset{0.0f};       ///< bottom-left of the quad from the pen on the baseline, em, y up
-  glm::vec2 size{0.0f};         ///< quad size, em (0 for blanks)
-  glm::vec2 uvMin{0.0f};        ///< atlas coordinates of the quad's top-left corner (v down)
-  glm::vec2 uvMax{0.0f};        ///< and of its bottom-right corner
+  float advance = 0.0f;    ///< em
+  glm::vec2 offset{0.0f};  ///< bottom-left of the quad from the pen on the baseline, em, y up
+  glm::vec2 size{0.0f};    ///< quad size, em (0 for blanks)
+  glm::vec2 uvMin{0.0f};   ///< atlas coordinates of the quad's top-left corner (v down)
+  glm::vec2 uvMax{0.0f};   ///< and of its bottom-right corner
 };
 
 /// One glyph quad of laid-out text.
@@ -66,11 +66,11 @@ class Font {
 
   const Image& Atlas() const { return atlas_; }
   const std::string& Path() const { return path_; }
-  float Ascent() const { return ascent_; }            ///< em above the baseline
-  float Descent() const { return descent_; }          ///< em below the baseline (negative)
-  float LineHeight() const { return lineHeight_; }    ///< em between baselines
-  float CapHeight() const { return capHeight_; }      ///< em
-  float SdfRange() const { return sdfRange_; }        ///< em from the outline to the field's ends
+  float Ascent() const { return ascent_; }          ///< em above the baseline
+  float Descent() const { return descent_; }        ///< em below the baseline (negative)
+  float LineHeight() const { return lineHeight_; }  ///< em between baselines
+  float CapHeight() const { return capHeight_; }    ///< em
+  float SdfRange() const { return sdfRange_; }      ///< em from the outline to the field's ends
   /// The glyph drawn for a code point ('?' for one the atlas lacks).
   const FontGlyph& Glyph(uint32_t codepoint) const;
   bool HasGlyph(uint32_t codepoint) const { return glyphs_.count(codepoint) != 0; }

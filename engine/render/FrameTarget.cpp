@@ -67,10 +67,11 @@ void FrameTarget::Create(glm::ivec2 size) {
   if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR) {
     Destroy();
     disabled_ = true;
-    fallbackReason_ = status != GL_FRAMEBUFFER_COMPLETE
-                          ? fmt::format("the {}x multisampled framebuffer is incomplete (status 0x{:x})", samples_, status)
-                          : fmt::format("the {}x multisampled image cannot be resolved into the window (GL error 0x{:x})",
-                                        samples_, error);
+    fallbackReason_ =
+        status != GL_FRAMEBUFFER_COMPLETE
+            ? fmt::format("the {}x multisampled framebuffer is incomplete (status 0x{:x})", samples_, status)
+            : fmt::format("the {}x multisampled image cannot be resolved into the window (GL error 0x{:x})", samples_,
+                          error);
     spdlog::warn("FrameTarget: {}; drawing without antialiasing", fallbackReason_);
     return;
   }

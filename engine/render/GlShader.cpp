@@ -29,8 +29,9 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string_view na
   std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
   glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
   if (error) {
-    *error = std::string("GlShader '") + std::string(name) + "': " + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-             " shader does not compile:\n" + log.data() + "\n" + NumberedSource(source);
+    *error = std::string("GlShader '") + std::string(name) +
+             "': " + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile:\n" + log.data() +
+             "\n" + NumberedSource(source);
   }
   glDeleteShader(shader);
   return 0;
@@ -50,9 +51,7 @@ std::string ComposeShader(GlslDialect dialect, ShaderStage stage, std::initializ
   return source;
 }
 
-GlslDialect CurrentGlslDialect() {
-  return epoxy_is_desktop_gl() ? GlslDialect::Glsl330Core : GlslDialect::GlslEs300;
-}
+GlslDialect CurrentGlslDialect() { return epoxy_is_desktop_gl() ? GlslDialect::Glsl330Core : GlslDialect::GlslEs300; }
 
 GlShader::~GlShader() {
   if (program_) glDeleteProgram(program_);

@@ -38,8 +38,9 @@ const GpuTexture* GpuCache::GetTexture(const std::shared_ptr<const Image>& image
   Entry<Image, GpuTexture> entry;
   entry.source = image;
   entry.gpu = GpuTexture::Upload(*image);
-  if (!entry.gpu) spdlog::error("Renderer: a {}x{} image with {} channels cannot be used as a texture", image->width,
-                                image->height, image->channels);
+  if (!entry.gpu)
+    spdlog::error("Renderer: a {}x{} image with {} channels cannot be used as a texture", image->width, image->height,
+                  image->channels);
   const GpuTexture* result = entry.gpu.get();
   textures_[image.get()] = std::move(entry);
   return result;

@@ -23,8 +23,7 @@ Image Image::Solid(int w, int h, glm::u8vec4 rgba) {
 }
 
 bool Image::WritePng(const std::string& path, std::string* error) const {
-  if (Empty() || (channels != 1 && channels != 4) ||
-      pixels.size() != static_cast<size_t>(width) * height * channels) {
+  if (Empty() || (channels != 1 && channels != 4) || pixels.size() != static_cast<size_t>(width) * height * channels) {
     if (error) *error = "Image::WritePng: the image is empty or malformed";
     return false;
   }
@@ -39,7 +38,8 @@ Image Image::LoadFile(const std::string& path, std::string* error) {
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    if (error) *error = "Image::LoadFile: " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+    if (error)
+      *error = "Image::LoadFile: " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
     return {};
   }
   Image image(w, h, 4);

@@ -17,7 +17,7 @@ namespace engine {
 struct Image {
   int width = 0;
   int height = 0;
-  int channels = 4;  ///< 1 (single value) or 4 (RGBA)
+  int channels = 4;             ///< 1 (single value) or 4 (RGBA)
   std::vector<uint8_t> pixels;  ///< width * height * channels bytes, top row first
 
   Image() = default;

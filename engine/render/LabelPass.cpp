@@ -46,7 +46,8 @@ void LabelPass::Prepare(const std::vector<TextLabel>& labels, const CameraView& 
     const glm::vec3 up = label.billboard ? camera.Up() : label.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
     for (const PlacedGlyph& g : glyphs_) {
       const glm::vec2 corners[4] = {{g.min.x, g.min.y}, {g.max.x, g.min.y}, {g.max.x, g.max.y}, {g.min.x, g.max.y}};
-      const glm::vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
+      const glm::vec2 uvs[4] = {
+          {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
       for (int k = 0; k < 4; ++k) {
         const glm::vec3 p = label.position + right * corners[k].x + up * corners[k].y;
         vertices_.insert(vertices_.end(), {p.x, p.y, p.z, uvs[k].x, uvs[k].y});

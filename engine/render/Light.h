@@ -36,7 +36,7 @@ class Light final : public Component {
   const Color& color() const { return color_; }
   void SetColor(const Color& color) { color_ = color; }
   float intensity() const { return intensity_; }
-  void SetIntensity(float intensity);     ///< [Limit: >= 0]
+  void SetIntensity(float intensity);  ///< [Limit: >= 0]
   /// Full opening of a spot light's cone [Units: degrees] [Limit: 1..179].
   float spotAngle() const { return spotAngle_; }
   void SetSpotAngle(float degrees);

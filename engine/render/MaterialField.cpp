@@ -24,7 +24,8 @@ void FieldTraits<Material>::Read(Material& out, const Json& j, FieldReader& r) {
     } else if (key == "doubleSided") {
       FieldTraits<bool>::Read(out.doubleSided, it.value(), r);
     } else {
-      r.Fail("unknown material key \"" + key + "\" (expected color, opacity, lit, emissive, emissiveStrength, doubleSided)");
+      r.Fail("unknown material key \"" + key +
+             "\" (expected color, opacity, lit, emissive, emissiveStrength, doubleSided)");
     }
   }
 }

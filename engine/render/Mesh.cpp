@@ -30,16 +30,21 @@ MeshBounds Mesh::Bounds() const {
 
 std::string Mesh::Validate() const {
   const size_t n = positions.size();
-  if (normals.size() != n) return "normals: " + std::to_string(normals.size()) + " for " + std::to_string(n) + " vertices";
-  if (!colors.empty() && colors.size() != n) return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(n) + " vertices";
-  if (!uvs.empty() && uvs.size() != n) return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(n) + " vertices";
+  if (normals.size() != n)
+    return "normals: " + std::to_string(normals.size()) + " for " + std::to_string(n) + " vertices";
+  if (!colors.empty() && colors.size() != n)
+    return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(n) + " vertices";
+  if (!uvs.empty() && uvs.size() != n)
+    return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(n) + " vertices";
   if (indices.size() % 3 != 0) return "indices: " + std::to_string(indices.size()) + " is not a multiple of 3";
   for (size_t i = 0; i < indices.size(); ++i) {
-    if (indices[i] >= n) return "indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) + " is out of range";
+    if (indices[i] >= n)
+      return "indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) + " is out of range";
   }
   for (size_t i = 0; i < n; ++i) {
     const glm::vec3& p = positions[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "positions[" + std::to_string(i) + "] is not finite";
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return "positions[" + std::to_string(i) + "] is not finite";
   }
   return {};
 }
@@ -113,12 +118,16 @@ void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
   positions.insert(positions.end(), moved.positions.begin(), moved.positions.end());
   normals.insert(normals.end(), moved.normals.begin(), moved.normals.end());
   if (wantColors) {
-    if (moved.HasColors()) colors.insert(colors.end(), moved.colors.begin(), moved.colors.end());
-    else colors.resize(positions.size(), glm::vec4(1.0f));
+    if (moved.HasColors())
+      colors.insert(colors.end(), moved.colors.begin(), moved.colors.end());
+    else
+      colors.resize(positions.size(), glm::vec4(1.0f));
   }
   if (wantUvs) {
-    if (moved.HasUvs()) uvs.insert(uvs.end(), moved.uvs.begin(), moved.uvs.end());
-    else uvs.resize(positions.size(), glm::vec2(0.0f));
+    if (moved.HasUvs())
+      uvs.insert(uvs.end(), moved.uvs.begin(), moved.uvs.end());
+    else
+      uvs.resize(positions.size(), glm::vec2(0.0f));
   }
   for (uint32_t i : moved.indices) indices.push_back(base + i);
 }

@@ -37,10 +37,10 @@ struct MeshBounds {
 
 struct Mesh {
   std::vector<glm::vec3> positions;
-  std::vector<glm::vec3> normals;   ///< same count as positions
-  std::vector<glm::vec4> colors;    ///< empty, or same count as positions
-  std::vector<glm::vec2> uvs;       ///< empty, or same count as positions
-  std::vector<uint32_t> indices;    ///< three a triangle
+  std::vector<glm::vec3> normals;  ///< same count as positions
+  std::vector<glm::vec4> colors;   ///< empty, or same count as positions
+  std::vector<glm::vec2> uvs;      ///< empty, or same count as positions
+  std::vector<uint32_t> indices;   ///< three a triangle
 
   size_t VertexCount() const { return positions.size(); }
   size_t TriangleCount() const { return indices.size() / 3; }

@@ -24,10 +24,10 @@ std::shared_ptr<Mesh> MeshAsset::FromContent(const nlohmann::json& document, Jso
 }
 
 void MeshAsset::RegisterLoader() {
-  AssetLoaders::RegisterJson<Mesh>(
-      "Mesh", "Mesh", [](const nlohmann::json& document, JsonAssetReader& reader, const std::string&) {
-        return FromContent(document, reader);
-      });
+  AssetLoaders::RegisterJson<Mesh>("Mesh", "Mesh",
+                                   [](const nlohmann::json& document, JsonAssetReader& reader, const std::string&) {
+                                     return FromContent(document, reader);
+                                   });
 }
 
 }  // namespace engine

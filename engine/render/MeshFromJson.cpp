@@ -72,7 +72,8 @@ Mesh Build(const nlohmann::json& doc) {
   if (!doc.contains("vertices")) Fail("", "missing \"vertices\"");
   const nlohmann::json& vertices = doc["vertices"];
   if (!vertices.is_array()) Fail("/vertices", "expected an array of [x, y, z]");
-  if (vertices.size() < 3) Fail("/vertices", "a mesh needs at least 3 vertices, found " + std::to_string(vertices.size()));
+  if (vertices.size() < 3)
+    Fail("/vertices", "a mesh needs at least 3 vertices, found " + std::to_string(vertices.size()));
   std::vector<glm::vec3> positions;
   positions.reserve(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
@@ -97,7 +98,8 @@ Mesh Build(const nlohmann::json& doc) {
       if (!index.is_number_integer()) Fail(At(p, k), "a vertex index is a whole number");
       const auto value = index.get<int64_t>();
       if (value < 0 || value >= static_cast<int64_t>(positions.size())) {
-        Fail(At(p, k), "index " + std::to_string(value) + " is out of range (" + std::to_string(positions.size()) + " vertices)");
+        Fail(At(p, k),
+             "index " + std::to_string(value) + " is out of range (" + std::to_string(positions.size()) + " vertices)");
       }
       corner[k] = static_cast<uint32_t>(value);
     }
@@ -118,7 +120,8 @@ Mesh Build(const nlohmann::json& doc) {
     const nlohmann::json& colours = doc["faceColors"];
     if (!colours.is_array()) Fail("/faceColors", "expected an array with one colour per triangle");
     if (colours.size() != triangles.size()) {
-      Fail("/faceColors", std::to_string(colours.size()) + " colours for " + std::to_string(triangles.size()) + " triangles");
+      Fail("/faceColors",
+           std::to_string(colours.size()) + " colours for " + std::to_string(triangles.size()) + " triangles");
     }
     for (size_t t = 0; t < colours.size(); ++t) faceColours.push_back(Colour(colours[t], At("/faceColors", t)));
   }

@@ -78,9 +78,8 @@ Mesh MeshPrimitives::Box(const glm::vec3& size) {
   };
   // cross(u, v) == n for every face, so the corner order below winds counter-clockwise outside.
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
   };
   Mesh mesh;
   for (const Face& f : faces) {
@@ -125,9 +124,9 @@ Mesh MeshPrimitives::Cylinder(float radius, float height, int segments) {
   segments = std::max(segments, 3);
   radius = std::abs(radius);
   const float h = std::abs(height) * 0.5f;
-  return Lathe({{0, h, 0, 1}, {radius, h, 0, 1}, {radius, h, 1, 0}, {radius, -h, 1, 0},
-                {radius, -h, 0, -1}, {0, -h, 0, -1}},
-               segments);
+  return Lathe(
+      {{0, h, 0, 1}, {radius, h, 0, 1}, {radius, h, 1, 0}, {radius, -h, 1, 0}, {radius, -h, 0, -1}, {0, -h, 0, -1}},
+      segments);
 }
 
 Mesh MeshPrimitives::Cone(float radius, float height, int segments) {

@@ -58,7 +58,7 @@ class MeshRenderer final : public Component {
   void OnDisable() override;
 
  private:
-  std::shared_ptr<const Mesh> mesh_;          // the asset, when set
+  std::shared_ptr<const Mesh> mesh_;  // the asset, when set
   PrimitiveMesh primitive_;
   Material material_;
   mutable std::shared_ptr<const Mesh> built_;  // the primitive's shared mesh, once asked for

@@ -29,33 +29,33 @@ enum class OverlayShape : uint8_t { Rect, RoundedRect, Circle, Arrow };
 enum class OverlayFill : uint8_t { None, Horizontal, Vertical, Radial };
 
 struct OverlayQuad {
-  glm::vec2 center{0.0f};      ///< pixels
-  glm::vec2 size{0.0f};        ///< full width and height, pixels
-  float rotation = 0.0f;       ///< degrees, anticlockwise about the centre
-  glm::vec4 color{1.0f};       ///< RGBA, sRGB
+  glm::vec2 center{0.0f};  ///< pixels
+  glm::vec2 size{0.0f};    ///< full width and height, pixels
+  float rotation = 0.0f;   ///< degrees, anticlockwise about the centre
+  glm::vec4 color{1.0f};   ///< RGBA, sRGB
   OverlayShape shape = OverlayShape::Rect;
-  float cornerRadius = 0.0f;   ///< pixels; RoundedRect corners, Arrow corner rounding
-  float borderWidth = 0.0f;    ///< pixels, drawn inside the shape's edge
+  float cornerRadius = 0.0f;  ///< pixels; RoundedRect corners, Arrow corner rounding
+  float borderWidth = 0.0f;   ///< pixels, drawn inside the shape's edge
   glm::vec4 borderColor{0.0f, 0.0f, 0.0f, 1.0f};
-  float softness = 0.0f;       ///< pixels of blur on the outer edge (0 = crisp, antialiased); drop shadows use more
+  float softness = 0.0f;  ///< pixels of blur on the outer edge (0 = crisp, antialiased); drop shadows use more
   OverlayFill fill = OverlayFill::None;
-  float fillAmount = 1.0f;     ///< [Limit: 0..1]
+  float fillAmount = 1.0f;  ///< [Limit: 0..1]
   bool fillInvert = false;
   std::shared_ptr<const Image> texture;  ///< RGBA, multiplied by `color`; null for a flat colour
-  glm::vec2 uvMin{0.0f};       ///< texture coordinates of the top-left corner (v down)
-  glm::vec2 uvMax{1.0f};       ///< and of the bottom-right corner
+  glm::vec2 uvMin{0.0f};                 ///< texture coordinates of the top-left corner (v down)
+  glm::vec2 uvMax{1.0f};                 ///< and of the bottom-right corner
 };
 
 struct OverlayText {
-  std::string text;                 ///< UTF-8; '\n' breaks lines
-  glm::vec2 position{0.0f};         ///< pixels: the anchor point chosen by align and valign
-  float size = 32.0f;               ///< em size, pixels
-  glm::vec4 color{1.0f};            ///< RGBA, sRGB
+  std::string text;          ///< UTF-8; '\n' breaks lines
+  glm::vec2 position{0.0f};  ///< pixels: the anchor point chosen by align and valign
+  float size = 32.0f;        ///< em size, pixels
+  glm::vec4 color{1.0f};     ///< RGBA, sRGB
   TextAlign align = TextAlign::Center;
   TextVAlign valign = TextVAlign::Middle;
-  float outlineWidth = 0.0f;        ///< em [Limit: 0..Font::SdfRange()]
+  float outlineWidth = 0.0f;  ///< em [Limit: 0..Font::SdfRange()]
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
-  float rotation = 0.0f;            ///< degrees, anticlockwise about `position`
+  float rotation = 0.0f;  ///< degrees, anticlockwise about `position`
 };
 
 class OverlayList {

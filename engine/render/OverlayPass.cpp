@@ -30,7 +30,8 @@ bool OverlayPass::Init(GlslDialect dialect, std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
   }
   glBindVertexArray(0);
   return true;
@@ -42,7 +43,8 @@ void OverlayPass::AddQuad(const OverlayQuad& q, float textureMode, float margin)
   const float c = std::cos(radians), s = std::sin(radians);
   // Corners grow by the margin so the soft or antialiased edge is not cut off by the quad itself.
   const glm::vec2 extent = half + glm::vec2(margin);
-  const glm::vec2 corners[4] = {{-extent.x, -extent.y}, {extent.x, -extent.y}, {extent.x, extent.y}, {-extent.x, extent.y}};
+  const glm::vec2 corners[4] = {
+      {-extent.x, -extent.y}, {extent.x, -extent.y}, {extent.x, extent.y}, {-extent.x, extent.y}};
   const float fillMode = static_cast<float>(q.fill);
   for (const glm::vec2& local : corners) {
     const glm::vec2 screen = q.center + glm::vec2(c * local.x - s * local.y, s * local.x + c * local.y);

@@ -31,14 +31,29 @@ Mesh PrimitiveMesh::Build() const {
   const glm::vec3 s = glm::max(size, glm::vec3(1e-3f));
   Mesh mesh;
   switch (shape) {
-    case PrimitiveShape::None: return mesh;
-    case PrimitiveShape::Box: mesh = MeshPrimitives::Box(s); break;
-    case PrimitiveShape::Sphere: mesh = MeshPrimitives::Sphere(r, Or(segments, 16), Or(rings, 8)); break;
-    case PrimitiveShape::Capsule: mesh = MeshPrimitives::Capsule(r, h, Or(segments, 16), Or(rings, 4)); break;
-    case PrimitiveShape::Cylinder: mesh = MeshPrimitives::Cylinder(r, h, Or(segments, 16)); break;
-    case PrimitiveShape::Cone: mesh = MeshPrimitives::Cone(r, h, Or(segments, 16)); break;
-    case PrimitiveShape::Disc: mesh = MeshPrimitives::Disc(r, Or(segments, 32)); break;
-    case PrimitiveShape::Plane: mesh = MeshPrimitives::Plane(s.x, s.z, std::max(subdivisions, 1)); break;
+    case PrimitiveShape::None:
+      return mesh;
+    case PrimitiveShape::Box:
+      mesh = MeshPrimitives::Box(s);
+      break;
+    case PrimitiveShape::Sphere:
+      mesh = MeshPrimitives::Sphere(r, Or(segments, 16), Or(rings, 8));
+      break;
+    case PrimitiveShape::Capsule:
+      mesh = MeshPrimitives::Capsule(r, h, Or(segments, 16), Or(rings, 4));
+      break;
+    case PrimitiveShape::Cylinder:
+      mesh = MeshPrimitives::Cylinder(r, h, Or(segments, 16));
+      break;
+    case PrimitiveShape::Cone:
+      mesh = MeshPrimitives::Cone(r, h, Or(segments, 16));
+      break;
+    case PrimitiveShape::Disc:
+      mesh = MeshPrimitives::Disc(r, Or(segments, 32));
+      break;
+    case PrimitiveShape::Plane:
+      mesh = MeshPrimitives::Plane(s.x, s.z, std::max(subdivisions, 1));
+      break;
   }
   if (flatShaded) mesh.MakeFlatShaded();
   return mesh;

@@ -40,12 +40,12 @@ struct EnumNames<PrimitiveShape> {
 
 struct PrimitiveMesh {
   PrimitiveShape shape = PrimitiveShape::None;
-  glm::vec3 size{1.0f};   ///< [Units: metres] Box full size; Plane width (x) and depth (z)
-  float radius = 0.5f;    ///< [Units: metres] [Limit: > 0]
-  float height = 1.0f;    ///< [Units: metres] [Limit: > 0]
-  int segments = 0;       ///< around Y; 0: the shape's usual count [Limit: 0 or >= 3]
-  int rings = 0;          ///< Sphere pole to pole, Capsule per cap; 0: usual [Limit: 0 or >= 2]
-  int subdivisions = 1;   ///< Plane cells per side [Limit: >= 1]
+  glm::vec3 size{1.0f};  ///< [Units: metres] Box full size; Plane width (x) and depth (z)
+  float radius = 0.5f;   ///< [Units: metres] [Limit: > 0]
+  float height = 1.0f;   ///< [Units: metres] [Limit: > 0]
+  int segments = 0;      ///< around Y; 0: the shape's usual count [Limit: 0 or >= 3]
+  int rings = 0;         ///< Sphere pole to pole, Capsule per cap; 0: usual [Limit: 0 or >= 2]
+  int subdivisions = 1;  ///< Plane cells per side [Limit: >= 1]
   bool flatShaded = false;
 
   static void Reflect(TypeBuilder<PrimitiveMesh>& t);

@@ -38,8 +38,8 @@ struct SkyGradient {
 struct SunLight {
   glm::vec3 direction{-0.35f, -1.0f, 0.45f};  ///< the way the light travels (need not be unit length)
   glm::vec3 color{1.0f, 0.96f, 0.88f};
-  float intensity = 1.0f;   ///< [Limit: >= 0]
-  float wrap = 0.5f;        ///< [Limit: 0..1]
+  float intensity = 1.0f;  ///< [Limit: >= 0]
+  float wrap = 0.5f;       ///< [Limit: 0..1]
 };
 
 /// Hemisphere ambient light: faces looking up get the sky colour, faces looking down the ground colour.
@@ -52,13 +52,13 @@ struct AmbientLight {
 /// A cone of light (hazard warnings, highlights). At most Renderer::kMaxSpotLights are used; the
 /// rest are dropped with a warning.
 struct SpotLight {
-  glm::vec3 position{0.0f};               ///< metres
-  glm::vec3 direction{0.0f, -1.0f, 0.0f}; ///< where the cone points (need not be unit length)
+  glm::vec3 position{0.0f};                ///< metres
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};  ///< where the cone points (need not be unit length)
   glm::vec3 color{1.0f};
-  float intensity = 1.0f;   ///< [Limit: >= 0]
-  float angle = 30.0f;      ///< full opening of the cone, degrees [Limit: 1..179]
-  float range = 10.0f;      ///< metres; the light fades to nothing there [Limit: > 0]
-  float softness = 0.25f;   ///< fraction of the cone's half angle over which its edge fades [Limit: 0..1]
+  float intensity = 1.0f;  ///< [Limit: >= 0]
+  float angle = 30.0f;     ///< full opening of the cone, degrees [Limit: 1..179]
+  float range = 10.0f;     ///< metres; the light fades to nothing there [Limit: > 0]
+  float softness = 0.25f;  ///< fraction of the cone's half angle over which its edge fades [Limit: 0..1]
 };
 
 /// Distance fog toward a colour; amount 0 turns it off.
@@ -78,26 +78,26 @@ struct MeshDraw {
 /// A soft dark disc lying on the ground under an object (the cheap shadow of stylised games). The
 /// caller finds the ground (a raycast) and scales the radius with the height.
 struct BlobShadow {
-  glm::vec3 position{0.0f};              ///< on the ground, metres
-  glm::vec3 normal{0.0f, 1.0f, 0.0f};    ///< the ground's normal there
-  float radius = 0.5f;                    ///< metres
-  float opacity = 0.45f;                  ///< darkness at the centre [Limit: 0..1]
+  glm::vec3 position{0.0f};            ///< on the ground, metres
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};  ///< the ground's normal there
+  float radius = 0.5f;                 ///< metres
+  float opacity = 0.45f;               ///< darkness at the centre [Limit: 0..1]
 };
 
 /// The stylised sea around the arena: a flat annulus gently rolling, with colour bands that drift
 /// outward from the shore and glints of the sun. Drawn only when `enabled`.
 struct WaterSurface {
   bool enabled = false;
-  float height = 0.0f;          ///< metres, world Y of the surface at rest
-  glm::vec2 center{0.0f};       ///< world XZ of the island's centre
-  float innerRadius = 0.0f;     ///< metres; no water drawn inside (hidden under the island anyway)
-  float outerRadius = 80.0f;    ///< metres
-  float shoreRadius = 9.0f;     ///< metres; where foam gathers round the island
+  float height = 0.0f;        ///< metres, world Y of the surface at rest
+  glm::vec2 center{0.0f};     ///< world XZ of the island's centre
+  float innerRadius = 0.0f;   ///< metres; no water drawn inside (hidden under the island anyway)
+  float outerRadius = 80.0f;  ///< metres
+  float shoreRadius = 9.0f;   ///< metres; where foam gathers round the island
   glm::vec3 shallowColor{0.30f, 0.85f, 0.90f};
   glm::vec3 deepColor{0.07f, 0.45f, 0.78f};
   glm::vec3 foamColor{0.95f, 1.0f, 1.0f};
-  float waveHeight = 0.06f;     ///< metres of vertical roll
-  float bandSpeed = 0.4f;       ///< metres per second the bands drift outward
+  float waveHeight = 0.06f;  ///< metres of vertical roll
+  float bandSpeed = 0.4f;    ///< metres per second the bands drift outward
 };
 
 enum class ParticleBlend : uint8_t { Alpha, Additive };
@@ -121,30 +121,30 @@ struct ParticleBatch {
 
 /// Text standing in the world (nicknames over fighters, floating scores), from the font atlas.
 struct TextLabel {
-  std::string text;                  ///< UTF-8, '\n' breaks lines
-  glm::vec3 position{0.0f};          ///< metres: the anchor chosen by align / valign
-  float size = 0.5f;                 ///< em size, metres
+  std::string text;          ///< UTF-8, '\n' breaks lines
+  glm::vec3 position{0.0f};  ///< metres: the anchor chosen by align / valign
+  float size = 0.5f;         ///< em size, metres
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   TextVAlign valign = TextVAlign::Middle;
-  float outlineWidth = 0.0f;         ///< em [Limit: 0..Font::SdfRange()]
+  float outlineWidth = 0.0f;  ///< em [Limit: 0..Font::SdfRange()]
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
   /// Billboard: always faces the camera, upright on screen. Otherwise the text is oriented by
   /// `rotation`: it reads along local +X with local +Y up, readable from the local +Z side.
   bool billboard = true;
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool depthTest = true;             ///< false: drawn over everything (labels that must stay readable)
+  bool depthTest = true;  ///< false: drawn over everything (labels that must stay readable)
 };
 
 struct RenderFrame {
-  CameraView camera;   ///< camera.screenSize must be the drawable size this frame is drawn at
+  CameraView camera;  ///< camera.screenSize must be the drawable size this frame is drawn at
   SkyGradient sky;
   SunLight sun;
   AmbientLight ambient;
   FogSettings fog;
-  float rimStrength = 0.25f;  ///< [Limit: 0..1] light on silhouette edges that keeps shapes readable
+  float rimStrength = 0.25f;                   ///< [Limit: 0..1] light on silhouette edges that keeps shapes readable
   glm::vec3 shadowColor{0.10f, 0.14f, 0.28f};  ///< tint of the blob shadows
-  float time = 0.0f;          ///< seconds; animates the water
+  float time = 0.0f;                           ///< seconds; animates the water
 
   std::vector<SpotLight> spotLights;
   std::vector<MeshDraw> meshes;

@@ -123,14 +123,17 @@ void RenderSystem::Render() {
     const std::string path = std::move(screenshotPath_);
     screenshotPath_.clear();
     screenshotError_.clear();
-    if (CaptureScreenshot(path, &screenshotError_)) spdlog::info("RenderSystem: wrote the screenshot {}", path);
-    else spdlog::error("RenderSystem::Render: the screenshot {} failed: {}", path, screenshotError_);
+    if (CaptureScreenshot(path, &screenshotError_))
+      spdlog::info("RenderSystem: wrote the screenshot {}", path);
+    else
+      spdlog::error("RenderSystem::Render: the screenshot {} failed: {}", path, screenshotError_);
   }
 }
 
 bool RenderSystem::CaptureScreenshot(const std::string& path, std::string* error) const {
   if (!renderer_ || !drawn_) {
-    if (error) *error = renderer_ ? "no frame has been drawn yet" : "no renderer is attached (headless runs draw nothing)";
+    if (error)
+      *error = renderer_ ? "no frame has been drawn yet" : "no renderer is attached (headless runs draw nothing)";
     return false;
   }
   return Screenshot::Capture(path, frame_.camera.screenSize, error);

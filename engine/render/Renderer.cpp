@@ -4,10 +4,10 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderSources.h"
 
+#include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/trigonometric.hpp>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +107,8 @@ bool Renderer::Init(std::string* error) {
   skyTopLoc_ = sky_.Location("uSkyTop");
   skyBottomLoc_ = sky_.Location("uSkyBottom");
   if (!meshPass_.Init(dialect_, error) || !waterPass_.Init(dialect_, error) || !shadowPass_.Init(dialect_, error) ||
-      !particlePass_.Init(dialect_, error) || !labelPass_.Init(dialect_, error) || !overlayPass_.Init(dialect_, error)) {
+      !particlePass_.Init(dialect_, error) || !labelPass_.Init(dialect_, error) ||
+      !overlayPass_.Init(dialect_, error)) {
     return false;
   }
   atlas_ = GpuTexture::Upload(font_->Atlas());
@@ -158,12 +159,13 @@ void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
     const float cosInner = std::cos(half * (1.0f - std::clamp(spot.softness, 0.0f, 1.0f)));
     u.spotPosRange[spots] = glm::vec4(spot.position, 1.0f / spot.range);
     u.spotDirCos[spots] = glm::vec4(SafeNormalize(spot.direction, glm::vec3(0.0f, -1.0f, 0.0f)), cosOuter);
-    u.spotColor[spots] = glm::vec4(SrgbToLinear(spot.color) * spot.intensity, 1.0f / std::max(cosInner - cosOuter, 1e-4f));
+    u.spotColor[spots] =
+        glm::vec4(SrgbToLinear(spot.color) * spot.intensity, 1.0f / std::max(cosInner - cosOuter, 1e-4f));
     ++spots;
   }
   stats_.spotLights = spots;
-  u.fogParams = glm::vec4(frame.fog.start, 1.0f / fogSpan, std::clamp(frame.rimStrength, 0.0f, 1.0f),
-                          static_cast<float>(spots));
+  u.fogParams =
+      glm::vec4(frame.fog.start, 1.0f / fogSpan, std::clamp(frame.rimStrength, 0.0f, 1.0f), static_cast<float>(spots));
   u.shadowColor = glm::vec4(frame.shadowColor, 1.0f);
   u.screen = glm::vec4(static_cast<float>(cam.screenSize.x), static_cast<float>(cam.screenSize.y), 0.0f, 0.0f);
 
@@ -217,11 +219,13 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   labelPass_.Prepare(frame.labels, cam, *font_);
   for (size_t i = 0; i < frame.labels.size(); ++i) {
     const TextLabel& label = frame.labels[i];
-    if (label.depthTest) transparent_.push_back({glm::dot(label.position - cam.position, forward), QueuedKind::Label, i, nullptr});
+    if (label.depthTest)
+      transparent_.push_back({glm::dot(label.position - cam.position, forward), QueuedKind::Label, i, nullptr});
   }
   // Opaque front to back (hidden pixels fail the depth test early), transparent back to front.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) { return a.depth < b.depth; });
-  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -26,7 +26,9 @@ Image Screenshot::ReadFramebuffer(glm::ivec2 size) {
 bool Screenshot::Capture(const std::string& path, glm::ivec2 size, std::string* error) {
   const Image image = ReadFramebuffer(size);
   if (image.Empty()) {
-    if (error) *error = "Screenshot::Capture: nothing to read (size " + std::to_string(size.x) + "x" + std::to_string(size.y) + ")";
+    if (error)
+      *error =
+          "Screenshot::Capture: nothing to read (size " + std::to_string(size.x) + "x" + std::to_string(size.y) + ")";
     return false;
   }
   return image.WritePng(path, error);

@@ -36,12 +36,12 @@ class TextMesh final : public Component {
  public:
   TextMesh() = default;
 
-  std::string text;                  ///< UTF-8; '\n' breaks lines
-  float size = 0.5f;                 ///< em size [Units: metres] [Limit: > 0]
+  std::string text;   ///< UTF-8; '\n' breaks lines
+  float size = 0.5f;  ///< em size [Units: metres] [Limit: > 0]
   Color color = Color::White();
   TextAlign alignment = TextAlign::Center;
   TextVAlign verticalAlignment = TextVAlign::Middle;
-  float outlineWidth = 0.0f;         ///< [Units: em] [Limit: 0..0.15, the font's distance range]
+  float outlineWidth = 0.0f;  ///< [Units: em] [Limit: 0..0.15, the font's distance range]
   Color outlineColor = Color::Black();
   bool billboard = true;
   bool depthTest = true;

@@ -23,16 +23,36 @@ namespace engine {
 
 enum class Ease : uint8_t {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,          // overshoot by the classic 1.70158 factor
-  InElastic, OutElastic, InOutElastic, // spring with a period of 0.3 of the duration
-  InBounce, OutBounce, InOutBounce,    // four bounces of falling height
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,  // overshoot by the classic 1.70158 factor
+  InElastic,
+  OutElastic,
+  InOutElastic,  // spring with a period of 0.3 of the duration
+  InBounce,
+  OutBounce,
+  InOutBounce,  // four bounces of falling height
 };
 
 /// Number of curves in Ease (for tables and loops over every curve).

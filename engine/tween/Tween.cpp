@@ -72,7 +72,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
     auto* r = m->ResolveActive(*this);
     if (!r || r->kind != TweenManager::Kind::Sequence) return *this;
     if (r->locked) {
-      spdlog::warn("Sequence::AppendInterval: the sequence has already begun; add every step in the frame it is created");
+      spdlog::warn(
+          "Sequence::AppendInterval: the sequence has already begun; add every step in the frame it is created");
       return *this;
     }
     r->lastStepAt = r->duration;

@@ -98,9 +98,18 @@ class Sequence : public Tween {
   Sequence& SetTarget(Object& target);
 
   // The Tween settings, returning the sequence so that building can continue in one chain.
-  Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-  Sequence& OnComplete(std::function<void()> callback) { Tween::OnComplete(std::move(callback)); return *this; }
-  Sequence& SetUpdate(bool realTime) { Tween::SetUpdate(realTime); return *this; }
+  Sequence& SetDelay(float seconds) {
+    Tween::SetDelay(seconds);
+    return *this;
+  }
+  Sequence& OnComplete(std::function<void()> callback) {
+    Tween::OnComplete(std::move(callback));
+    return *this;
+  }
+  Sequence& SetUpdate(bool realTime) {
+    Tween::SetUpdate(realTime);
+    return *this;
+  }
 
  private:
   friend class TweenManager;

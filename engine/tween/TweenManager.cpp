@@ -54,9 +54,9 @@ TweenManager::TweenManager(Scene& scene) : scene_(&scene), serial_(nextManagerSe
 
 TweenManager::~TweenManager() {
   auto& managers = Managers();
-  managers.erase(std::remove_if(managers.begin(), managers.end(),
-                                [this](const auto& entry) { return entry.second == this; }),
-                 managers.end());
+  managers.erase(
+      std::remove_if(managers.begin(), managers.end(), [this](const auto& entry) { return entry.second == this; }),
+      managers.end());
 }
 
 TweenManager& TweenManager::Of(Scene& scene) { return scene.GetOrAddSystem<TweenManager>(scene); }
@@ -81,7 +81,9 @@ GameObject* TweenManager::OwnerOf(Object& target) {
 
 Transform& TweenManager::TransformOf(const Record& r) { return *static_cast<Transform*>(r.target.Get()); }
 
-bool TweenManager::IsLive(const Record& r) { return r.state == Record::State::Waiting || r.state == Record::State::Running; }
+bool TweenManager::IsLive(const Record& r) {
+  return r.state == Record::State::Waiting || r.state == Record::State::Running;
+}
 
 TweenManager::Record* TweenManager::Resolve(uint32_t slot, uint32_t generation) const {
   if (slot >= records_.size()) return nullptr;
@@ -170,8 +172,8 @@ Tween TweenManager::Scale(Transform& target, const glm::vec3& to, float duration
   return t;
 }
 
-Tween TweenManager::ColorTo(Object& target, std::function<Color()> getter,
-                            std::function<void(const Color&)> setter, const Color& to, float duration) {
+Tween TweenManager::ColorTo(Object& target, std::function<Color()> getter, std::function<void(const Color&)> setter,
+                            const Color& to, float duration) {
   Tween t = Start(Kind::Color, &target);
   Record& r = *records_[t.slot_];
   r.getColor = std::move(getter);
@@ -181,8 +183,8 @@ Tween TweenManager::ColorTo(Object& target, std::function<Color()> getter,
   return t;
 }
 
-Tween TweenManager::FloatTo(Object& target, std::function<float()> getter, std::function<void(float)> setter,
-                            float to, float duration) {
+Tween TweenManager::FloatTo(Object& target, std::function<float()> getter, std::function<void(float)> setter, float to,
+                            float duration) {
   Tween t = Start(Kind::Float, &target);
   Record& r = *records_[t.slot_];
   r.getFloat = std::move(getter);
@@ -273,18 +275,30 @@ void TweenManager::AddCallbackStep(Sequence& sequence, float at, std::function<v
 void TweenManager::Begin(Record& r) {
   switch (r.kind) {
     case Kind::Position:
-    case Kind::Jump: r.fromV = TransformOf(r).position(); break;
-    case Kind::LocalPosition: r.fromV = TransformOf(r).localPosition(); break;
-    case Kind::Rotation: r.fromQ = TransformOf(r).rotation(); break;
-    case Kind::LocalRotation: r.fromQ = TransformOf(r).localRotation(); break;
-    case Kind::Scale: r.fromV = TransformOf(r).localScale(); break;
+    case Kind::Jump:
+      r.fromV = TransformOf(r).position();
+      break;
+    case Kind::LocalPosition:
+      r.fromV = TransformOf(r).localPosition();
+      break;
+    case Kind::Rotation:
+      r.fromQ = TransformOf(r).rotation();
+      break;
+    case Kind::LocalRotation:
+      r.fromQ = TransformOf(r).localRotation();
+      break;
+    case Kind::Scale:
+      r.fromV = TransformOf(r).localScale();
+      break;
     case Kind::Color:
       if (r.getColor) r.fromC = r.getColor();
       break;
     case Kind::Float:
       if (!r.fromGiven && r.getFloat) r.fromF = r.getFloat();
       break;
-    case Kind::Sequence: r.locked = true; break;
+    case Kind::Sequence:
+      r.locked = true;
+      break;
   }
 }
 
@@ -292,8 +306,12 @@ void TweenManager::Apply(Record& r, float linear, bool atEnd) {
   // At the end every kind writes its end value itself, not the blend at 1, so it lands exactly.
   const float e = atEnd ? 1.0f : EaseValue(r.ease, linear);
   switch (r.kind) {
-    case Kind::Position: TransformOf(r).SetPosition(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e)); break;
-    case Kind::LocalPosition: TransformOf(r).SetLocalPosition(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e)); break;
+    case Kind::Position:
+      TransformOf(r).SetPosition(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e));
+      break;
+    case Kind::LocalPosition:
+      TransformOf(r).SetLocalPosition(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e));
+      break;
     case Kind::Jump: {
       glm::vec3 p = r.toV;
       if (!atEnd) {
@@ -305,18 +323,23 @@ void TweenManager::Apply(Record& r, float linear, bool atEnd) {
       TransformOf(r).SetPosition(p);
       break;
     }
-    case Kind::Rotation: TransformOf(r).SetRotation(atEnd ? r.toQ : SlerpShortest(r.fromQ, r.toQ, e)); break;
+    case Kind::Rotation:
+      TransformOf(r).SetRotation(atEnd ? r.toQ : SlerpShortest(r.fromQ, r.toQ, e));
+      break;
     case Kind::LocalRotation:
       TransformOf(r).SetLocalRotation(atEnd ? r.toQ : SlerpShortest(r.fromQ, r.toQ, e));
       break;
-    case Kind::Scale: TransformOf(r).SetLocalScale(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e)); break;
+    case Kind::Scale:
+      TransformOf(r).SetLocalScale(atEnd ? r.toV : glm::mix(r.fromV, r.toV, e));
+      break;
     case Kind::Color:
       if (r.setColor) r.setColor(atEnd ? r.toC : Color::Lerp(r.fromC, r.toC, e));
       break;
     case Kind::Float:
       if (r.setFloat) r.setFloat(atEnd ? r.toF : r.fromF + (r.toF - r.fromF) * e);
       break;
-    case Kind::Sequence: break;
+    case Kind::Sequence:
+      break;
   }
 }
 
@@ -447,7 +470,7 @@ bool TweenManager::Matches(const Record& r, const Object& target, bool byGameObj
 
 int TweenManager::Kill(const Object& target, bool complete) {
   const bool byGameObject = dynamic_cast<const GameObject*>(&target) != nullptr;
-  const uint64_t before = nextSerial_;     // tweens started by callbacks below are left alone
+  const uint64_t before = nextSerial_;  // tweens started by callbacks below are left alone
   const size_t count = records_.size();
   int stopped = 0;
   for (size_t i = 0; i < count; ++i) {

@@ -95,8 +95,8 @@ class TweenManager final : public SceneSystem {
   Tween ColorTo(Object& target, std::function<Color()> getter, std::function<void(const Color&)> setter,
                 const Color& to, float duration);
   /// Tweens a float read with `getter` when the tween begins (light intensity, spot angle...).
-  Tween FloatTo(Object& target, std::function<float()> getter, std::function<void(float)> setter,
-                float to, float duration);
+  Tween FloatTo(Object& target, std::function<float()> getter, std::function<void(float)> setter, float to,
+                float duration);
   /// Tweens a float from `from` to `to`, handing each value to `setter` (target as for ColorTo).
   Tween Value(Object& target, float from, float to, float duration, std::function<void(float)> setter);
   /// An empty sequence to fill with Append/Join/Insert (see Tween.h).
@@ -151,9 +151,9 @@ class TweenManager final : public SceneSystem {
   uint32_t serial_;
   std::vector<std::unique_ptr<Record>> records_;  // pooled; a record never moves once made
   std::vector<uint32_t> freeRecords_;
-  std::vector<uint32_t> running_;    // top-level tweens, in start order
-  std::vector<uint32_t> starting_;   // started since the last walk; join running_ at the next one
-  uint64_t nextSerial_ = 1;          // start order of records (Kill leaves later ones alone)
+  std::vector<uint32_t> running_;   // top-level tweens, in start order
+  std::vector<uint32_t> starting_;  // started since the last walk; join running_ at the next one
+  uint64_t nextSerial_ = 1;         // start order of records (Kill leaves later ones alone)
   bool warnedScene_ = false;
 };
 

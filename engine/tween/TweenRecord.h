@@ -10,13 +10,21 @@
 namespace engine {
 
 enum class TweenManager::Kind : uint8_t {
-  Position, LocalPosition, Jump, Rotation, LocalRotation, Scale, Color, Float, Sequence,
+  Position,
+  LocalPosition,
+  Jump,
+  Rotation,
+  LocalRotation,
+  Scale,
+  Color,
+  Float,
+  Sequence,
 };
 
 /// One step of a sequence: a tween it drives, or a callback.
 struct TweenManager::Step {
-  double at = 0;                  // start, in seconds from the start of the sequence
-  uint32_t slot = 0;              // the tween, when there is no callback
+  double at = 0;      // start, in seconds from the start of the sequence
+  uint32_t slot = 0;  // the tween, when there is no callback
   uint32_t generation = 0;
   std::function<void()> callback;
   bool fired = false;
@@ -37,13 +45,13 @@ struct TweenManager::Record {
   Ease ease = kDefaultEase;
   bool realTime = false;
   bool hasTarget = false;
-  bool fromGiven = false;  // Value: the start value came with the call
-  bool locked = false;     // sequence: steps are fixed (it began, or sits inside another sequence)
-  float delay = 0;         // seconds
-  float duration = 0;      // seconds (a sequence: the end of its last step)
-  double time = 0;         // seconds of its clock since its first update, delay included
-  int64_t startFrame = 0;  // the frame it was started in; it first updates in the next one
-  uint64_t serial = 0;     // start order
+  bool fromGiven = false;       // Value: the start value came with the call
+  bool locked = false;          // sequence: steps are fixed (it began, or sits inside another sequence)
+  float delay = 0;              // seconds
+  float duration = 0;           // seconds (a sequence: the end of its last step)
+  double time = 0;              // seconds of its clock since its first update, delay included
+  int64_t startFrame = 0;       // the frame it was started in; it first updates in the next one
+  uint64_t serial = 0;          // start order
   uint32_t parent = kNoParent;  // the sequence driving it
 
   Handle<Object> target;

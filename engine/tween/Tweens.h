@@ -47,11 +47,11 @@ int KillTweens(const Object& target, bool complete = false);
 
 /// Fades a colour property of `target` to `to`. `getter` and `setter` are anything std::invoke can
 /// call on the target: member functions (`&Image::color`, `&Image::SetColor`), a data member as the
-/// getter, or lambdas taking `T&` (and the value, for the setter). The getter runs once when the fade begins, the setter every update; neither
-/// runs once the target is destroyed.
+/// getter, or lambdas taking `T&` (and the value, for the setter). The getter runs once when the fade begins, the
+/// setter every update; neither runs once the target is destroyed.
 template <class T, class Getter, class Setter>
-  requires std::derived_from<T, Object> && std::invocable<Getter&, T&> && std::invocable<Setter&, T&, const Color&>
-Tween TweenColor(T& target, Getter getter, Setter setter, const Color& to, float duration) {
+requires std::derived_from<T, Object> && std::invocable<Getter&, T&> && std::invocable<Setter&, T&, const Color&> Tween
+TweenColor(T& target, Getter getter, Setter setter, const Color& to, float duration) {
   Handle<T> handle(&target);
   return TweenManager::For(target).ColorTo(
       target,
@@ -68,8 +68,8 @@ Tween TweenColor(T& target, Getter getter, Setter setter, const Color& to, float
 /// Tweens a float property of `target` (light intensity, spot angle in degrees...) from its value
 /// when the tween begins to `to`; getter and setter as for TweenColor.
 template <class T, class Getter, class Setter>
-  requires std::derived_from<T, Object> && std::invocable<Getter&, T&> && std::invocable<Setter&, T&, float>
-Tween TweenFloat(T& target, Getter getter, Setter setter, float to, float duration) {
+requires std::derived_from<T, Object> && std::invocable<Getter&, T&> && std::invocable<Setter&, T&, float> Tween
+TweenFloat(T& target, Getter getter, Setter setter, float to, float duration) {
   Handle<T> handle(&target);
   return TweenManager::For(target).FloatTo(
       target,

@@ -73,9 +73,12 @@ void Button::Click() {
 void Button::SyncVisuals() {
   Graphic* g = graphic();
   if (!g) return;
-  if (!interactable) g->SetTint(disabledTint);
-  else if (isPressed()) g->SetTint(pressedTint);
-  else g->SetTint(Color::White());
+  if (!interactable)
+    g->SetTint(disabledTint);
+  else if (isPressed())
+    g->SetTint(pressedTint);
+  else
+    g->SetTint(Color::White());
 }
 
 void Button::OnDisable() {

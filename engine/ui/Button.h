@@ -49,10 +49,10 @@ class Button final : public UiBehaviour {
   Button() = default;
 
   bool interactable = true;
-  Handle<Graphic> targetGraphic;                   ///< empty: the Graphic on this object
-  Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};    ///< colour multiplier while held
-  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};   ///< colour multiplier while not interactable
-  std::vector<ClickBinding> clickBindings;         ///< content name "onClick"
+  Handle<Graphic> targetGraphic;                  ///< empty: the Graphic on this object
+  Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};   ///< colour multiplier while held
+  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};  ///< colour multiplier while not interactable
+  std::vector<ClickBinding> clickBindings;        ///< content name "onClick"
 
   /// Code listeners, called after the bindings on every click.
   Event<> onClick;

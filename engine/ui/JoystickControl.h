@@ -68,7 +68,7 @@ class JoystickControl final : public UiBehaviour {
   void RestorePositions();
 
   int pointer_ = -1;
-  glm::vec2 pressLocal_{0.0f};    // zone's local space
+  glm::vec2 pressLocal_{0.0f};  // zone's local space
   glm::vec2 currentLocal_{0.0f};
   glm::vec2 backgroundRest_{0.0f};
   glm::vec2 knobRest_{0.0f};

@@ -41,13 +41,16 @@ class RectTransform final : public Component {
   RectTransform() = default;
 
   // [SECTION] Layout fields (reflected).
-  glm::vec2 anchorMin{0.5f, 0.5f};       ///< normalised point of the parent's rect [Limit: 0..1]
-  glm::vec2 anchorMax{0.5f, 0.5f};       ///< [Limit: 0..1, >= anchorMin]
-  glm::vec2 pivot{0.5f, 0.5f};           ///< normalised point of the own rect that turning/scaling keeps still
-  glm::vec2 anchoredPosition{0.0f};      ///< [Units: canvas units] pivot point from the anchors' reference point
-  glm::vec2 sizeDelta{100.0f, 100.0f};   ///< [Units: canvas units] size (equal anchors) or growth (stretched)
+  glm::vec2 anchorMin{0.5f, 0.5f};      ///< normalised point of the parent's rect [Limit: 0..1]
+  glm::vec2 anchorMax{0.5f, 0.5f};      ///< [Limit: 0..1, >= anchorMin]
+  glm::vec2 pivot{0.5f, 0.5f};          ///< normalised point of the own rect that turning/scaling keeps still
+  glm::vec2 anchoredPosition{0.0f};     ///< [Units: canvas units] pivot point from the anchors' reference point
+  glm::vec2 sizeDelta{100.0f, 100.0f};  ///< [Units: canvas units] size (equal anchors) or growth (stretched)
 
-  void SetAnchors(const glm::vec2& min, const glm::vec2& max) { anchorMin = min; anchorMax = max; }
+  void SetAnchors(const glm::vec2& min, const glm::vec2& max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
   /// Anchors and pivot on one normalised point (a fixed-size element), with a size and position.
   void Place(const glm::vec2& anchorAndPivot, const glm::vec2& position, const glm::vec2& size);
   /// Stretches over the whole parent rect, inset by nothing.

@@ -56,10 +56,18 @@ void Slider::SyncVisuals() {
   if (UiImage* fill = fillImage.Get()) fill->fillAmount = t;
   if (RectTransform* handle = handleRect.Get()) {
     switch (direction) {
-      case SliderDirection::LeftToRight: handle->anchorMin.x = handle->anchorMax.x = t; break;
-      case SliderDirection::RightToLeft: handle->anchorMin.x = handle->anchorMax.x = 1 - t; break;
-      case SliderDirection::BottomToTop: handle->anchorMin.y = handle->anchorMax.y = t; break;
-      case SliderDirection::TopToBottom: handle->anchorMin.y = handle->anchorMax.y = 1 - t; break;
+      case SliderDirection::LeftToRight:
+        handle->anchorMin.x = handle->anchorMax.x = t;
+        break;
+      case SliderDirection::RightToLeft:
+        handle->anchorMin.x = handle->anchorMax.x = 1 - t;
+        break;
+      case SliderDirection::BottomToTop:
+        handle->anchorMin.y = handle->anchorMax.y = t;
+        break;
+      case SliderDirection::TopToBottom:
+        handle->anchorMin.y = handle->anchorMax.y = 1 - t;
+        break;
     }
   }
 }
@@ -76,10 +84,18 @@ void Slider::SetFromPointer(const glm::vec2& screen) {
   const UiRect& r = rt->rect();
   float along = 0;
   switch (direction) {
-    case SliderDirection::LeftToRight: along = r.width() > 0 ? (local.x - r.min.x) / r.width() : 0; break;
-    case SliderDirection::RightToLeft: along = r.width() > 0 ? (r.max.x - local.x) / r.width() : 0; break;
-    case SliderDirection::BottomToTop: along = r.height() > 0 ? (local.y - r.min.y) / r.height() : 0; break;
-    case SliderDirection::TopToBottom: along = r.height() > 0 ? (r.max.y - local.y) / r.height() : 0; break;
+    case SliderDirection::LeftToRight:
+      along = r.width() > 0 ? (local.x - r.min.x) / r.width() : 0;
+      break;
+    case SliderDirection::RightToLeft:
+      along = r.width() > 0 ? (r.max.x - local.x) / r.width() : 0;
+      break;
+    case SliderDirection::BottomToTop:
+      along = r.height() > 0 ? (local.y - r.min.y) / r.height() : 0;
+      break;
+    case SliderDirection::TopToBottom:
+      along = r.height() > 0 ? (r.max.y - local.y) / r.height() : 0;
+      break;
   }
   SetNormalizedValue(along);
 }

@@ -6,7 +6,8 @@ namespace engine {
 
 glm::vec2 Sprite::size() const {
   if (!image) return glm::vec2(0.0f);
-  return {static_cast<float>(image->width) * (uvMax.x - uvMin.x), static_cast<float>(image->height) * (uvMax.y - uvMin.y)};
+  return {static_cast<float>(image->width) * (uvMax.x - uvMin.x),
+          static_cast<float>(image->height) * (uvMax.y - uvMin.y)};
 }
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, const std::string& name, std::string* error) {
@@ -23,13 +24,13 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::string& path, const std::str
 }
 
 void Sprite::RegisterAssetLoader() {
-  AssetLoaders::RegisterFile<Sprite>(
-      "Sprite", {".png"}, [](const std::filesystem::path& file, const std::string& name) {
-        std::string error;
-        std::shared_ptr<Sprite> sprite = LoadFile(file.string(), name, &error);
-        if (!sprite) throw ContentError(file.filename().string(), "", error);
-        return sprite;
-      });
+  AssetLoaders::RegisterFile<Sprite>("Sprite", {".png"},
+                                     [](const std::filesystem::path& file, const std::string& name) {
+                                       std::string error;
+                                       std::shared_ptr<Sprite> sprite = LoadFile(file.string(), name, &error);
+                                       if (!sprite) throw ContentError(file.filename().string(), "", error);
+                                       return sprite;
+                                     });
 }
 
 }  // namespace engine

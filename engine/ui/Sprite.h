@@ -12,10 +12,10 @@
 namespace engine {
 
 struct Sprite {
-  std::string name;                     ///< the file's name without extension
-  std::shared_ptr<const Image> image;   ///< RGBA pixels, top row first
-  glm::vec2 uvMin{0.0f};                ///< texture coordinates of the top-left corner (v down)
-  glm::vec2 uvMax{1.0f};                ///< and of the bottom-right corner
+  std::string name;                    ///< the file's name without extension
+  std::shared_ptr<const Image> image;  ///< RGBA pixels, top row first
+  glm::vec2 uvMin{0.0f};               ///< texture coordinates of the top-left corner (v down)
+  glm::vec2 uvMax{1.0f};               ///< and of the bottom-right corner
 
   /// Size of the picture [Units: pixels of the image].
   glm::vec2 size() const;

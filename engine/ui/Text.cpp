@@ -37,14 +37,32 @@ void Text::AddToOverlay(const RectTransform& rect, OverlayList& out) const {
   glm::vec2 anchor;
   OverlayText t;
   switch (alignment) {
-    case HorizontalAlign::Left: anchor.x = r.min.x; t.align = TextAlign::Left; break;
-    case HorizontalAlign::Center: anchor.x = r.center().x; t.align = TextAlign::Center; break;
-    case HorizontalAlign::Right: anchor.x = r.max.x; t.align = TextAlign::Right; break;
+    case HorizontalAlign::Left:
+      anchor.x = r.min.x;
+      t.align = TextAlign::Left;
+      break;
+    case HorizontalAlign::Center:
+      anchor.x = r.center().x;
+      t.align = TextAlign::Center;
+      break;
+    case HorizontalAlign::Right:
+      anchor.x = r.max.x;
+      t.align = TextAlign::Right;
+      break;
   }
   switch (verticalAlignment) {
-    case VerticalAlign::Top: anchor.y = r.max.y; t.valign = TextVAlign::Top; break;
-    case VerticalAlign::Middle: anchor.y = r.center().y; t.valign = TextVAlign::Middle; break;
-    case VerticalAlign::Bottom: anchor.y = r.min.y; t.valign = TextVAlign::Bottom; break;
+    case VerticalAlign::Top:
+      anchor.y = r.max.y;
+      t.valign = TextVAlign::Top;
+      break;
+    case VerticalAlign::Middle:
+      anchor.y = r.center().y;
+      t.valign = TextVAlign::Middle;
+      break;
+    case VerticalAlign::Bottom:
+      anchor.y = r.min.y;
+      t.valign = TextVAlign::Bottom;
+      break;
   }
   t.text = text;
   t.position = rect.LocalToScreen(anchor);

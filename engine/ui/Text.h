@@ -35,11 +35,11 @@ class Text final : public Graphic {
  public:
   Text() = default;
 
-  std::string text;                                  ///< UTF-8; '\n' breaks lines
-  float fontSize = 64.0f;                            ///< [Units: canvas units] em size [Limit: > 0]
+  std::string text;        ///< UTF-8; '\n' breaks lines
+  float fontSize = 64.0f;  ///< [Units: canvas units] em size [Limit: > 0]
   HorizontalAlign alignment = HorizontalAlign::Center;
   VerticalAlign verticalAlignment = VerticalAlign::Middle;
-  float outlineWidth = 0.0f;                         ///< [Units: em] [Limit: 0..0.15, the font's distance range]
+  float outlineWidth = 0.0f;  ///< [Units: em] [Limit: 0..0.15, the font's distance range]
   Color outlineColor = Color::Black();
 
   /// Width of the widest line and height of the block at fontSize [Units: canvas units], measured

@@ -18,9 +18,9 @@
 namespace engine {
 
 struct PointerEventData {
-  int pointerId = 0;               ///< 0 = mouse, 1.. = touch fingers
-  glm::vec2 position{0.0f};        ///< [Units: pixels] now, origin bottom-left, y up
-  glm::vec2 pressPosition{0.0f};   ///< [Units: pixels] where it went down
+  int pointerId = 0;              ///< 0 = mouse, 1.. = touch fingers
+  glm::vec2 position{0.0f};       ///< [Units: pixels] now, origin bottom-left, y up
+  glm::vec2 pressPosition{0.0f};  ///< [Units: pixels] where it went down
   bool isTouch = false;
   /// Whether this component is the one that would receive a press at `position` now.
   bool overTarget = false;

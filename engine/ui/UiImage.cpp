@@ -23,19 +23,27 @@ ENGINE_REFLECT_NAMED(UiImage, "Image") {
 namespace {
 OverlayShape ToOverlay(ImageShape shape) {
   switch (shape) {
-    case ImageShape::RoundedRect: return OverlayShape::RoundedRect;
-    case ImageShape::Circle: return OverlayShape::Circle;
-    case ImageShape::Arrow: return OverlayShape::Arrow;
-    case ImageShape::Rect: break;
+    case ImageShape::RoundedRect:
+      return OverlayShape::RoundedRect;
+    case ImageShape::Circle:
+      return OverlayShape::Circle;
+    case ImageShape::Arrow:
+      return OverlayShape::Arrow;
+    case ImageShape::Rect:
+      break;
   }
   return OverlayShape::Rect;
 }
 OverlayFill ToOverlay(FillMethod fill) {
   switch (fill) {
-    case FillMethod::Horizontal: return OverlayFill::Horizontal;
-    case FillMethod::Vertical: return OverlayFill::Vertical;
-    case FillMethod::Radial: return OverlayFill::Radial;
-    case FillMethod::None: break;
+    case FillMethod::Horizontal:
+      return OverlayFill::Horizontal;
+    case FillMethod::Vertical:
+      return OverlayFill::Vertical;
+    case FillMethod::Radial:
+      return OverlayFill::Radial;
+    case FillMethod::None:
+      break;
   }
   return OverlayFill::None;
 }
@@ -56,7 +64,8 @@ void UiImage::AddToOverlay(const RectTransform& rect, OverlayList& out) const {
   q.shape = ToOverlay(shape);
   q.cornerRadius = cornerRadius * unit;
   q.borderWidth = borderWidth * unit;
-  q.borderColor = {borderColor.r * tint().r, borderColor.g * tint().g, borderColor.b * tint().b, borderColor.a * tint().a};
+  q.borderColor = {borderColor.r * tint().r, borderColor.g * tint().g, borderColor.b * tint().b,
+                   borderColor.a * tint().a};
   q.softness = softness * unit;
   q.fill = ToOverlay(fillMethod);
   q.fillAmount = fillMethod == FillMethod::None ? 1.0f : std::clamp(fillAmount, 0.0f, 1.0f);

@@ -40,14 +40,14 @@ class UiImage final : public Graphic {
   UiImage() = default;
 
   ImageShape shape = ImageShape::Rect;
-  float cornerRadius = 0.0f;     ///< [Units: canvas units] RoundedRect corners, Arrow corner rounding
+  float cornerRadius = 0.0f;             ///< [Units: canvas units] RoundedRect corners, Arrow corner rounding
   std::shared_ptr<const Sprite> sprite;  ///< null: a flat colour
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1.0f;       ///< [Limit: 0..1] (clamped when drawn)
+  float fillAmount = 1.0f;  ///< [Limit: 0..1] (clamped when drawn)
   bool fillInvert = false;
-  float borderWidth = 0.0f;      ///< [Units: canvas units] drawn inside the edge; 0 for none
+  float borderWidth = 0.0f;  ///< [Units: canvas units] drawn inside the edge; 0 for none
   Color borderColor = Color::Black();
-  float softness = 0.0f;         ///< [Units: canvas units] blur of the outer edge (soft shadows)
+  float softness = 0.0f;  ///< [Units: canvas units] blur of the outer edge (soft shadows)
 
   void AddToOverlay(const RectTransform& rect, OverlayList& out) const override;
 };

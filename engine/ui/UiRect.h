@@ -33,10 +33,10 @@ struct UiRect {
 /// Where one element (or a canvas root) was laid out: its rect in its local space and the matrix
 /// from that space to canvas space (a 2D affine transform in homogeneous form).
 struct UiFrame {
-  UiRect rect;                  ///< canvas units, local space
-  glm::mat3 toCanvas{1.0f};     ///< local space -> canvas space
-  float scaleFactor = 1.0f;     ///< canvas units -> screen pixels
-  bool valid = false;           ///< false until a layout pass reached the element
+  UiRect rect;               ///< canvas units, local space
+  glm::mat3 toCanvas{1.0f};  ///< local space -> canvas space
+  float scaleFactor = 1.0f;  ///< canvas units -> screen pixels
+  bool valid = false;        ///< false until a layout pass reached the element
 };
 
 }  // namespace engine

@@ -83,9 +83,7 @@ void UiSystem::SortCanvases() {
   std::stable_sort(sorted_.begin(), sorted_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
 }
 
-glm::ivec2 UiSystem::screenSize() const {
-  return sizeKnown_ ? size_ : glm::ivec2(Screen::width(), Screen::height());
-}
+glm::ivec2 UiSystem::screenSize() const { return sizeKnown_ ? size_ : glm::ivec2(Screen::width(), Screen::height()); }
 
 void UiSystem::Prepare() {
   // Visuals first, from handles: a sync may activate or deactivate objects.
@@ -212,8 +210,10 @@ bool UiSystem::HandlePointer(const InputEvent& e) {
   if (receiver && receiver->isActiveAndEnabled()) {
     data.pressPosition = current.pressPosition;
     data.overTarget = hit.receiver == receiver;
-    if (e.type == InputEventType::PointerMove) receiver->OnPointerMove(data);
-    else receiver->OnPointerUp(data);
+    if (e.type == InputEventType::PointerMove)
+      receiver->OnPointerMove(data);
+    else
+      receiver->OnPointerUp(data);
   }
   return current.onUi;
 }

@@ -106,8 +106,8 @@ class UiSystem final : public SceneSystem {
   bool HandlePointer(const InputEvent& event);
 
   std::vector<Handle<Canvas>> registered_;
-  std::vector<Canvas*> sorted_;                 // rebuilt by every pass
-  std::vector<Handle<UiBehaviour>> behaviours_; // scratch for SyncVisuals
+  std::vector<Canvas*> sorted_;                  // rebuilt by every pass
+  std::vector<Handle<UiBehaviour>> behaviours_;  // scratch for SyncVisuals
   std::vector<PointerState> pointers_;
   std::array<bool, 256> keys_{};
   struct Stick {

@@ -7,13 +7,23 @@
 class BonusManager : public VDBehaviour {
   ENGINE_COMPONENT(BonusManager, VDBehaviour)
  public:
-  enum class Bonus { None = 0, Armor = 1, Speed = 2, Giant = 3, Weapon = 4, Minis = 5, BigWeapon = 6, StealWeapon = 7, Count = 8 };
+  enum class Bonus {
+    None = 0,
+    Armor = 1,
+    Speed = 2,
+    Giant = 3,
+    Weapon = 4,
+    Minis = 5,
+    BigWeapon = 6,
+    StealWeapon = 7,
+    Count = 8
+  };
 };
 
 template <>
 struct engine::EnumNames<BonusManager::Bonus> {
   static std::vector<std::pair<std::string, int>> Get() {
-    return {{"None", 0},   {"Armor", 1},     {"Speed", 2},       {"Giant", 3}, {"Weapon", 4},
-            {"Minis", 5},  {"BigWeapon", 6}, {"StealWeapon", 7}, {"Count", 8}};
+    return {{"None", 0},  {"Armor", 1},     {"Speed", 2},       {"Giant", 3}, {"Weapon", 4},
+            {"Minis", 5}, {"BigWeapon", 6}, {"StealWeapon", 7}, {"Count", 8}};
   }
 };

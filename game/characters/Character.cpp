@@ -1,23 +1,23 @@
 #include "game/characters/Character.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/ai/IAPlayer.h"
 #include "game/bonuses/BonusBehaviour.h"
-#include "game/characters/ClimbBehaviour.h"
-#include "game/core/VdGameObjectExtensions.h"
-#include "game/weapons/Weapon.h"
+#include "game/camera/Cam.h"
 #include "game/characters/AnimatorManager.h"
+#include "game/characters/ClimbBehaviour.h"
 #include "game/characters/FootStep.h"
 #include "game/characters/Pseudo.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/core/Player.h"
-#include "game/camera/Cam.h"
-#include "engine/render/Camera.h"
+#include "game/core/VdGameObjectExtensions.h"
+#include "game/weapons/Weapon.h"
 
 ENGINE_REFLECT(Character) {
   t.Field("crown", &Character::crown);
@@ -47,9 +47,11 @@ void Character::Awake() {
   _bonusBehaviour = GetComponent<BonusBehaviour>();
   SPEED = 1.75f;
   INITIAL_SPEED = SPEED;
-  if (engine::GameObject* hand = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:RightHand"))
+  if (engine::GameObject* hand =
+          VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:RightHand"))
     _handRight = &hand->transform();
-  if (engine::GameObject* hand = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:LeftHand"))
+  if (engine::GameObject* hand =
+          VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:LeftHand"))
     _handLeft = &hand->transform();
   EnableRagdoll(false);
 }
@@ -140,8 +142,10 @@ void Character::GameStateChanged(Game::States newState) {
   if (newState != Game::States::Playing) return;
   if (FootStep* f = foots()) f->Launch();
   _isControlable = true;
-  if (!IsPlayer()) SetAnimationBool("Moving", true);
-  else _timerInvicibility = 1.5f;
+  if (!IsPlayer())
+    SetAnimationBool("Moving", true);
+  else
+    _timerInvicibility = 1.5f;
 }
 
 bool Character::IsVisibleOnScreen(float ratio) const {

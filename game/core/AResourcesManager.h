@@ -30,8 +30,10 @@ class AResourcesManager : public VDBehaviour {
   static ResourceOf<T> Load(const std::string& path) {
     engine::Resources* resources = engine::Resources::Current();
     if (!resources) return nullptr;
-    if constexpr (std::is_base_of_v<engine::Component, T>) return resources->LoadTemplateComponent<T>(path);
-    else return resources->Load<T>(path);
+    if constexpr (std::is_base_of_v<engine::Component, T>)
+      return resources->LoadTemplateComponent<T>(path);
+    else
+      return resources->Load<T>(path);
   }
 
   /// Loads path + startIndex, path + (startIndex + 1), ... until one is missing; in order.

@@ -33,11 +33,16 @@ ENGINE_REFLECT(Game) {
 
 const char* ToString(Game::States state) {
   switch (state) {
-    case Game::States::None: return "None";
-    case Game::States::Home: return "Home";
-    case Game::States::WaitingForPlayers: return "WaitingForPlayers";
-    case Game::States::Playing: return "Playing";
-    case Game::States::Win: return "Win";
+    case Game::States::None:
+      return "None";
+    case Game::States::Home:
+      return "Home";
+    case Game::States::WaitingForPlayers:
+      return "WaitingForPlayers";
+    case Game::States::Playing:
+      return "Playing";
+    case Game::States::Win:
+      return "Win";
   }
   return "None";
 }
@@ -59,11 +64,20 @@ void Game::SetState(States value) {
   engine::Trace::Event("state", {{"state", ToString(value)}});
   onStateChanged.Invoke(value);
   switch (value) {
-    case States::Home: EnterHome(); break;
-    case States::WaitingForPlayers: EnterWaitingForPlayers(); break;
-    case States::Playing: EnterPlaying(); break;
-    case States::Win: EnterWin(); break;
-    case States::None: break;
+    case States::Home:
+      EnterHome();
+      break;
+    case States::WaitingForPlayers:
+      EnterWaitingForPlayers();
+      break;
+    case States::Playing:
+      EnterPlaying();
+      break;
+    case States::Win:
+      EnterWin();
+      break;
+    case States::None:
+      break;
   }
 }
 

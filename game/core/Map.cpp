@@ -1,11 +1,11 @@
 #include "game/core/Map.h"
 
-#include "engine/core/Random.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/render/WaterSurfaceRenderer.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/render/WaterSurfaceRenderer.h"
 #include "game/characters/Character.h"
 #include "game/core/Generator.h"
 #include "game/core/Player.h"
@@ -24,24 +24,21 @@ ENGINE_REFLECT(Map) {
 
 const std::vector<std::string>& Map::PSEUDOS() {
   static const std::vector<std::string> names{
-      "Skull",      "Razor",      "Lmao",        "Svg",         "Olivia",     "Onyx",       "Dawg",
-      "Bobby",      "Jerry",      "Robinson",    "Nick",        "Chris",      "Kim",        "Reed",
-      "Kira",       "Davidson",   "Clarke",      "Simon",       "Adams",      "Stein",      "Payne",
-      "Jones",      "Liu",        "Walter",      "Kenny",       "Berg",       "Hugo",       "Coco",
-      "Guerra",     "Hancock",    "Kumar",       "Wood",        "Maden",      "Henry",      "Bruce",
-      "Spencer",    "Rios",       "Flynn",       "Park",        "Tanos",      "Whooo",      "ToT",
-      "Jack860",    "Soli14140",  "Hex99",       "Bob88",       "Emma01",     "Paul",       "Sam67",
-      "More3",      "Tubaki75",   "Sanasu347",   "Chang7",      "Kuka27",     "yolo666",    "Pirat3",
-      "Nicodin",    "Hellexy",    "dunk95",      "Trix",        "Amaya76",    "Xx_Dark_xX", "Vince51",
-      "Yukawa",     "TheUglyCat", "Tchips",      "Cyberthur",   "Chipolata",  "DaBrain",    "RussianGod",
-      "Ph3nix",     "Onyx82",     "DjaDjaKo",    "Lollipop",    "TheBaguette", "AAA",       "Thanos",
-      "Batman12",   "NoAdsPls",   "Jack76",      "Sharingan",   "D4rkSasuk3", "TheBigKevin", "Sausage",
-      "Spid3rGuy",  "HelloGirls", "ApplePen",    "Narut0",      "Akatsuki",   "BroLee",     "Sangoku",
-      "Vegeto",     "SpyroOw",    "Sparrow",     "Xx_YO_xX",    "Potatoe",    "JuanClaudio", "Anthonoob",
-      "MrFreeze",   "TokyoHotel", "Rick92",      "Felipe31",    "TheD3v1l",   "Darkkiller", "GGezN00b",
-      "Nathaly",    "Squeezette", "Joseph",      "TheLennon",   "Crash01",    "Pikachu99",  "HelloKitty",
-      "SodaBurger", "Kalash91",   "NYbadBoy",    "GirlPower",   "EZfitness",  "DaWae",      "Puncho",
-      "Samake"};
+      "Skull",       "Razor",      "Lmao",        "Svg",        "Olivia",    "Onyx",       "Dawg",      "Bobby",
+      "Jerry",       "Robinson",   "Nick",        "Chris",      "Kim",       "Reed",       "Kira",      "Davidson",
+      "Clarke",      "Simon",      "Adams",       "Stein",      "Payne",     "Jones",      "Liu",       "Walter",
+      "Kenny",       "Berg",       "Hugo",        "Coco",       "Guerra",    "Hancock",    "Kumar",     "Wood",
+      "Maden",       "Henry",      "Bruce",       "Spencer",    "Rios",      "Flynn",      "Park",      "Tanos",
+      "Whooo",       "ToT",        "Jack860",     "Soli14140",  "Hex99",     "Bob88",      "Emma01",    "Paul",
+      "Sam67",       "More3",      "Tubaki75",    "Sanasu347",  "Chang7",    "Kuka27",     "yolo666",   "Pirat3",
+      "Nicodin",     "Hellexy",    "dunk95",      "Trix",       "Amaya76",   "Xx_Dark_xX", "Vince51",   "Yukawa",
+      "TheUglyCat",  "Tchips",     "Cyberthur",   "Chipolata",  "DaBrain",   "RussianGod", "Ph3nix",    "Onyx82",
+      "DjaDjaKo",    "Lollipop",   "TheBaguette", "AAA",        "Thanos",    "Batman12",   "NoAdsPls",  "Jack76",
+      "Sharingan",   "D4rkSasuk3", "TheBigKevin", "Sausage",    "Spid3rGuy", "HelloGirls", "ApplePen",  "Narut0",
+      "Akatsuki",    "BroLee",     "Sangoku",     "Vegeto",     "SpyroOw",   "Sparrow",    "Xx_YO_xX",  "Potatoe",
+      "JuanClaudio", "Anthonoob",  "MrFreeze",    "TokyoHotel", "Rick92",    "Felipe31",   "TheD3v1l",  "Darkkiller",
+      "GGezN00b",    "Nathaly",    "Squeezette",  "Joseph",     "TheLennon", "Crash01",    "Pikachu99", "HelloKitty",
+      "SodaBurger",  "Kalash91",   "NYbadBoy",    "GirlPower",  "EZfitness", "DaWae",      "Puncho",    "Samake"};
   return names;
 }
 
@@ -97,11 +94,13 @@ void Map::InitCharacters() {
   std::vector<std::string> names = VdArrayExtensions::Random(PSEUDOS());
   auto traceSpawn = [](Character& c) {
     glm::vec3 p = c.transform().position();
-    engine::Trace::Event("spawn", {{"name", c.infos().name}, {"tag", c.gameObject().tag()}, {"pos", engine::Trace::Vec(p)}});
+    engine::Trace::Event("spawn",
+                         {{"name", c.infos().name}, {"tag", c.gameObject().tag()}, {"pos", engine::Trace::Vec(p)}});
   };
   fighters.front()->Init("You");
   // Positional effects are heard from the player's fighter.
-  if (!fighters.front()->GetComponent<engine::AudioListener>()) fighters.front()->gameObject().AddComponent<engine::AudioListener>();
+  if (!fighters.front()->GetComponent<engine::AudioListener>())
+    fighters.front()->gameObject().AddComponent<engine::AudioListener>();
   traceSpawn(*fighters.front());
   for (size_t k = 1; k < fighters.size(); ++k) {
     Character* bot = fighters[k];
@@ -155,8 +154,10 @@ void Map::CheckCrown() {
   Character* holder = nullptr;
   for (Character* c : GetCharacters()) {
     if (!c->crown || !c->crown->activeSelf()) continue;
-    if (c->isAlive()) holder = c;
-    else c->crown->SetActive(false);
+    if (c->isAlive())
+      holder = c;
+    else
+      c->crown->SetActive(false);
     break;
   }
   for (Character* c : GetCharactersAlive()) {

@@ -33,7 +33,8 @@ void WeaponsGeneration::Reset() {
 }
 
 void WeaponsGeneration::GenerateWeapon(int index) {
-  std::erase_if(_weaponSocles, [index](const engine::Handle<WeaponSocle>& s) { return !s || s->indexSocle() == index; });
+  std::erase_if(_weaponSocles,
+                [index](const engine::Handle<WeaponSocle>& s) { return !s || s->indexSocle() == index; });
   if (weapons.empty() || index < 0 || index >= static_cast<int>(_spots.size())) return;
   engine::Transform* spot = _spots[index].Get();
   engine::GameObject* chosen = weapons[engine::Random::Range(0, static_cast<int>(weapons.size()))].Get();

@@ -20,9 +20,8 @@ namespace {
 class ExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("brawl-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    scratch = fs::temp_directory_path() / ("brawl-e2e-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch);
     fs::create_directories(scratch);
   }
@@ -40,8 +39,8 @@ class ExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ExecutableTest, HeadlessRunLoadsTheSceneAndLogsTheHomeState) {
-  ProgramResult r = RunGame({"--headless", "--seed", "1", "--seconds", "5", "--trace", "-", "--data-dir",
-                             (scratch / "data").string()});
+  ProgramResult r = RunGame(
+      {"--headless", "--seed", "1", "--seconds", "5", "--trace", "-", "--data-dir", (scratch / "data").string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto events = TraceEvents(r.output);
   ASSERT_FALSE(events.empty()) << r.output;
@@ -53,8 +52,8 @@ TEST_F(ExecutableTest, HeadlessRunLoadsTheSceneAndLogsTheHomeState) {
 
 TEST_F(ExecutableTest, TraceToAFileAndLevelOption) {
   fs::path trace = scratch / "events.jsonl";
-  ProgramResult r = RunGame({"--headless", "--seconds", "0.5", "--level", "4", "--trace", trace.string(),
-                             "--data-dir", (scratch / "data").string()});
+  ProgramResult r = RunGame({"--headless", "--seconds", "0.5", "--level", "4", "--trace", trace.string(), "--data-dir",
+                             (scratch / "data").string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::ifstream in(trace);
   std::string first;
@@ -88,9 +87,9 @@ TEST_F(ExecutableTest, BadCommandLinesGetOneLineAndExitCodeTwo) {
     std::vector<std::string> args;
     std::string expected;
   };
-  for (const Case& c : {Case{{"--bogus"}, "--bogus"}, Case{{"--seed", "abc"}, "--seed"},
-                        Case{{"--level", "0"}, "--level"}, Case{{"--screenshot", "x.png"}, "needs --seconds"},
-                        Case{{"--content", "/no/such/folder"}, "--content"}}) {
+  for (const Case& c :
+       {Case{{"--bogus"}, "--bogus"}, Case{{"--seed", "abc"}, "--seed"}, Case{{"--level", "0"}, "--level"},
+        Case{{"--screenshot", "x.png"}, "needs --seconds"}, Case{{"--content", "/no/such/folder"}, "--content"}}) {
     ProgramResult r = RunGame(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args[0] << ": " << r.output;
     EXPECT_THAT(r.output, HasSubstr(c.expected));

@@ -91,9 +91,8 @@ bool ButtonOrange(Rgb c) { return std::abs(c.r - 0xff) < 12 && std::abs(c.g - 0x
 class WindowRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("brawl-e2e-window-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    scratch = fs::temp_directory_path() / ("brawl-e2e-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch);
     fs::create_directories(scratch);
   }
@@ -105,10 +104,9 @@ TEST_F(WindowRunTest, TheShowcaseScreenshotShowsTheArenaTheLabelAndTheButton) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
   const fs::path shot = scratch / "showcase.png";
-  const ProgramResult r =
-      RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " +
-               GameCommand({"--scene", "Scenes/Showcase", "--seconds", "3", "--screenshot", shot.string(),
-                            "--data-dir", (scratch / "data").string()}));
+  const ProgramResult r = RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " +
+                                   GameCommand({"--scene", "Scenes/Showcase", "--seconds", "3", "--screenshot",
+                                                shot.string(), "--data-dir", (scratch / "data").string()}));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_THAT(r.output, HasSubstr("wrote the screenshot"));
   EXPECT_THAT(r.output, HasSubstr("frames, median"));
@@ -141,9 +139,9 @@ TEST_F(WindowRunTest, TheShowcaseScreenshotShowsTheArenaTheLabelAndTheButton) {
 
 TEST_F(WindowRunTest, WithoutADisplayTheWindowRunSaysSoAndExitsWithOne) {
   // A display nobody serves: the X connection fails at once.
-  const ProgramResult r = RunShell("env -u WAYLAND_DISPLAY DISPLAY=:8191 SDL_VIDEODRIVER=x11 " +
-                                   GameCommand({"--scene", "Scenes/Showcase", "--seconds", "1", "--data-dir",
-                                                (scratch / "data").string()}));
+  const ProgramResult r = RunShell(
+      "env -u WAYLAND_DISPLAY DISPLAY=:8191 SDL_VIDEODRIVER=x11 " +
+      GameCommand({"--scene", "Scenes/Showcase", "--seconds", "1", "--data-dir", (scratch / "data").string()}));
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_THAT(r.output, HasSubstr("cannot open the game window"));
   EXPECT_THAT(r.output, HasSubstr("--headless"));
@@ -158,7 +156,8 @@ TEST_F(WindowRunTest, TheSceneOptionPicksTheSceneAndRefusesBadUse) {
   const std::string data = (scratch / "data").string();
   for (const Case& c : {
            Case{{"--headless", "--scene", "Scenes/Showcase", "--seconds", "0.5", "--data-dir", data}, 0, ""},
-           Case{{"--headless", "--scene=Scenes/NoSuchScene", "--seconds", "0.5", "--data-dir", data}, 1,
+           Case{{"--headless", "--scene=Scenes/NoSuchScene", "--seconds", "0.5", "--data-dir", data},
+                1,
                 "cannot load the scene Scenes/NoSuchScene"},
            Case{{"--headless", "--scene"}, 2, "--scene"},
            Case{{"--headless", "--seconds", "1", "--screenshot", "x.png"}, 2, "--screenshot needs the window"},

@@ -101,7 +101,8 @@ void DemoScene::AddFighter(RenderFrame& frame, glm::vec3 position, float heading
   AddProp(frame, body_, color, root * glm::translate(glm::mat4(1.0f), {0.0f, 0.55f, 0.0f}), 0.0f);
   AddProp(frame, head_, {0.98f, 0.86f, 0.72f, 1.0f}, root * glm::translate(glm::mat4(1.0f), {0.0f, 1.32f, 0.0f}), 0.0f);
   for (float side : {-1.0f, 1.0f}) {
-    AddProp(frame, eye_, {0.12f, 0.12f, 0.16f, 1.0f}, root * glm::translate(glm::mat4(1.0f), {side * 0.11f, 1.36f, 0.26f}), 0.0f);
+    AddProp(frame, eye_, {0.12f, 0.12f, 0.16f, 1.0f},
+            root * glm::translate(glm::mat4(1.0f), {side * 0.11f, 1.36f, 0.26f}), 0.0f);
   }
   BlobShadow shadow;
   shadow.position = glm::vec3(position.x, 0.0f, position.z);
@@ -162,11 +163,13 @@ void DemoScene::Fill(RenderFrame& frame, float time, glm::ivec2 size) const {
   AddProp(frame, pedestal_, {0.85f, 0.85f, 0.92f, 1.0f}, Place({0.0f, 0.17f, 0.5f}), 0.7f);
   AddProp(frame, spear_, {0.55f, 0.36f, 0.22f, 1.0f},
           Place({0.0f, 1.4f + std::sin(time * 2.0f) * 0.12f, 0.5f}, time * 90.0f) *
-              glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(1, 0, 0)), 0.0f);
+              glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(1, 0, 0)),
+          0.0f);
   AddProp(frame, cone_, {0.80f, 0.84f, 0.90f, 1.0f},
           Place({0.0f, 2.4f + std::sin(time * 2.0f) * 0.12f, 0.5f}, time * 90.0f) *
               glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(1, 0, 0)) *
-              glm::translate(glm::mat4(1.0f), {0.0f, 0.05f, 0.0f}), 0.0f);
+              glm::translate(glm::mat4(1.0f), {0.0f, 0.05f, 0.0f}),
+          0.0f);
 
   const glm::vec3 trees[] = {{-6.5f, 0.0f, -2.0f}, {6.3f, 0.0f, 3.5f}, {-5.0f, 0.0f, 6.2f}, {4.8f, 0.0f, 6.8f}};
   for (const glm::vec3& t : trees) {
@@ -182,8 +185,8 @@ void DemoScene::Fill(RenderFrame& frame, float time, glm::ivec2 size) const {
   const glm::vec3 rival(std::sin(a + 2.6f) * 3.2f, 0.0f, 0.5f + std::cos(a + 2.6f) * 3.2f);
   AddFighter(frame, you, glm::degrees(a) + 90.0f, {0.25f, 0.55f, 1.0f, 1.0f}, time);
   AddFighter(frame, rival, glm::degrees(a + 2.6f) + 90.0f, {1.0f, 0.35f, 0.45f, 1.0f}, time + 0.3f);
-  for (const auto& [pos, name, colour] : {std::tuple{you, "You", glm::vec4(1.0f)},
-                                           std::tuple{rival, "Razor", glm::vec4(1.0f, 0.85f, 0.85f, 1.0f)}}) {
+  for (const auto& [pos, name, colour] :
+       {std::tuple{you, "You", glm::vec4(1.0f)}, std::tuple{rival, "Razor", glm::vec4(1.0f, 0.85f, 0.85f, 1.0f)}}) {
     TextLabel label;
     label.text = name;
     label.position = pos + glm::vec3(0.0f, 2.2f, 0.0f);
@@ -212,7 +215,8 @@ void DemoScene::Fill(RenderFrame& frame, float time, glm::ivec2 size) const {
     const float phase = std::fmod(time * 0.7f + static_cast<float>(i) / 14.0f, 1.0f);
     const float angle = static_cast<float>(i) * 2.4f;
     Particle p;
-    p.position = glm::vec3(-3.2f, 0.2f, 2.2f) + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * (0.3f + phase * 1.2f) +
+    p.position = glm::vec3(-3.2f, 0.2f, 2.2f) +
+                 glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * (0.3f + phase * 1.2f) +
                  glm::vec3(0.0f, phase * 1.3f, 0.0f);
     p.size = 0.45f + phase * 0.7f;
     p.color = {0.98f, 0.95f, 0.88f, 0.75f * (1.0f - phase)};

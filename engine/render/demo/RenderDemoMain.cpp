@@ -6,8 +6,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/demo/DemoScene.h"
 
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   int msaa = 4;
   bool vsync = false;
   int width = 540, height = 1170;
-  app.add_option("--seconds", seconds, "quit after this many seconds (0: run until the window closes)")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", seconds, "quit after this many seconds (0: run until the window closes)")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", screenshot, "save the last frame as a PNG (needs --seconds)");
   app.add_option("--msaa", msaa, "multisamples of the 3D scene (0 turns it off)")->check(CLI::Range(0, 16));
   app.add_flag("--vsync", vsync, "wait for the display refresh");

@@ -2,7 +2,6 @@
 // the bone bindings and the event receivers' list are reused. Its own executable, because it
 // replaces the global operator new.
 
-
 #include <gtest/gtest.h>
 
 #include "tests/support/AllocationCounter.h"
@@ -15,7 +14,6 @@
 #include "engine/core/MathConventions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <unistd.h>
 
 #include "engine/audio/AudioVoice.h"
 #include "engine/content/Resources.h"
@@ -28,8 +28,8 @@ using engine::PlaybackState;
 using engine::SpatialMode;
 
 class AudioSourceTest : public AudioSceneTest {};
-INSTANTIATE_TEST_SUITE_P(Modes, AudioSourceTest,
-                         testing::Values(engine::AudioMode::None, engine::AudioMode::Null), audio_test::ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, AudioSourceTest, testing::Values(engine::AudioMode::None, engine::AudioMode::Null),
+                         audio_test::ModeName);
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
@@ -56,8 +56,7 @@ TEST_P(AudioSourceTest, FieldsReadBackClampedAndReachThePlayingVoice) {
       {"pitch", &AudioSource::SetPitch, &AudioSource::pitch, &AudioVoice::pitch, 1.5f, 1.5f},
       {"zero pitch", &AudioSource::SetPitch, &AudioSource::pitch, &AudioVoice::pitch, 0.0f, AudioVoice::kMinPitch},
       {"huge pitch", &AudioSource::SetPitch, &AudioSource::pitch, &AudioVoice::pitch, 50.0f, AudioVoice::kMaxPitch},
-      {"max distance", &AudioSource::SetMaxDistance, &AudioSource::maxDistance, &AudioVoice::maxDistance, 15.0f,
-       15.0f},
+      {"max distance", &AudioSource::SetMaxDistance, &AudioSource::maxDistance, &AudioVoice::maxDistance, 15.0f, 15.0f},
       {"max distance inside the full-volume radius", &AudioSource::SetMaxDistance, &AudioSource::maxDistance,
        &AudioVoice::maxDistance, 0.2f, AudioVoice::kMinMaxDistance},
   };
@@ -75,7 +74,7 @@ TEST_P(AudioSourceTest, FieldsReadBackClampedAndReachThePlayingVoice) {
   const struct {
     float blend, expected;
     SpatialMode mode;
-  } blends[] = {{0.0f, 0.0f, SpatialMode::Flat},      {0.5f, 0.5f, SpatialMode::Flat},
+  } blends[] = {{0.0f, 0.0f, SpatialMode::Flat},         {0.5f, 0.5f, SpatialMode::Flat},
                 {0.51f, 0.51f, SpatialMode::Positional}, {1.0f, 1.0f, SpatialMode::Positional},
                 {3.0f, 1.0f, SpatialMode::Positional},   {-2.0f, 0.0f, SpatialMode::Flat}};
   AudioSource* source = MakeSource("Blend", long_);
@@ -359,9 +358,8 @@ class AudioSourceContentTest : public AudioSceneTest {
  protected:
   void SetUp() override {
     AudioSceneTest::SetUp();
-    root_ = std::filesystem::temp_directory_path() /
-            ("brawl-audio-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("brawl-audio-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Sounds");
     std::filesystem::create_directories(root_ / "Templates");
@@ -413,8 +411,7 @@ TEST_P(AudioSourceContentTest, LoadsFromJsonWithAClipAssetPath) {
   audio_test::LogCapture log;
   EXPECT_EQ(resources.LoadTemplate("Templates/Broken"), nullptr);
   EXPECT_NE(resources.lastError().find("Templates/Broken.json"), std::string::npos) << resources.lastError();
-  EXPECT_NE(resources.lastError().find("/root/components/0/fields/clip"), std::string::npos)
-      << resources.lastError();
+  EXPECT_NE(resources.lastError().find("/root/components/0/fields/clip"), std::string::npos) << resources.lastError();
   EXPECT_NE(resources.lastError().find("Sounds/Missing"), std::string::npos) << resources.lastError();
 }
 

@@ -7,10 +7,10 @@
 #include "TestComponents.h"
 #include "engine/core/Instantiate.h"
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using test::Recorder;
 using test::TakeJournal;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -124,8 +124,8 @@ TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameAndImmediateDoesNot) {
   EXPECT_TRUE(ha) << "Destroy defers to the end of the frame";
   scene.Tick(kFrame);
   EXPECT_FALSE(ha);
-  EXPECT_THAT(TakeJournal(), ElementsAre("A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "A.OnDisable",
-                                         "A.OnDestroy"));
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "A.OnDisable", "A.OnDestroy"));
 
   engine::Handle<engine::GameObject> hb = b;
   engine::DestroyImmediate(b);
@@ -174,8 +174,8 @@ TEST_F(LifecycleTest, QuitNotifiesEveryAwakenedComponentBeforeTearDown) {
   b->SetActive(false);
   TakeJournal();
   scene.Quit();
-  EXPECT_THAT(TakeJournal(), ElementsAre("A.OnApplicationQuit", "B.OnApplicationQuit", "B.OnDestroy",
-                                         "A.OnDisable", "A.OnDestroy"));
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("A.OnApplicationQuit", "B.OnApplicationQuit", "B.OnDestroy", "A.OnDisable", "A.OnDestroy"));
   EXPECT_TRUE(scene.GetRootGameObjects().empty());
 }
 

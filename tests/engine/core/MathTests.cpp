@@ -24,8 +24,8 @@ TEST(MathConventionsTest, HeadingTurnsForwardAsDocumented) {
 TEST(MathConventionsTest, EulerRoundTripsInZXYOrder) {
   for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(45, 300, 0), glm::vec3(0, 0, 90), glm::vec3(80, 10, 350)}) {
     glm::quat q = engine::QuatFromEuler(e);
-    glm::quat expected = engine::AngleAxis(e.y, {0, 1, 0}) * engine::AngleAxis(e.x, {1, 0, 0}) *
-                         engine::AngleAxis(e.z, {0, 0, 1});
+    glm::quat expected =
+        engine::AngleAxis(e.y, {0, 1, 0}) * engine::AngleAxis(e.x, {1, 0, 0}) * engine::AngleAxis(e.z, {0, 0, 1});
     EXPECT_NEAR(std::abs(glm::dot(q, expected)), 1.0f, 1e-5f);
     glm::quat back = engine::QuatFromEuler(engine::EulerFromQuat(q));
     EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-4f) << e.x << " " << e.y << " " << e.z;

@@ -17,7 +17,10 @@ class Recorder : public engine::Component {
  public:
   static std::vector<std::string>& Journal();
   int counter = 0;
-  void Tick() { ++counter; Journal().push_back(name() + ".Tick"); }
+  void Tick() {
+    ++counter;
+    Journal().push_back(name() + ".Tick");
+  }
   void TickWith(int amount) { counter += amount; }
 
  protected:

@@ -80,7 +80,8 @@ TEST_F(TimedCallTest, UnknownOperationIsReportedNotCrashed) {
 TEST_F(TimedCallTest, TimeScaleStretchesGameClockCallsButNotRealTimeOnes) {
   int game = 0, real = 0;
   recorder->StartDelayed(1.0f, [&] { ++game; });
-  recorder->StartDelayed(1.0f, [&] { ++real; }, true);
+  recorder->StartDelayed(
+      1.0f, [&] { ++real; }, true);
   scene.clock().SetTimeScale(0.5f);
   RunFor(1.1f);
   EXPECT_EQ(game, 0) << "half speed: only 0.55 s of game clock passed";

@@ -20,21 +20,19 @@ namespace {
 namespace fs = std::filesystem;
 
 class NavContentTest : public navtest::NavSceneTest {
-protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() / ("brawl-nav-content-" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "Arenas");
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+ protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("brawl-nav-content-" + std::to_string(::getpid()));
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "Arenas");
+  }
+  void TearDown() override { fs::remove_all(m_root); }
 
-    fs::path m_root;
+  fs::path m_root;
 };
 
-TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot)
-{
-    std::ofstream(m_root / "Arenas" / "Test.json") << R"({
+TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot) {
+  std::ofstream(m_root / "Arenas" / "Test.json") << R"({
       "kind": "Template",
       "root": {
         "name": "Arena",
@@ -53,39 +51,39 @@ TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot)
                        "updatePosition": true}}]}
         ]
       }})";
-    Resources resources(m_root);
-    GameObject* arenaTemplate = resources.LoadTemplate("Arenas/Test");
-    ASSERT_NE(arenaTemplate, nullptr);
+  Resources resources(m_root);
+  GameObject* arenaTemplate = resources.LoadTemplate("Arenas/Test");
+  ASSERT_NE(arenaTemplate, nullptr);
 
-    GameObject* arena = Instantiate(*arenaTemplate);
-    auto* surface = arena->GetComponent<NavMeshSurface>();
-    auto* agent = arena->GetComponentInChildren<NavMeshAgent>(true);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_NE(agent, nullptr);
-    EXPECT_EQ(surface->GetBuildSettings().agentRadius, 0.4f);
-    EXPECT_EQ(surface->maxAgents, 8);
-    EXPECT_EQ(agent->speed(), 2.5f);
-    EXPECT_EQ(agent->acceleration(), 12.0f);
-    EXPECT_EQ(agent->angularSpeed(), 200.0f);
-    EXPECT_EQ(agent->stoppingDistance(), 0.3f);
-    EXPECT_EQ(agent->radius(), 0.45f);
-    EXPECT_EQ(agent->height(), 1.8f);
-    EXPECT_FALSE(agent->autoBraking());
+  GameObject* arena = Instantiate(*arenaTemplate);
+  auto* surface = arena->GetComponent<NavMeshSurface>();
+  auto* agent = arena->GetComponentInChildren<NavMeshAgent>(true);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(surface->GetBuildSettings().agentRadius, 0.4f);
+  EXPECT_EQ(surface->maxAgents, 8);
+  EXPECT_EQ(agent->speed(), 2.5f);
+  EXPECT_EQ(agent->acceleration(), 12.0f);
+  EXPECT_EQ(agent->angularSpeed(), 200.0f);
+  EXPECT_EQ(agent->stoppingDistance(), 0.3f);
+  EXPECT_EQ(agent->radius(), 0.45f);
+  EXPECT_EQ(agent->height(), 1.8f);
+  EXPECT_FALSE(agent->autoBraking());
 
-    ASSERT_EQ(surface->BuildNavMesh(), NavBuildStatus::Ok);
-    EXPECT_EQ(surface->CollectSources().obstacleBoxes.size(), 1u) << "the crate is a solid box";
-    EXPECT_FALSE(agent->isOnNavMesh()) << "disabled in the template";
-    agent->SetEnabled(true);
-    ASSERT_TRUE(agent->isOnNavMesh());
-    NavPath path;
-    ASSERT_TRUE(agent->CalculatePath(glm::vec3(6.0f, 0.0f, 0.0f), path));
-    EXPECT_EQ(path.status, NavPathStatus::Complete);
-    EXPECT_GT(path.GetLength(), 12.5f) << "around the crate";
-    ASSERT_TRUE(agent->SetPath(path));
-    const float took = RunUntil([&] { return !agent->pathPending() && !agent->hasPath(); }, 10.0f);
-    EXPECT_LT(took, 10.0f);
-    EXPECT_LT(glm::distance(agent->transform().position(), glm::vec3(6.0f, 0.0f, 0.0f)), 0.3f + 0.15f);
+  ASSERT_EQ(surface->BuildNavMesh(), NavBuildStatus::Ok);
+  EXPECT_EQ(surface->CollectSources().obstacleBoxes.size(), 1u) << "the crate is a solid box";
+  EXPECT_FALSE(agent->isOnNavMesh()) << "disabled in the template";
+  agent->SetEnabled(true);
+  ASSERT_TRUE(agent->isOnNavMesh());
+  NavPath path;
+  ASSERT_TRUE(agent->CalculatePath(glm::vec3(6.0f, 0.0f, 0.0f), path));
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_GT(path.GetLength(), 12.5f) << "around the crate";
+  ASSERT_TRUE(agent->SetPath(path));
+  const float took = RunUntil([&] { return !agent->pathPending() && !agent->hasPath(); }, 10.0f);
+  EXPECT_LT(took, 10.0f);
+  EXPECT_LT(glm::distance(agent->transform().position(), glm::vec3(6.0f, 0.0f, 0.0f)), 0.3f + 0.15f);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

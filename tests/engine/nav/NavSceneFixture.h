@@ -23,88 +23,78 @@
 
 namespace engine::navtest {
 
-constexpr float kFrame = 1.0f / 60.0f; // the headless frame length, seconds
+constexpr float kFrame = 1.0f / 60.0f;  // the headless frame length, seconds
 
 /// A floor disc of radius kArenaRadius as a child of `parent`.
-inline GameObject* AddFloor(Scene& scene, GameObject& parent, glm::vec3 position = glm::vec3(0.0f))
-{
-    GameObject* floor = scene.CreateGameObject("Floor");
-    floor->transform().SetParent(&parent.transform());
-    floor->transform().SetPosition(position);
-    auto* disc = floor->AddComponent<NavMeshGeometry>();
-    disc->shape = NavGeometryShape::Disc;
-    disc->radius = kArenaRadius;
-    return floor;
+inline GameObject* AddFloor(Scene& scene, GameObject& parent, glm::vec3 position = glm::vec3(0.0f)) {
+  GameObject* floor = scene.CreateGameObject("Floor");
+  floor->transform().SetParent(&parent.transform());
+  floor->transform().SetPosition(position);
+  auto* disc = floor->AddComponent<NavMeshGeometry>();
+  disc->shape = NavGeometryShape::Disc;
+  disc->radius = kArenaRadius;
+  return floor;
 }
 
 /// The centre box (CentreBox()) as a solid obstacle under `parent`.
-inline GameObject* AddCentreBox(Scene& scene, GameObject& parent)
-{
-    GameObject* object = scene.CreateGameObject("Box");
-    object->transform().SetParent(&parent.transform());
-    object->transform().SetPosition(CentreBox().center);
-    auto* box = object->AddComponent<NavMeshGeometry>();
-    box->shape = NavGeometryShape::Box;
-    box->size = 2.0f * CentreBox().halfExtents;
-    box->walkable = false;
-    return object;
+inline GameObject* AddCentreBox(Scene& scene, GameObject& parent) {
+  GameObject* object = scene.CreateGameObject("Box");
+  object->transform().SetParent(&parent.transform());
+  object->transform().SetPosition(CentreBox().center);
+  auto* box = object->AddComponent<NavMeshGeometry>();
+  box->shape = NavGeometryShape::Box;
+  box->size = 2.0f * CentreBox().halfExtents;
+  box->walkable = false;
+  return object;
 }
 
 class NavSceneTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        RegisterCoreTypes();
-        RegisterNavigationTypes();
-    }
+ protected:
+  static void SetUpTestSuite() {
+    RegisterCoreTypes();
+    RegisterNavigationTypes();
+  }
 
-    /// An "Arena" root with a surface over the floor disc and the centre box, built unless asked.
-    NavMeshSurface* MakeArena(bool build = true)
-    {
-        GameObject* arena = scene.CreateGameObject("Arena");
-        auto* surface = arena->AddComponent<NavMeshSurface>();
-        AddFloor(scene, *arena);
-        AddCentreBox(scene, *arena);
-        if (build) {
-            EXPECT_EQ(surface->BuildNavMesh(), NavBuildStatus::Ok);
-        }
-        return surface;
+  /// An "Arena" root with a surface over the floor disc and the centre box, built unless asked.
+  NavMeshSurface* MakeArena(bool build = true) {
+    GameObject* arena = scene.CreateGameObject("Arena");
+    auto* surface = arena->AddComponent<NavMeshSurface>();
+    AddFloor(scene, *arena);
+    AddCentreBox(scene, *arena);
+    if (build) {
+      EXPECT_EQ(surface->BuildNavMesh(), NavBuildStatus::Ok);
     }
+    return surface;
+  }
 
-    /// A root object at `position` with an agent of `speed` m/s.
-    NavMeshAgent* MakeAgent(glm::vec3 position, float speed = 3.5f, const std::string& name = "Agent")
-    {
-        GameObject* object = scene.CreateGameObject(name);
-        object->transform().SetPosition(position);
-        auto* agent = object->AddComponent<NavMeshAgent>();
-        agent->SetSpeed(speed);
-        return agent;
+  /// A root object at `position` with an agent of `speed` m/s.
+  NavMeshAgent* MakeAgent(glm::vec3 position, float speed = 3.5f, const std::string& name = "Agent") {
+    GameObject* object = scene.CreateGameObject(name);
+    object->transform().SetPosition(position);
+    auto* agent = object->AddComponent<NavMeshAgent>();
+    agent->SetSpeed(speed);
+    return agent;
+  }
+
+  /// Runs frames of kFrame until `done` holds or `seconds` of game clock pass; returns the time
+  /// taken, or +infinity. `each` runs after every frame.
+  float RunUntil(
+      const std::function<bool()>& done, float seconds, const std::function<void()>& each = [] {}) {
+    for (float t = 0.0f; t < seconds; t += kFrame) {
+      scene.Tick(kFrame);
+      each();
+      if (done()) return t + kFrame;
     }
+    return std::numeric_limits<float>::infinity();
+  }
 
-    /// Runs frames of kFrame until `done` holds or `seconds` of game clock pass; returns the time
-    /// taken, or +infinity. `each` runs after every frame.
-    float RunUntil(const std::function<bool()>& done, float seconds, const std::function<void()>& each = [] {})
-    {
-        for (float t = 0.0f; t < seconds; t += kFrame) {
-            scene.Tick(kFrame);
-            each();
-            if (done())
-                return t + kFrame;
-        }
-        return std::numeric_limits<float>::infinity();
-    }
+  void Run(float seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
 
-    void Run(float seconds)
-    {
-        RunUntil([] { return false; }, seconds);
-    }
+  static int AgentsIn(const NavMeshSurface& surface) { return surface.crowd() ? surface.crowd()->GetAgentCount() : -1; }
 
-    static int AgentsIn(const NavMeshSurface& surface)
-    {
-        return surface.crowd() ? surface.crowd()->GetAgentCount() : -1;
-    }
-
-    Scene scene;
+  Scene scene;
 };
 
-} // namespace engine::navtest
+}  // namespace engine::navtest

@@ -16,7 +16,6 @@
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/physics/BoxCollider.h"
 
-
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;

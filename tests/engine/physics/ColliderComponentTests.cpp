@@ -31,9 +31,8 @@ TEST_F(PhysicsColliders, CollidersOnChildObjectsBelongToTheParentsRigidbody) {
 
   EXPECT_EQ(left->GetComponent<Collider>()->attachedRigidbody(), rigidbody);
   EXPECT_EQ(right->GetComponent<Collider>()->attachedRigidbody(), rigidbody);
-  EXPECT_NEAR(glm::length(physics().world().GetCenterOfMass(rigidbody->bodyId()) -
-                          glm::vec3(0.0f, 2.0f, 0.0f)),
-              0.0f, 1e-4f)
+  EXPECT_NEAR(glm::length(physics().world().GetCenterOfMass(rigidbody->bodyId()) - glm::vec3(0.0f, 2.0f, 0.0f)), 0.0f,
+              1e-4f)
       << "the mass sits midway between the two boxes";
 
   Steps(100);
@@ -71,11 +70,9 @@ TEST_F(PhysicsColliders, AddingRemovingAndReparentingBodiesReattachesColliders) 
   carrierBody->MovePosition(glm::vec3(12.0f, 0.0f, 0.0f));
   const glm::vec3 before = crate->transform().position();
   Steps(1);
-  EXPECT_NEAR(glm::length(crate->transform().position() - before - glm::vec3(2.0f, 0.0f, 0.0f)),
-              0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(crate->transform().position() - before - glm::vec3(2.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
   engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(crate->transform().position() + glm::vec3(0, 3, 0),
-                                       glm::vec3(0, -1, 0), hit));
+  ASSERT_TRUE(engine::Physics::Raycast(crate->transform().position() + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0), hit));
   EXPECT_EQ(hit.collider.Get(), box);
   EXPECT_EQ(hit.rigidbody.Get(), carrierBody);
 
@@ -101,8 +98,7 @@ struct ShapeCase {
 // Names the case in test listings (instead of dumping its bytes).
 void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
 
-class PhysicsColliderShapes : public PhysicsSceneTest,
-                              public ::testing::WithParamInterface<ShapeCase> {
+class PhysicsColliderShapes : public PhysicsSceneTest, public ::testing::WithParamInterface<ShapeCase> {
  protected:
   // Makes the collider named by the case under a parent with the case's scale.
   Collider* MakeShape(GameObject* parent) {
@@ -144,16 +140,15 @@ TEST_P(PhysicsColliderShapes, ScaleOfTheTransformChainAppliesToTheShape) {
   EXPECT_NEAR(glm::length(collider->bounds().size() - 2.0f * c.expectedSize), 0.0f, 4e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PhysicsColliderShapes,
-    ::testing::Values(ShapeCase{"BoxUnscaled", {1, 1, 1}, {1, 2, 3}},
-                      ShapeCase{"BoxScaledPerAxis", {2, 1, 0.5f}, {2, 2, 1.5f}},
-                      ShapeCase{"SphereTakesTheLargestAxis", {1, 3, 1}, {3, 3, 3}},
-                      ShapeCase{"CapsuleUpright", {1, 1, 1}, {1, 3, 1}},
-                      ShapeCase{"CapsuleUprightScaled", {2, 1, 1}, {2, 3, 2}},
-                      ShapeCase{"CapsuleAlongX", {1, 1, 1}, {3, 1, 1}},
-                      ShapeCase{"CapsuleAlongZScaled", {1, 1, 2}, {1, 1, 6}}),
-    [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsColliderShapes,
+                         ::testing::Values(ShapeCase{"BoxUnscaled", {1, 1, 1}, {1, 2, 3}},
+                                           ShapeCase{"BoxScaledPerAxis", {2, 1, 0.5f}, {2, 2, 1.5f}},
+                                           ShapeCase{"SphereTakesTheLargestAxis", {1, 3, 1}, {3, 3, 3}},
+                                           ShapeCase{"CapsuleUpright", {1, 1, 1}, {1, 3, 1}},
+                                           ShapeCase{"CapsuleUprightScaled", {2, 1, 1}, {2, 3, 2}},
+                                           ShapeCase{"CapsuleAlongX", {1, 1, 1}, {3, 1, 1}},
+                                           ShapeCase{"CapsuleAlongZScaled", {1, 1, 2}, {1, 1, 6}}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsColliders, ALayerChangeOfTheObjectIsPickedUpAtTheNextStep) {
   constexpr int kGhost = 9;

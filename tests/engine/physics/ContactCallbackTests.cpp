@@ -14,11 +14,11 @@
 namespace physics_test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using engine::Collider;
 using engine::GameObject;
 using engine::Rigidbody;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 using PhysicsCallbacks = PhysicsSceneTest;
 
@@ -58,8 +58,7 @@ TEST_F(PhysicsCallbacksWithZone, TriggerEntersOnceStaysAndExitsOnBothObjectsAndT
   EXPECT_THAT(ContactJournal::Take(), IsEmpty());
   WalkTo(0.0f);
   EXPECT_THAT(ContactJournal::Take(),
-              ElementsAre("Zone.TriggerEnter(Hand)", "Hand.TriggerEnter(Zone)",
-                          "Walker.TriggerEnter(Zone)"));
+              ElementsAre("Zone.TriggerEnter(Hand)", "Hand.TriggerEnter(Zone)", "Walker.TriggerEnter(Zone)"));
   WalkTo(0.5f);
   WalkTo(0.6f);
   std::vector<std::string> staying = ContactJournal::Take();
@@ -69,8 +68,7 @@ TEST_F(PhysicsCallbacksWithZone, TriggerEntersOnceStaysAndExitsOnBothObjectsAndT
   EXPECT_EQ(staying.size(), 6u);
   WalkTo(3.0f);
   EXPECT_THAT(ContactJournal::Take(),
-              ElementsAre("Zone.TriggerExit(Hand)", "Hand.TriggerExit(Zone)",
-                          "Walker.TriggerExit(Zone)"));
+              ElementsAre("Zone.TriggerExit(Hand)", "Hand.TriggerExit(Zone)", "Walker.TriggerExit(Zone)"));
   WalkTo(4.0f);
   EXPECT_THAT(ContactJournal::Take(), IsEmpty());
 }
@@ -91,8 +89,7 @@ struct RemovalCase {
 // Names the case in test listings (instead of dumping its bytes).
 void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
 
-class PhysicsCallbacksRemoval : public PhysicsCallbacksWithZone,
-                                public ::testing::WithParamInterface<RemovalCase> {};
+class PhysicsCallbacksRemoval : public PhysicsCallbacksWithZone, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(PhysicsCallbacksRemoval, EndsContactsSilentlyAndDeliversNothingAfterwards) {
   const RemovalCase& c = GetParam();
@@ -106,26 +103,21 @@ TEST_P(PhysicsCallbacksRemoval, EndsContactsSilentlyAndDeliversNothingAfterwards
   c.comesBack(walker);
   Steps(1);
   EXPECT_THAT(ContactJournal::Take(),
-              ElementsAre("Zone.TriggerEnter(Hand)", "Hand.TriggerEnter(Zone)",
-                          "Walker.TriggerEnter(Zone)"))
+              ElementsAre("Zone.TriggerEnter(Hand)", "Hand.TriggerEnter(Zone)", "Walker.TriggerEnter(Zone)"))
       << "back in the zone: the contact starts afresh";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsCallbacksRemoval,
     ::testing::Values(
-        RemovalCase{"DisableTheCollider",
-                    [](Walker& w) { w.hand->GetComponent<Collider>()->SetEnabled(false); },
+        RemovalCase{"DisableTheCollider", [](Walker& w) { w.hand->GetComponent<Collider>()->SetEnabled(false); },
                     [](Walker& w) { w.hand->GetComponent<Collider>()->SetEnabled(true); }},
         RemovalCase{"DeactivateTheObject", [](Walker& w) { w.root->SetActive(false); },
                     [](Walker& w) { w.root->SetActive(true); }},
-        RemovalCase{"DestroyTheColliderObject",
-                    [](Walker& w) { engine::DestroyImmediate(w.hand); }, nullptr},
-        RemovalCase{"DestroyTheWholeWalker",
-                    [](Walker& w) { engine::DestroyImmediate(w.root); }, nullptr},
+        RemovalCase{"DestroyTheColliderObject", [](Walker& w) { engine::DestroyImmediate(w.hand); }, nullptr},
+        RemovalCase{"DestroyTheWholeWalker", [](Walker& w) { engine::DestroyImmediate(w.root); }, nullptr},
         RemovalCase{"DestroyTheColliderComponent",
-                    [](Walker& w) { engine::DestroyImmediate(w.hand->GetComponent<Collider>()); },
-                    nullptr}),
+                    [](Walker& w) { engine::DestroyImmediate(w.hand->GetComponent<Collider>()); }, nullptr}),
     [](const ::testing::TestParamInfo<RemovalCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsCallbacks, CollisionSeenFromEachSideWithNormalsAndRelativeVelocityTowardsIt) {
@@ -177,16 +169,14 @@ struct ReactionCase {
 // Names the case in test listings (instead of dumping its bytes).
 void PrintTo(const ReactionCase& c, std::ostream* out) { *out << c.name; }
 
-class PhysicsCallbacksReactions : public PhysicsSceneTest,
-                                  public ::testing::WithParamInterface<ReactionCase> {};
+class PhysicsCallbacksReactions : public PhysicsSceneTest, public ::testing::WithParamInterface<ReactionCase> {};
 
 TEST_P(PhysicsCallbacksReactions, CallbacksThatDestroyOrDisableThingsAreSafe) {
   const ReactionCase& c = GetParam();
   // Both zones' pairs come before the walker's in the event order (lower ids).
   GameObject* first = MakeBox("First", glm::vec3(0.0f), glm::vec3(2.0f), /*trigger=*/true);
   GameObject* second = MakeBox("Second", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(2.0f), true);
-  first->AddComponent<ContactJournal>()->react = [&c, first](const std::string& callback,
-                                                             Collider& other) {
+  first->AddComponent<ContactJournal>()->react = [&c, first](const std::string& callback, Collider& other) {
     if (callback == "TriggerEnter") c.react(*first, other);
   };
   second->AddComponent<ContactJournal>();
@@ -203,22 +193,21 @@ TEST_P(PhysicsCallbacksReactions, CallbacksThatDestroyOrDisableThingsAreSafe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reactions, PhysicsCallbacksReactions,
-    ::testing::Values(
-        ReactionCase{"DestroyImmediateTheOther",
-                     [](GameObject&, Collider& other) { engine::DestroyImmediate(&other.gameObject()); },
-                     {"First.TriggerEnter(Walker)"}},
-        ReactionCase{"DestroyImmediateItself",
-                     [](GameObject& zone, Collider&) { engine::DestroyImmediate(&zone); },
-                     {"First.TriggerEnter(Walker)", "Second.TriggerEnter(Walker)",
-                      "Walker.TriggerEnter(Second)", "Walker.TriggerEnter(Second)"}},
-        ReactionCase{"DisableTheOthersCollider",
-                     [](GameObject&, Collider& other) { other.SetEnabled(false); },
-                     {"First.TriggerEnter(Walker)"}},
-        ReactionCase{"DestroyTheOtherAtTheEndOfTheFrame",
-                     [](GameObject&, Collider& other) { engine::Destroy(&other.gameObject()); },
-                     {"First.TriggerEnter(Walker)", "Walker.TriggerEnter(First)",
-                      "Walker.TriggerEnter(First)", "Second.TriggerEnter(Walker)",
-                      "Walker.TriggerEnter(Second)", "Walker.TriggerEnter(Second)"}}),
+    ::testing::Values(ReactionCase{"DestroyImmediateTheOther",
+                                   [](GameObject&, Collider& other) { engine::DestroyImmediate(&other.gameObject()); },
+                                   {"First.TriggerEnter(Walker)"}},
+                      ReactionCase{"DestroyImmediateItself",
+                                   [](GameObject& zone, Collider&) { engine::DestroyImmediate(&zone); },
+                                   {"First.TriggerEnter(Walker)", "Second.TriggerEnter(Walker)",
+                                    "Walker.TriggerEnter(Second)", "Walker.TriggerEnter(Second)"}},
+                      ReactionCase{"DisableTheOthersCollider",
+                                   [](GameObject&, Collider& other) { other.SetEnabled(false); },
+                                   {"First.TriggerEnter(Walker)"}},
+                      ReactionCase{"DestroyTheOtherAtTheEndOfTheFrame",
+                                   [](GameObject&, Collider& other) { engine::Destroy(&other.gameObject()); },
+                                   {"First.TriggerEnter(Walker)", "Walker.TriggerEnter(First)",
+                                    "Walker.TriggerEnter(First)", "Second.TriggerEnter(Walker)",
+                                    "Walker.TriggerEnter(Second)", "Walker.TriggerEnter(Second)"}}),
     [](const ::testing::TestParamInfo<ReactionCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -69,11 +69,9 @@ TEST(PhysicsBody, ForceModesChangeVelocityByTheFormula) {
 
     const glm::vec3 before = c.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
     if (c.torque) {
-      c.relative ? world.AddRelativeTorque(body, c.amount, c.mode)
-                 : world.AddTorque(body, c.amount, c.mode);
+      c.relative ? world.AddRelativeTorque(body, c.amount, c.mode) : world.AddTorque(body, c.amount, c.mode);
     } else {
-      c.relative ? world.AddRelativeForce(body, c.amount, c.mode)
-                 : world.AddForce(body, c.amount, c.mode);
+      c.relative ? world.AddRelativeForce(body, c.amount, c.mode) : world.AddForce(body, c.amount, c.mode);
     }
     world.Step(kStep);
     const glm::vec3 after = c.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
@@ -161,15 +159,13 @@ TEST(PhysicsBody, GravityFlagAndFrozenAxes) {
   const BodyId falling = AddBody(world, glm::vec3(5.0f, 2.0f, 0.0f));
   AddCollider(world, falling, ColliderShape::Sphere(0.5f), glm::vec3(0.0f));
   BodyOptions upright;
-  upright.constraints = RigidbodyConstraints::FreezeRotationX |
-                        RigidbodyConstraints::FreezeRotationZ |
+  upright.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ |
                         RigidbodyConstraints::FreezePositionY;
   const BodyId fighter = AddBody(world, glm::vec3(0.0f, 2.0f, 5.0f), upright);
   AddCollider(world, fighter, ColliderShape::Capsule(0.4f, 1.8f), glm::vec3(0.0f));
 
   // An off-centre shove that would tip, spin and lift a free body.
-  world.AddForceAtPosition(fighter, glm::vec3(3.0f, 4.0f, 2.0f), glm::vec3(0.1f, 2.7f, 5.2f),
-                           ForceMode::Impulse);
+  world.AddForceAtPosition(fighter, glm::vec3(3.0f, 4.0f, 2.0f), glm::vec3(0.1f, 2.7f, 5.2f), ForceMode::Impulse);
   StepFor(world, 10);
 
   ExpectNear(world.GetBodyPose(still).position, glm::vec3(-5.0f, 2.0f, 0.0f), 1e-6f);
@@ -203,12 +199,10 @@ TEST(PhysicsBody, CentreOfMassFollowsTheCollidersByVolume) {
   EXPECT_NEAR(std::abs(glm::dot(pose.rotation, AboutY(90.0f))), 1.0f, 1e-5f);
 
   // Pushing through the centre of mass does not turn it; pushing at the frame origin does.
-  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetCenterOfMass(body),
-                           ForceMode::Impulse);
+  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetCenterOfMass(body), ForceMode::Impulse);
   world.Step(kStep);
   EXPECT_LT(glm::length(world.GetAngularVelocity(body)), 1e-4f);
-  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetBodyPose(body).position,
-                           ForceMode::Impulse);
+  world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetBodyPose(body).position, ForceMode::Impulse);
   world.Step(kStep);
   EXPECT_GT(glm::length(world.GetAngularVelocity(body)), 0.1f);
 
@@ -266,8 +260,7 @@ TEST(PhysicsBody, DestroyedBodyLeavesItsCollidersStaticWhereTheyStood) {
   options.gravity = false;
   options.rotation = AboutY(90.0f);
   const BodyId body = AddBody(world, glm::vec3(5.0f, 0.0f, 0.0f), options);
-  const ColliderId part =
-      AddCollider(world, body, ColliderShape::Box(glm::vec3(0.5f)), glm::vec3(1.0f, 0.0f, 0.0f));
+  const ColliderId part = AddCollider(world, body, ColliderShape::Box(glm::vec3(0.5f)), glm::vec3(1.0f, 0.0f, 0.0f));
   world.DestroyBody(body);
 
   EXPECT_FALSE(world.BodyExists(body));

@@ -25,7 +25,7 @@
 namespace physics_test {
 
 inline constexpr float kFixedStep = 0.02f;  // the game's physics step [Units: seconds]
-inline constexpr float kGravity = 9.81f;     // [Units: m/s^2]
+inline constexpr float kGravity = 9.81f;    // [Units: m/s^2]
 
 /// Appends "<own object>.<Callback>(<other collider's object>)" to the shared journal for every
 /// contact callback. `react` (when set) runs after the entry is written, with the callback's
@@ -76,8 +76,7 @@ class PhysicsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override { ContactJournal::Take(); }
 
-  engine::GameObject* Make(const std::string& name, glm::vec3 position,
-                           engine::GameObject* parent = nullptr) {
+  engine::GameObject* Make(const std::string& name, glm::vec3 position, engine::GameObject* parent = nullptr) {
     engine::GameObject* object = scene.CreateGameObject(name);
     if (parent != nullptr) object->transform().SetParent(&parent->transform(), false);
     object->transform().SetLocalPosition(position);
@@ -85,8 +84,8 @@ class PhysicsSceneTest : public ::testing::Test {
   }
 
   /// An object with a box collider (static unless a Rigidbody is added).
-  engine::GameObject* MakeBox(const std::string& name, glm::vec3 position, glm::vec3 size,
-                              bool trigger = false, engine::GameObject* parent = nullptr) {
+  engine::GameObject* MakeBox(const std::string& name, glm::vec3 position, glm::vec3 size, bool trigger = false,
+                              engine::GameObject* parent = nullptr) {
     engine::GameObject* object = Make(name, position, parent);
     auto* box = object->AddComponent<engine::BoxCollider>();
     box->SetSize(size);
@@ -118,8 +117,6 @@ class PhysicsSceneTest : public ::testing::Test {
   engine::Scene scene;
 };
 
-inline glm::quat AboutY(float degrees) {
-  return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
-}
+inline glm::quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
 
 }  // namespace physics_test

@@ -24,8 +24,7 @@ TEST(PhysicsContacts, TriggerReportsEnterOnceStayWhileOverlappingThenExit) {
   const BodyId walker = AddBody(world, glm::vec3(-3.0f, 0.0f, 0.0f), kinematic);
   ColliderOptions ball;
   ball.user = 9;
-  const ColliderId sphere =
-      AddCollider(world, walker, ColliderShape::Sphere(0.25f), glm::vec3(0.0f), ball);
+  const ColliderId sphere = AddCollider(world, walker, ColliderShape::Sphere(0.25f), glm::vec3(0.0f), ball);
 
   // Walk through the box at 0.1 m per step, remembering where the walker was at each event.
   struct Seen {
@@ -67,8 +66,8 @@ TEST(PhysicsContacts, TriggerReportsEnterOnceStayWhileOverlappingThenExit) {
 TEST(PhysicsContacts, TriggerPairsNeedABody) {
   struct Case {
     const char* name;
-    bool triggerOnBody;    // the trigger sits on a kinematic body rather than being static
-    bool otherOnBody;      // the box it overlaps sits on a kinematic body
+    bool triggerOnBody;  // the trigger sits on a kinematic body rather than being static
+    bool otherOnBody;    // the box it overlaps sits on a kinematic body
     bool expectEvents;
   };
   const Case cases[] = {
@@ -86,8 +85,7 @@ TEST(PhysicsContacts, TriggerPairsNeedABody) {
     zone.trigger = true;
     const BodyId triggerBody = c.triggerOnBody ? AddBody(world, glm::vec3(0.0f), kinematic) : BodyId{};
     AddCollider(world, triggerBody, ColliderShape::Sphere(1.0f), glm::vec3(0.0f), zone);
-    const BodyId boxBody =
-        c.otherOnBody ? AddBody(world, glm::vec3(0.5f, 0.0f, 0.0f), kinematic) : BodyId{};
+    const BodyId boxBody = c.otherOnBody ? AddBody(world, glm::vec3(0.5f, 0.0f, 0.0f), kinematic) : BodyId{};
     AddCollider(world, boxBody, ColliderShape::Box(glm::vec3(1.0f)),
                 c.otherOnBody ? glm::vec3(0.0f) : glm::vec3(0.5f, 0.0f, 0.0f));
     EventLog log;
@@ -102,8 +100,7 @@ TEST(PhysicsContacts, CollisionEventsCarryContactsAndRelativeVelocity) {
   PhysicsWorld world;
   const ColliderId floor = AddFloor(world);
   const BodyId box = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f));  // 0.5 m above the floor
-  const ColliderId boxCollider =
-      AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
+  const ColliderId boxCollider = AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
   EventLog log;
   log.Run(world, 100);
 
@@ -147,8 +144,7 @@ TEST(PhysicsContacts, LayerMatrixStopsTwoLayersColliding) {
     world.SetLayerCollisionMatrix(matrix);
     AddFloor(world, ColliderOptions{.layer = kGround});
     const BodyId box = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f));
-    AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f),
-                ColliderOptions{.layer = kCrates});
+    AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f), ColliderOptions{.layer = kCrates});
     EventLog log;
     log.Run(world, 50);
     if (collide) {
@@ -165,8 +161,8 @@ TEST(PhysicsContacts, ChangingTheMatrixOrALayerEndsContactsWithExit) {
   PhysicsWorld world;
   const ColliderId floor = AddFloor(world, ColliderOptions{.layer = 1});
   const BodyId box = AddBody(world, glm::vec3(0.0f, 0.5f, 0.0f));
-  const ColliderId crate = AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)),
-                                       glm::vec3(0.0f), ColliderOptions{.layer = 2});
+  const ColliderId crate =
+      AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f), ColliderOptions{.layer = 2});
   EventLog log;
   log.Run(world, 20);
   ASSERT_EQ(log.Count(ContactPhase::Enter, false), 1);
@@ -206,8 +202,7 @@ TEST(PhysicsContacts, ColliderRemovedMidContactIsNeverNamedAgain) {
     const ColliderId zone =
         AddStaticBox(world, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(3.0f), ColliderOptions{.trigger = true});
     const BodyId box = AddBody(world, glm::vec3(0.0f, 0.5f, 0.0f));
-    const ColliderId crate =
-        AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
+    const ColliderId crate = AddCollider(world, box, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
     EventLog log;
     log.Run(world, 150);  // 3 s: long enough for the crate to fall asleep
     ASSERT_TRUE(world.IsSleeping(box));
@@ -217,9 +212,15 @@ TEST(PhysicsContacts, ColliderRemovedMidContactIsNeverNamedAgain) {
 
     const ColliderId removed = c.removal == Removal::DestroyFloor ? floor : crate;
     switch (c.removal) {
-      case Removal::DestroyCrate: world.DestroyCollider(crate); break;
-      case Removal::DisableCrate: world.SetColliderEnabled(crate, false); break;
-      case Removal::DestroyFloor: world.DestroyCollider(floor); break;
+      case Removal::DestroyCrate:
+        world.DestroyCollider(crate);
+        break;
+      case Removal::DisableCrate:
+        world.SetColliderEnabled(crate, false);
+        break;
+      case Removal::DestroyFloor:
+        world.DestroyCollider(floor);
+        break;
     }
     const int cut = log.steps + 1;
     log.Run(world, 30);
@@ -256,11 +257,11 @@ TEST(PhysicsContacts, CompoundPartsAreReportedAndFilteredOneByOne) {
   BodyOptions options;
   options.constraints = RigidbodyConstraints::FreezeRotation;
   const BodyId body = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f), options);
-  const ColliderId left = AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)),
-                                      glm::vec3(-1.0f, 0.0f, 0.0f), ColliderOptions{.layer = 1});
+  const ColliderId left = AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(-1.0f, 0.0f, 0.0f),
+                                      ColliderOptions{.layer = 1});
   // The right box hangs lower: if it met the floor, the body would rest higher.
-  const ColliderId right = AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)),
-                                       glm::vec3(1.0f, -0.4f, 0.0f), ColliderOptions{.layer = 2});
+  const ColliderId right = AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(1.0f, -0.4f, 0.0f),
+                                       ColliderOptions{.layer = 2});
   EventLog log;
   log.Run(world, 60);
 

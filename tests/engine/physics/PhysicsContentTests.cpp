@@ -74,8 +74,8 @@ TEST_F(PhysicsContent, AFighterTemplateWrittenAsContentLoadsAndWorks) {
   EXPECT_EQ(body->mass(), 70.0f);
   EXPECT_EQ(body->drag(), 0.5f);
   EXPECT_EQ(body->angularDrag(), 0.2f);
-  EXPECT_EQ(body->constraints(), engine::RigidbodyConstraints::FreezeRotationX |
-                                     engine::RigidbodyConstraints::FreezeRotationZ);
+  EXPECT_EQ(body->constraints(),
+            engine::RigidbodyConstraints::FreezeRotationX | engine::RigidbodyConstraints::FreezeRotationZ);
   auto* capsule = copy->GetComponent<engine::CapsuleCollider>();
   EXPECT_EQ(capsule->center(), glm::vec3(0.0f, 0.9f, 0.0f));
   EXPECT_EQ(capsule->attachedRigidbody(), body);
@@ -112,8 +112,7 @@ TEST_F(PhysicsContent, AFighterTemplateWrittenAsContentLoadsAndWorks) {
   MakeFloor();
   Steps(50);
   EXPECT_NEAR(copy->transform().position().y, 0.25f, 0.03f);
-  EXPECT_NEAR(glm::length(bone->GetComponent<Rigidbody>()->position() - bone->transform().position()),
-              0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(bone->GetComponent<Rigidbody>()->position() - bone->transform().position()), 0.0f, 1e-4f);
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ struct Arm {
     limb = AddBody(world, glm::vec3(0.0f));
     ColliderOptions alongX;
     alongX.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
-    AddCollider(world, limb, ColliderShape::Capsule(0.1f, 1.0f), glm::vec3(0.6f, 0.0f, 0.0f),
-                alongX);
+    AddCollider(world, limb, ColliderShape::Capsule(0.1f, 1.0f), glm::vec3(0.6f, 0.0f, 0.0f), alongX);
   }
   // Where the limb points, as an angle about Z from +X, read from its pose. [degrees]
   float SwingFromPose() const {

@@ -22,8 +22,7 @@ TEST_F(PhysicsNavGeometry, StandingCollidersBelowASurfaceBuildItsMesh) {
   GameObject* arena = Make("Arena", glm::vec3(0.0f));
   auto* surface = arena->AddComponent<engine::NavMeshSurface>();
   MakeBox("Floor", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(20.0f, 1.0f, 20.0f), false, arena);
-  GameObject* pillar = MakeBox("Pillar", glm::vec3(4.0f, 1.5f, 0.0f), glm::vec3(2.0f, 3.0f, 2.0f),
-                               false, arena);
+  GameObject* pillar = MakeBox("Pillar", glm::vec3(4.0f, 1.5f, 0.0f), glm::vec3(2.0f, 3.0f, 2.0f), false, arena);
   pillar->transform().SetLocalRotation(AboutY(30.0f));
   // None of these stand: a trigger, a ball on a moving body, a disabled collider.
   MakeBox("Zone", glm::vec3(-4.0f, 1.0f, 0.0f), glm::vec3(2.0f), /*trigger=*/true, arena);
@@ -39,12 +38,10 @@ TEST_F(PhysicsNavGeometry, StandingCollidersBelowASurfaceBuildItsMesh) {
   capsule->SetHeight(4.0f);
   capsule->SetDirection(engine::CapsuleDirection::X);
   post->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
-  GameObject* plank = MakeBox("Plank", glm::vec3(-6.0f, 0.5f, -6.0f), glm::vec3(1.0f, 0.1f, 3.0f),
-                              false, arena);
+  GameObject* plank = MakeBox("Plank", glm::vec3(-6.0f, 0.5f, -6.0f), glm::vec3(1.0f, 0.1f, 3.0f), false, arena);
   plank->transform().SetLocalEulerAngles(glm::vec3(20.0f, 0.0f, 0.0f));
   GameObject* rampObject = Make("Ramp", glm::vec3(6.0f, 0.0f, 6.0f), arena);
-  rampObject->AddComponent<engine::MeshCollider>()->SetMesh(
-      {{0, 0, 0}, {2, 0, 0}, {0, 1, 2}}, {0, 2, 1});
+  rampObject->AddComponent<engine::MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 1, 2}}, {0, 2, 1});
 
   const engine::NavMeshSource source = surface->CollectSources();
   ASSERT_EQ(source.obstacleBoxes.size(), 3u) << "floor, pillar, post";

@@ -18,10 +18,10 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
   PhysicsWorld world;
   const ColliderId zone = AddStaticBox(world, glm::vec3(1.5f, 0.0f, 0.0f), glm::vec3(1.0f),
                                        ColliderOptions{.layer = 5, .trigger = true, .user = 1});
-  const ColliderId near = AddStaticBox(world, glm::vec3(3.0f, 0.0f, 0.0f), glm::vec3(1.0f),
-                                       ColliderOptions{.layer = 5, .user = 2});
-  const ColliderId far = AddStaticBox(world, glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(1.0f),
-                                      ColliderOptions{.layer = 6, .user = 3});
+  const ColliderId near =
+      AddStaticBox(world, glm::vec3(3.0f, 0.0f, 0.0f), glm::vec3(1.0f), ColliderOptions{.layer = 5, .user = 2});
+  const ColliderId far =
+      AddStaticBox(world, glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(1.0f), ColliderOptions{.layer = 6, .user = 3});
   struct Case {
     const char* name;
     std::uint32_t mask;
@@ -40,8 +40,7 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto hit = world.Raycast(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance,
-                                   c.mask, c.triggers);
+    const auto hit = world.Raycast(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance, c.mask, c.triggers);
     if (!c.expected) {
       EXPECT_FALSE(hit.has_value());
       continue;
@@ -54,8 +53,7 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
     ExpectNear(hit->normal, glm::vec3(-1.0f, 0.0f, 0.0f), 0.01f);
   }
 
-  const std::vector<RayHit> all =
-      world.RaycastAll(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
+  const std::vector<RayHit> all = world.RaycastAll(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].collider, zone);
   EXPECT_EQ(all[1].collider, near);
@@ -67,10 +65,10 @@ TEST(PhysicsQueries, RaycastNamesTheBodyPartItHits) {
   BodyOptions floating;
   floating.gravity = false;
   const BodyId body = AddBody(world, glm::vec3(0.0f, 0.0f, 5.0f), floating);
-  const ColliderId chest = AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)),
-                                       glm::vec3(0.0f), ColliderOptions{.layer = 2});
-  const ColliderId head = AddCollider(world, body, ColliderShape::Sphere(0.3f),
-                                      glm::vec3(0.0f, 1.0f, 0.0f), ColliderOptions{.layer = 3});
+  const ColliderId chest =
+      AddCollider(world, body, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f), ColliderOptions{.layer = 2});
+  const ColliderId head =
+      AddCollider(world, body, ColliderShape::Sphere(0.3f), glm::vec3(0.0f, 1.0f, 0.0f), ColliderOptions{.layer = 3});
 
   const auto atHead = world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1), 20.0f);
   ASSERT_TRUE(atHead.has_value());
@@ -112,13 +110,11 @@ TEST(PhysicsQueries, OverlapSphereReturnsWhatLiesWithinReach) {
   inside.push_back(AddStaticBox(world, {0, 2.4f, 0}, glm::vec3(1.0f)));
   outside.push_back(AddStaticBox(world, {0, -2.6f, 0}, glm::vec3(1.0f)));
   // Turned 45 degrees, the box at 2.6 reaches in with an edge (at 2.6 - 0.71).
-  inside.push_back(AddStaticBox(world, {0, 0, 2.6f}, glm::vec3(1.0f),
-                                ColliderOptions{.rotation = AboutY(45.0f)}));
+  inside.push_back(AddStaticBox(world, {0, 0, 2.6f}, glm::vec3(1.0f), ColliderOptions{.rotation = AboutY(45.0f)}));
   inside.push_back(AddCollider(world, none, ColliderShape::Capsule(0.25f, 2.0f), {-2.2f, 0, 0}));
   // Its bounding box reaches into the sphere but the capsule itself does not.
   outside.push_back(AddCollider(world, none, ColliderShape::Capsule(0.25f, 2.0f), {1.5f, 2.5f, 0}));
-  const ColliderId trigger = AddStaticBox(world, {0, 0, -2.4f}, glm::vec3(1.0f),
-                                          ColliderOptions{.trigger = true});
+  const ColliderId trigger = AddStaticBox(world, {0, 0, -2.4f}, glm::vec3(1.0f), ColliderOptions{.trigger = true});
   inside.push_back(trigger);
   BodyOptions floating;
   floating.gravity = false;
@@ -133,8 +129,8 @@ TEST(PhysicsQueries, OverlapSphereReturnsWhatLiesWithinReach) {
   };
   inside.push_back(AddCollider(world, none, ColliderShape::Mesh(quad(-1.9f)), glm::vec3(0.0f)));
   outside.push_back(AddCollider(world, none, ColliderShape::Mesh(quad(-2.1f)), glm::vec3(0.0f)));
-  const ColliderId masked = AddCollider(world, none, ColliderShape::Sphere(0.2f), {1.0f, 0, 0},
-                                        ColliderOptions{.layer = 4});
+  const ColliderId masked =
+      AddCollider(world, none, ColliderShape::Sphere(0.2f), {1.0f, 0, 0}, ColliderOptions{.layer = 4});
 
   std::sort(inside.begin(), inside.end());
   std::vector<ColliderId> expected = inside;
@@ -152,23 +148,20 @@ TEST(PhysicsQueries, OverlapSphereReturnsWhatLiesWithinReach) {
 TEST(PhysicsQueries, ClosestPointOnBoundsClampsToTheWorldBox) {
   PhysicsWorld world;
   // A 2 m cube turned 45 degrees: its world box reaches sqrt(2) m either side on X and Z.
-  const ColliderId box = AddStaticBox(world, glm::vec3(5.0f, 0.0f, 0.0f), glm::vec3(2.0f),
-                                      ColliderOptions{.rotation = AboutY(45.0f)});
+  const ColliderId box =
+      AddStaticBox(world, glm::vec3(5.0f, 0.0f, 0.0f), glm::vec3(2.0f), ColliderOptions{.rotation = AboutY(45.0f)});
   const float reach = std::sqrt(2.0f);
-  ExpectNear(world.ClosestPointOnBounds(box, glm::vec3(0.0f, 3.0f, 0.0f)),
-             glm::vec3(5.0f - reach, 1.0f, 0.0f), 1e-4f);
-  ExpectNear(world.ClosestPointOnBounds(box, glm::vec3(5.5f, 0.2f, -0.3f)),
-             glm::vec3(5.5f, 0.2f, -0.3f), 1e-6f);  // inside: the point itself
+  ExpectNear(world.ClosestPointOnBounds(box, glm::vec3(0.0f, 3.0f, 0.0f)), glm::vec3(5.0f - reach, 1.0f, 0.0f), 1e-4f);
+  ExpectNear(world.ClosestPointOnBounds(box, glm::vec3(5.5f, 0.2f, -0.3f)), glm::vec3(5.5f, 0.2f, -0.3f),
+             1e-6f);  // inside: the point itself
 
   // A ball on a moving body: the bounds follow it.
   BodyOptions floating;
   floating.gravity = false;
   const BodyId body = AddBody(world, glm::vec3(0.0f), floating);
-  const ColliderId ball =
-      AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(0.0f, 1.0f, 0.0f));
+  const ColliderId ball = AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(0.0f, 1.0f, 0.0f));
   world.SetBodyPose(body, Pose{glm::vec3(0.0f, 0.0f, 10.0f), glm::quat(1, 0, 0, 0)});
-  ExpectNear(world.ClosestPointOnBounds(ball, glm::vec3(0.0f)), glm::vec3(0.0f, 0.5f, 9.5f),
-             1e-4f);
+  ExpectNear(world.ClosestPointOnBounds(ball, glm::vec3(0.0f)), glm::vec3(0.0f, 0.5f, 9.5f), 1e-4f);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -21,9 +21,7 @@ inline void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-inline glm::quat AboutY(float degrees) {
-  return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
-}
+inline glm::quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
 
 struct BodyOptions {
   float mass = 1.0f;
@@ -55,8 +53,8 @@ struct ColliderOptions {
 };
 
 // `position` is in the world for a static collider (body none), relative to the body otherwise.
-inline ColliderId AddCollider(PhysicsWorld& world, BodyId body, const ColliderShape& shape,
-                              glm::vec3 position, const ColliderOptions& options = {}) {
+inline ColliderId AddCollider(PhysicsWorld& world, BodyId body, const ColliderShape& shape, glm::vec3 position,
+                              const ColliderOptions& options = {}) {
   ColliderDesc desc;
   desc.shape = shape;
   desc.body = body;

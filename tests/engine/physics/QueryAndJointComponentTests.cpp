@@ -18,13 +18,13 @@
 namespace physics_test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAre;
 using engine::Collider;
 using engine::GameObject;
 using engine::Physics;
 using engine::RaycastHit;
 using engine::Rigidbody;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 using PhysicsComponentQueries = PhysicsSceneTest;
 
@@ -48,18 +48,15 @@ TEST_F(PhysicsComponentQueries, RaycastSkipsMaskedLayersAndNamesTheComponentsHit
   EXPECT_NEAR(hit.point.z, 2.5f, 1e-4f);
   EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
 
-  ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, 100.0f,
-                               ~engine::LayerBit(kWall)));
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, 100.0f, ~engine::LayerBit(kWall)));
   EXPECT_EQ(hit.collider.Get(), crate->GetComponent<Collider>());
   EXPECT_EQ(hit.rigidbody.Get(), crateBody);
   EXPECT_EQ(hit.transform(), &crate->transform());
   EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 
-  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 5.0f,
-                                ~engine::LayerBit(kWall)))
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 5.0f, ~engine::LayerBit(kWall)))
       << "the crate is beyond reach";
-  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f,
-                                engine::LayerBit(3)));
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f, engine::LayerBit(3)));
 
   const std::vector<RaycastHit> all = Physics::RaycastAll(glm::vec3(0.0f), glm::vec3(0, 0, 1));
   ASSERT_EQ(all.size(), 2u);
@@ -100,9 +97,8 @@ TEST_F(PhysicsComponentQueries, OverlapSphereReturnsWhatLiesWithinReach) {
 TEST_F(PhysicsComponentQueries, ClosestPointOnBoundsFollowsTheColliderAndItsStaticMoves) {
   GameObject* crate = MakeBox("Crate", glm::vec3(5.0f, 0.0f, 0.0f), glm::vec3(2.0f));
   Collider* box = crate->GetComponent<Collider>();
-  EXPECT_NEAR(glm::length(box->ClosestPointOnBounds(glm::vec3(0.0f, 3.0f, 0.0f)) -
-                          glm::vec3(4.0f, 1.0f, 0.0f)),
-              0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(box->ClosestPointOnBounds(glm::vec3(0.0f, 3.0f, 0.0f)) - glm::vec3(4.0f, 1.0f, 0.0f)), 0.0f,
+              1e-4f);
   EXPECT_EQ(box->ClosestPointOnBounds(glm::vec3(5.5f, 0.2f, 0.1f)), glm::vec3(5.5f, 0.2f, 0.1f));
   // A static collider moved by code reports where it is now, also while disabled.
   crate->transform().SetPosition(glm::vec3(-5.0f, 0.0f, 0.0f));
@@ -177,8 +173,7 @@ TEST_F(PhysicsJointComponents, AnInstantiatedTemplateWithBodiesAndJointsHangsTog
     GameObject* arm = copy->FindDescendant("Arm");
     GameObject* hand = copy->FindDescendant("Hand");
     // Without joints they would have fallen 4.9 m; with them the limbs stay linked.
-    EXPECT_NEAR(glm::length(arm->transform().TransformPoint(glm::vec3(0.0f, 0.5f, 0.0f)) - top),
-                0.5f, 0.05f)
+    EXPECT_NEAR(glm::length(arm->transform().TransformPoint(glm::vec3(0.0f, 0.5f, 0.0f)) - top), 0.5f, 0.05f)
         << copy->name();
     EXPECT_NEAR(glm::length(hand->transform().TransformPoint(glm::vec3(0.0f, 0.5f, 0.0f)) -
                             arm->transform().TransformPoint(glm::vec3(0.0f, -0.5f, 0.0f))),

@@ -50,8 +50,7 @@ struct ForceCase {
 // Names the case in test listings (instead of dumping its bytes).
 void PrintTo(const ForceCase& c, std::ostream* out) { *out << c.name; }
 
-class PhysicsRigidbodyForces : public PhysicsSceneTest,
-                               public ::testing::WithParamInterface<ForceCase> {};
+class PhysicsRigidbodyForces : public PhysicsSceneTest, public ::testing::WithParamInterface<ForceCase> {};
 
 // A 70 kg body: AddForce from FixedUpdate acts in that same step, by the formulas of ForceMode.
 TEST_P(PhysicsRigidbodyForces, ChangeTheVelocityAsTheModeSays) {
@@ -76,15 +75,14 @@ TEST_P(PhysicsRigidbodyForces, ChangeTheVelocityAsTheModeSays) {
   EXPECT_NEAR(seenAtOnce, c.immediate ? c.expectedChange : 0.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PhysicsRigidbodyForces,
-    ::testing::Values(
-        // The jump: 200000 N over 0.02 s on 70 kg is 200000 * 0.02 / 70 m/s.
-        ForceCase{"Force", ForceMode::Force, 200000.0f, 200000.0f * 0.02f / 70.0f, false},
-        ForceCase{"Impulse", ForceMode::Impulse, 700.0f, 10.0f, true},
-        ForceCase{"Acceleration", ForceMode::Acceleration, 30.0f, 30.0f * 0.02f, false},
-        ForceCase{"VelocityChange", ForceMode::VelocityChange, 2.0f, 2.0f, true}),
-    [](const ::testing::TestParamInfo<ForceCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, PhysicsRigidbodyForces,
+                         ::testing::Values(
+                             // The jump: 200000 N over 0.02 s on 70 kg is 200000 * 0.02 / 70 m/s.
+                             ForceCase{"Force", ForceMode::Force, 200000.0f, 200000.0f * 0.02f / 70.0f, false},
+                             ForceCase{"Impulse", ForceMode::Impulse, 700.0f, 10.0f, true},
+                             ForceCase{"Acceleration", ForceMode::Acceleration, 30.0f, 30.0f * 0.02f, false},
+                             ForceCase{"VelocityChange", ForceMode::VelocityChange, 2.0f, 2.0f, true}),
+                         [](const ::testing::TestParamInfo<ForceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsRigidbody, KinematicMoveArrivesInOneStepAndWinsOverCodeMovingTheTransform) {
   Rigidbody* mover = MakeBall("Mover", glm::vec3(0.0f), 0.5f, /*kinematic=*/true);
@@ -116,8 +114,8 @@ TEST_F(PhysicsRigidbody, MovingTheTransformByCodeTeleportsTheBodyAndKeepsItsVelo
 
   ball->transform().SetPosition(glm::vec3(10.0f, 1.0f, 0.0f));
   Steps(1);
-  EXPECT_NEAR(glm::length(ball->transform().position() - glm::vec3(10.0f + 5.0f * kFixedStep, 1.0f, 0.0f)),
-              0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(ball->transform().position() - glm::vec3(10.0f + 5.0f * kFixedStep, 1.0f, 0.0f)), 0.0f,
+              1e-4f);
   EXPECT_NEAR(glm::length(ball->velocity() - glm::vec3(5.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
 }
 
@@ -137,8 +135,7 @@ TEST_F(PhysicsRigidbody, KinematicBodyFollowsAParentThatCodeMoves) {
 
 TEST_F(PhysicsRigidbody, ConstraintsAreReflectedAsBoolsAndHoldTheBody) {
   Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f));
-  ball->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
-                       engine::RigidbodyConstraints::FreezeRotationX);
+  ball->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotationX);
   const engine::TypeInfo& type = Rigidbody::StaticType();
   engine::Component& asComponent = *ball;
   int seen = 0;

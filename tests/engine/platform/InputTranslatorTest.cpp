@@ -125,9 +125,9 @@ TEST_F(InputTranslatorTest, KeysMapToTheEngineKeySet) {
     SDL_Scancode code;
     Key key;
   } cases[] = {
-      {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_DOWN, Key::Down},   {SDL_SCANCODE_LEFT, Key::Left},
-      {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_W, Key::W},         {SDL_SCANCODE_A, Key::A},
-      {SDL_SCANCODE_S, Key::S},         {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_DOWN, Key::Down},    {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_W, Key::W},          {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_S, Key::S},         {SDL_SCANCODE_D, Key::D},          {SDL_SCANCODE_ESCAPE, Key::Escape},
       {SDL_SCANCODE_F11, Key::F11},     {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_SPACE, Key::Space},
   };
   for (const auto& c : cases) {

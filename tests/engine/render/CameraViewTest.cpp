@@ -2,8 +2,8 @@
 
 #include "engine/render/CameraView.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ TEST(CameraViewTest, KnownPointsLandWhereExpected) {
       {{0.0f, 0.0f, 5.0f}, {0.5f, 0.5f, 5.0f}},
       {{0.0f, 5.0f, 5.0f}, {0.5f, 1.0f, 5.0f}},
       {{0.0f, -2.5f, 5.0f}, {0.5f, 0.25f, 5.0f}},
-      {{-2.5f, 0.0f, 5.0f}, {1.0f, 0.5f, 5.0f}},  // -X is to the right; aspect 0.5 halves the width
+      {{-2.5f, 0.0f, 5.0f}, {1.0f, 0.5f, 5.0f}},   // -X is to the right; aspect 0.5 halves the width
       {{0.0f, 0.0f, -5.0f}, {0.5f, 0.5f, -5.0f}},  // behind: negative depth
   };
   for (const auto& c : cases) {
@@ -65,7 +65,8 @@ TEST(CameraViewTest, KnownPointsLandWhereExpected) {
 
 TEST(CameraViewTest, ScreenPointRoundTripsThroughTheRay) {
   const CameraView cam = PortraitCamera();
-  const glm::vec3 points[] = {{0, 0, 0}, {2.5f, 0.5f, 3.0f}, {-4.0f, 1.0f, 8.0f}, {1.0f, -0.5f, -2.0f}, {0.0f, 3.0f, 12.0f}};
+  const glm::vec3 points[] = {
+      {0, 0, 0}, {2.5f, 0.5f, 3.0f}, {-4.0f, 1.0f, 8.0f}, {1.0f, -0.5f, -2.0f}, {0.0f, 3.0f, 12.0f}};
   for (const glm::vec3& p : points) {
     const glm::vec3 screen = cam.WorldToScreenPoint(p);
     ASSERT_GT(screen.z, 0.0f);

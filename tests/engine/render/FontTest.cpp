@@ -2,8 +2,8 @@
 
 #include "engine/render/Font.h"
 
-#include <glm/common.hpp>
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontFileTest,
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
                          [](const auto& param) {
                            return std::string(param.param).find("Spartan") != std::string::npos ? "LeagueSpartanOtf"
-                                                                                                 : "DejaVuSansTtf";
+                                                                                                : "DejaVuSansTtf";
                          });
 
 TEST(FontTest, LoadErrorsSayWhatIsWrong) {

@@ -7,8 +7,8 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/Renderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cstdlib>

@@ -38,7 +38,8 @@ TEST(GlesShaderTest, RendererBuildsAndDrawsOnOpenGlEs3) {
   frame.overlay.Add(quad);
   renderer->Render(frame);
   const Image image = renderer->ReadPixels();
-  EXPECT_TRUE(Near(PixelAt(image, {kWidth / 2, kHeight / 2}), {255, 0, 0}, 2)) << Show(PixelAt(image, {kWidth / 2, kHeight / 2})) << " MSAA " << renderer->MsaaSamples();
+  EXPECT_TRUE(Near(PixelAt(image, {kWidth / 2, kHeight / 2}), {255, 0, 0}, 2))
+      << Show(PixelAt(image, {kWidth / 2, kHeight / 2})) << " MSAA " << renderer->MsaaSamples();
   EXPECT_TRUE(Near(PixelAt(image, {10, 10}), {0, 255, 0}, 2));
   EXPECT_TRUE(Near(PixelAt(image, {2, kHeight - 3}), kBackgroundPixel, 2));
 }

@@ -2,8 +2,8 @@
 
 #include "engine/render/MeshFromJson.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -60,13 +60,17 @@ TEST(MeshFromJsonTest, ErrorsNameTheSourcePointerAndProblem) {
       {"[1, 2]", "m.json: (root): the mesh must be a JSON object"},
       {R"({"triangles": [[0,1,2]]})", "m.json: (root): missing \"vertices\""},
       {R"({"vertices": [[0,0,0],[1,0,0]], "triangles": [[0,1,1]]})", "m.json: /vertices: a mesh needs at least 3"},
-      {R"({"vertices": [[0,0,0],[1,0],[0,1,0]], "triangles": [[0,1,2]]})", "m.json: /vertices/1: a vertex is [x, y, z]"},
-      {R"({"vertices": [[0,0,0],[1,0,"a"],[0,1,0]], "triangles": [[0,1,2]]})", "m.json: /vertices/1/2: expected a number"},
+      {R"({"vertices": [[0,0,0],[1,0],[0,1,0]], "triangles": [[0,1,2]]})",
+       "m.json: /vertices/1: a vertex is [x, y, z]"},
+      {R"({"vertices": [[0,0,0],[1,0,"a"],[0,1,0]], "triangles": [[0,1,2]]})",
+       "m.json: /vertices/1/2: expected a number"},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]]})", "m.json: (root): missing \"triangles\""},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2],[0,1,3]]})",
        "m.json: /triangles/1/2: index 3 is out of range (3 vertices)"},
-      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1.5,2]]})", "m.json: /triangles/0/1: a vertex index is a whole number"},
-      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,2,2]]})", "m.json: /triangles/0: the triangle uses the same vertex twice"},
+      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1.5,2]]})",
+       "m.json: /triangles/0/1: a vertex index is a whole number"},
+      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,2,2]]})",
+       "m.json: /triangles/0: the triangle uses the same vertex twice"},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2]], "faceColors": []})",
        "m.json: /faceColors: 0 colours for 1 triangles"},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2]], "faceColors": [[2,0,0]]})",
@@ -75,7 +79,8 @@ TEST(MeshFromJsonTest, ErrorsNameTheSourcePointerAndProblem) {
        "m.json: /faceColors/0: \"#12345z\" is not a hexadecimal colour"},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2]], "facecolors": []})",
        "m.json: /facecolors: unknown key"},
-      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2]], "smooth": 1})", "m.json: /smooth: expected true or false"},
+      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [[0,1,2]], "smooth": 1})",
+       "m.json: /smooth: expected true or false"},
       {R"({"vertices": [[0,0,0],)", "m.json: not valid JSON"},
   };
   for (const auto& c : cases) {

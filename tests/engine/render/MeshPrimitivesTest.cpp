@@ -3,10 +3,10 @@
 
 #include "engine/render/MeshPrimitives.h"
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -61,7 +61,7 @@ std::string ClosedProblem(const Mesh& m) {
 struct PrimitiveCase {
   std::string name;
   std::function<Mesh()> build;
-  glm::vec3 size;      // expected bounds size, centred on the origin
+  glm::vec3 size;  // expected bounds size, centred on the origin
   bool closed;
   double volume;       // exact volume of the ideal shape (0 for open shapes)
   double volumeSlack;  // relative: a faceted shape is a little smaller than the ideal one
@@ -83,7 +83,8 @@ TEST_P(PrimitiveTest, IsWellFormedWithOutwardUnitNormalsAndTheRightSize) {
                     cpos = mesh.positions[mesh.indices[t + 2]];
     const glm::vec3 face = glm::cross(b - a, cpos - a);
     if (glm::length(face) < 1e-8f) continue;
-    const glm::vec3 n = mesh.normals[mesh.indices[t]] + mesh.normals[mesh.indices[t + 1]] + mesh.normals[mesh.indices[t + 2]];
+    const glm::vec3 n =
+        mesh.normals[mesh.indices[t]] + mesh.normals[mesh.indices[t + 1]] + mesh.normals[mesh.indices[t + 2]];
     EXPECT_GT(glm::dot(face, n), 0.0f) << c.name << " triangle " << t / 3;
   }
 
@@ -106,21 +107,46 @@ constexpr double kPi = glm::pi<double>();
 INSTANTIATE_TEST_SUITE_P(
     MeshPrimitives, PrimitiveTest,
     ::testing::Values(
-        PrimitiveCase{"box", [] { return MeshPrimitives::Box({2.0f, 1.0f, 0.5f}); }, {2.0f, 1.0f, 0.5f}, true, 1.0, 1e-6},
-        PrimitiveCase{"sphere", [] { return MeshPrimitives::Sphere(0.5f, 24, 12); }, {1.0f, 1.0f, 1.0f}, true,
-                      4.0 / 3.0 * kPi * 0.125, 0.05},
-        PrimitiveCase{"capsule", [] { return MeshPrimitives::Capsule(0.5f, 3.0f, 24, 6); }, {1.0f, 3.0f, 1.0f}, true,
-                      kPi * 0.25 * 2.0 + 4.0 / 3.0 * kPi * 0.125, 0.05},
-        PrimitiveCase{"short capsule is a sphere", [] { return MeshPrimitives::Capsule(0.5f, 0.2f, 16, 4); },
-                      {1.0f, 1.0f, 1.0f}, true, 4.0 / 3.0 * kPi * 0.125, 0.1},
-        PrimitiveCase{"cylinder", [] { return MeshPrimitives::Cylinder(1.0f, 2.0f, 32); }, {2.0f, 2.0f, 2.0f}, true,
-                      kPi * 2.0, 0.02},
+        PrimitiveCase{"box",
+                      [] {
+                        return MeshPrimitives::Box({2.0f, 1.0f, 0.5f});
+                      },
+                      {2.0f, 1.0f, 0.5f},
+                      true,
+                      1.0,
+                      1e-6},
+        PrimitiveCase{"sphere",
+                      [] { return MeshPrimitives::Sphere(0.5f, 24, 12); },
+                      {1.0f, 1.0f, 1.0f},
+                      true,
+                      4.0 / 3.0 * kPi * 0.125,
+                      0.05},
+        PrimitiveCase{"capsule",
+                      [] { return MeshPrimitives::Capsule(0.5f, 3.0f, 24, 6); },
+                      {1.0f, 3.0f, 1.0f},
+                      true,
+                      kPi * 0.25 * 2.0 + 4.0 / 3.0 * kPi * 0.125,
+                      0.05},
+        PrimitiveCase{"short capsule is a sphere",
+                      [] { return MeshPrimitives::Capsule(0.5f, 0.2f, 16, 4); },
+                      {1.0f, 1.0f, 1.0f},
+                      true,
+                      4.0 / 3.0 * kPi * 0.125,
+                      0.1},
+        PrimitiveCase{"cylinder",
+                      [] { return MeshPrimitives::Cylinder(1.0f, 2.0f, 32); },
+                      {2.0f, 2.0f, 2.0f},
+                      true,
+                      kPi * 2.0,
+                      0.02},
         PrimitiveCase{"cone", [] { return MeshPrimitives::Cone(1.0f, 3.0f, 32); }, {2.0f, 3.0f, 2.0f}, true, kPi, 0.02},
         PrimitiveCase{"disc", [] { return MeshPrimitives::Disc(2.0f, 32); }, {4.0f, 0.0f, 4.0f}, false, 0.0, 0.0},
-        PrimitiveCase{"plane", [] { return MeshPrimitives::Plane(3.0f, 2.0f, 4); }, {3.0f, 0.0f, 2.0f}, false, 0.0, 0.0}),
+        PrimitiveCase{
+            "plane", [] { return MeshPrimitives::Plane(3.0f, 2.0f, 4); }, {3.0f, 0.0f, 2.0f}, false, 0.0, 0.0}),
     [](const auto& param) {
       std::string name = param.param.name;
-      for (char& ch : name) if (ch == ' ') ch = '_';
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
       return name;
     });
 
@@ -143,7 +169,8 @@ TEST(MeshPrimitivesTest, FlatDiscAndPlaneFaceUpWithTheirArea) {
   const Mesh plane = MeshPrimitives::Plane(3.0f, 2.0f, 2);
   for (const Mesh* m : {&disc, &plane}) {
     for (size_t t = 0; t < m->indices.size(); t += 3) {
-      const glm::vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+      const glm::vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                      c = m->positions[m->indices[t + 2]];
       EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
     }
   }

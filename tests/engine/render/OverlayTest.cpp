@@ -47,7 +47,8 @@ TEST_F(OverlayTest, ShapesFillsAndBordersCoverTheRightPixels) {
   OverlayQuad rounded = White(OverlayShape::RoundedRect, {80, 60});
   rounded.cornerRadius = 20.0f;
   cases.push_back({"rounded rect", rounded, {{0, 0}, {-37, 0}, {0, 27}}, {{-38, -28}, {38, 28}}});
-  cases.push_back({"circle", White(OverlayShape::Circle, {60, 60}), {{0, 0}, {27, 0}, {0, -27}}, {{-27, -27}, {25, 25}}});
+  cases.push_back(
+      {"circle", White(OverlayShape::Circle, {60, 60}), {{0, 0}, {27, 0}, {0, -27}}, {{-27, -27}, {25, 25}}});
   OverlayQuad arrow = White(OverlayShape::Arrow, {60, 60});  // points to +x
   cases.push_back({"arrow", arrow, {{0, 0}, {25, 0}, {-28, 26}}, {{25, 25}, {25, -25}}});
   OverlayQuad turned = arrow;
@@ -108,7 +109,8 @@ TEST_F(OverlayTest, BordersSoftEdgesTexturesAndPainterOrder) {
   EXPECT_TRUE(Near(PixelAt(image, kCenter + glm::vec2(-20, 0)), {255, 255, 255}, 3));
   EXPECT_TRUE(Near(PixelAt(image, kCenter + glm::vec2(0, 15)), {0, 0, 255}, 3));  // drawn later, on top
   // A soft edge fades over its width: dark in the middle, partly dark at the edge, clear beyond.
-  const glm::ivec3 middle = PixelAt(image, {20, 30}), edge = PixelAt(image, {30, 30}), beyond = PixelAt(image, {40, 30});
+  const glm::ivec3 middle = PixelAt(image, {20, 30}), edge = PixelAt(image, {30, 30}),
+                   beyond = PixelAt(image, {40, 30});
   EXPECT_LT(middle.b, 20) << Show(middle);
   EXPECT_GT(edge.b, middle.b + 15) << Show(edge);
   EXPECT_LT(edge.b, kBackgroundPixel.z - 15) << Show(edge);

@@ -317,9 +317,9 @@ TEST_F(RenderContentTest, ComponentsReadEveryFieldFromContent) {
 TEST_F(RenderContentTest, ContentErrorsNameTheFileAndThePointer) {
   struct Case {
     const char* name;
-    const char* fields;      // the MeshRenderer's fields
-    const char* mesh;        // Props/Bad.json, when used
-    const char* expected;    // part of the error
+    const char* fields;    // the MeshRenderer's fields
+    const char* mesh;      // Props/Bad.json, when used
+    const char* expected;  // part of the error
   };
   const Case cases[] = {
       {"unknown material key", R"({"material": {"colour": "#ff0000"}})", nullptr,
@@ -339,7 +339,8 @@ TEST_F(RenderContentTest, ContentErrorsNameTheFileAndThePointer) {
     SCOPED_TRACE(c.name);
     if (c.mesh) Write("Props/Bad.json", c.mesh);
     Write("Scenes/Bad.json", std::string(R"({"kind": "Scene", "objects": [{"name": "Thing", "components": [
-      {"type": "MeshRenderer", "fields": )") + c.fields + "}]}]}");
+      {"type": "MeshRenderer", "fields": )") +
+                                 c.fields + "}]}]}");
     Resources resources(root);
     Scene bad;
     EXPECT_FALSE(resources.LoadScene("Scenes/Bad", bad));

@@ -97,10 +97,12 @@ TEST_F(RendererTest, DepthDecidesOcclusionAndTransparencyBlendsBackToFront) {
   const auto box = SharedBox();
   RenderFrame frame = TestFrame();
   // The far red box first, then the near green one: the near one must win whatever the order.
-  frame.meshes.push_back(UnlitDraw(box, {1, 0, 0, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, 2}), glm::vec3(3))));
+  frame.meshes.push_back(
+      UnlitDraw(box, {1, 0, 0, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, 2}), glm::vec3(3))));
   frame.meshes.push_back(UnlitDraw(box, {0, 1, 0, 1}, glm::translate(glm::mat4(1.0f), {0, -0.6f, -1})));
   // A half-transparent blue pane, listed before everything it covers.
-  MeshDraw pane = UnlitDraw(box, {0, 0, 1, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.5f, -2}), {1, 0.5f, 0.05f}));
+  MeshDraw pane =
+      UnlitDraw(box, {0, 0, 1, 1}, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.5f, -2}), {1, 0.5f, 0.05f}));
   pane.material.opacity = 0.5f;
   frame.meshes.insert(frame.meshes.begin(), pane);
   const Image image = Draw(frame, plain_.get());

@@ -1,7 +1,6 @@
 // A frame of running tweens allocates nothing: records, lists and callbacks are made when tweens
 // start, and reused after. Its own executable, because it replaces the global operator new (tests/support).
 
-
 #include <gtest/gtest.h>
 
 #include "tests/support/AllocationCounter.h"
@@ -11,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
-
 
 namespace {
 

@@ -124,10 +124,7 @@ TEST_F(SequenceTest, KillByTargetReachesStepsAndTargetedSequences) {
                    .Append(engine::TweenMove(box->transform(), {1, 0, 0}, 0.5f).OnComplete(Note("box")))
                    .Join(engine::TweenMove(other->transform(), {1, 0, 0}, 0.5f).OnComplete(Note("other")))
                    .OnComplete(Note("done"));
-  Sequence targeted = tweens.CreateSequence()
-                          .AppendInterval(1)
-                          .AppendCallback(Note("targeted"))
-                          .SetTarget(*other);
+  Sequence targeted = tweens.CreateSequence().AppendInterval(1).AppendCallback(Note("targeted")).SetTarget(*other);
   scene.Tick(kFrame);
   EXPECT_EQ(tweens.Kill(*box), 1);
   EXPECT_TRUE(s.IsActive()) << "the sequence carries on without the killed step";
@@ -194,7 +191,7 @@ TEST_F(SequenceTest, BuildingIsRefusedOnceItHasBegun) {
 TEST_F(SequenceTest, AStepAddedAndDroppedWithinOneWalkLeavesNoTrace) {
   test::Lamp* lamp = box->AddComponent<test::Lamp>();
   Sequence s;
-  lamp->StartDelayed(0, [&] { s = tweens.CreateSequence(); });  // frame 1, before the tween phase
+  lamp->StartDelayed(0, [&] { s = tweens.CreateSequence(); });       // frame 1, before the tween phase
   engine::TweenValue(*lamp, 0, 1, 0, [](float) {}).OnComplete([&] {  // completes in frame 1's walk
     s.Append(engine::TweenMove(box->transform(), {1, 0, 0}, 1));
     s.Kill();

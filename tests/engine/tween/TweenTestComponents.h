@@ -18,9 +18,15 @@ class Lamp : public engine::Component {
   ENGINE_COMPONENT(Lamp, engine::Component)
  public:
   const engine::Color& color() const { return color_; }
-  void SetColor(const engine::Color& c) { color_ = c; ++writes; }
+  void SetColor(const engine::Color& c) {
+    color_ = c;
+    ++writes;
+  }
   float intensity() const { return intensity_; }
-  void SetIntensity(float value) { intensity_ = value; ++writes; }
+  void SetIntensity(float value) {
+    intensity_ = value;
+    ++writes;
+  }
   int writes = 0;
 
  private:

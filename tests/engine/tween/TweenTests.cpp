@@ -22,9 +22,7 @@ class TweenTest : public test::TweenFixture {};
 
 glm::quat Yaw(float degrees) { return engine::AngleAxis(degrees, {0, 1, 0}); }
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
-  return glm::length(a - b) <= tolerance;
-}
+bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) { return glm::length(a - b) <= tolerance; }
 bool Near(const glm::quat& a, const glm::quat& b, float tolerance = 1e-4f) {
   return 1 - std::abs(glm::dot(a, b)) <= tolerance;
 }
@@ -41,13 +39,26 @@ struct TransformCase {
 TEST_F(TweenTest, TransformTweensLandOnTheirEndExactlyOnTimeAfterTheirDelay) {
   // Under a moved, turned parent, so that world and local values differ.
   const TransformCase cases[] = {
-      {"world position", [](auto& t) { return engine::TweenMove(t, {10, 0, 0}, 1); },
-       [](auto& t) { return Near(t.localPosition(), {1, 0, 0}); },
-       [](auto& t) { return Near(t.position(), {10, 0, 0}); }},
-      {"local position", [](auto& t) { return engine::TweenLocalMove(t, {1, 2, 3}, 1); },
+      {"world position",
+       [](auto& t) {
+         return engine::TweenMove(t, {10, 0, 0}, 1);
+       },
+       [](auto& t) {
+         return Near(t.localPosition(), {1, 0, 0});
+       },
+       [](auto& t) {
+         return Near(t.position(), {10, 0, 0});
+       }},
+      {"local position",
+       [](auto& t) {
+         return engine::TweenLocalMove(t, {1, 2, 3}, 1);
+       },
        [](auto& t) { return t.localPosition() == glm::vec3(1, 0, 0); },
        [](auto& t) { return t.localPosition() == glm::vec3(1, 2, 3); }},
-      {"local scale", [](auto& t) { return engine::TweenScale(t, {2, 3, 4}, 1); },
+      {"local scale",
+       [](auto& t) {
+         return engine::TweenScale(t, {2, 3, 4}, 1);
+       },
        [](auto& t) { return t.localScale() == glm::vec3(1, 1, 1); },
        [](auto& t) { return t.localScale() == glm::vec3(2, 3, 4); }},
       {"world rotation", [](auto& t) { return engine::TweenRotate(t, Yaw(-30), 1); },
@@ -233,7 +244,8 @@ TEST_F(TweenTest, TweensUpdateInTheOrderTheyWereStarted) {
 
 TEST_F(TweenTest, KillWithoutCompletingLeavesValuesAndRunsNothing) {
   int completions = 0;
-  Tween tween = engine::TweenMove(box->transform(), {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+  Tween tween =
+      engine::TweenMove(box->transform(), {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
   RunFor(0.5f);
   const glm::vec3 halfway = box->transform().position();
   EXPECT_NEAR(halfway.x, 5.0f, 1e-3f);
@@ -323,7 +335,8 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsSilently) {
   engine::GameObject* other = scene.CreateGameObject("Other");
   int callbacks = 0;
   Tween onBox = engine::TweenMove(box->transform(), {1, 0, 0}, 1).OnComplete([&] { ++callbacks; });
-  Tween onLamp = engine::TweenFloat(*lamp, &Lamp::intensity, &Lamp::SetIntensity, 5.0f, 1).OnComplete([&] { ++callbacks; });
+  Tween onLamp =
+      engine::TweenFloat(*lamp, &Lamp::intensity, &Lamp::SetIntensity, 5.0f, 1).OnComplete([&] { ++callbacks; });
   Tween onOther = engine::TweenMove(other->transform(), {1, 0, 0}, 1);
   RunFor(0.25f);
 
@@ -358,9 +371,9 @@ TEST_F(TweenTest, CallbacksMayKillCompleteAndStartTweensMidWalk) {
   completed = engine::TweenMove(box->transform(), {9, 0, 0}, 1).OnComplete(note("completed"));
   first.OnComplete([&] {
     log.push_back("first");
-    killed.Kill(false);     // later in this walk
-    completed.Kill(true);   // later in this walk, finishing now
-    first.Kill(true);       // itself, already finished: no-op
+    killed.Kill(false);    // later in this walk
+    completed.Kill(true);  // later in this walk, finishing now
+    first.Kill(true);      // itself, already finished: no-op
     started = engine::TweenMove(box->transform(), {0, 7, 0}, 0).OnComplete(note("started"));
     // Enough new tweens to make the manager's pools grow while it walks them.
     for (int i = 0; i < 200; ++i) many.push_back(engine::TweenValue(*lamp, 0, 1, 0.1f, [](float) {}));

@@ -54,9 +54,9 @@ TEST_F(JoystickTest, AppearsUnderTheFingerAndSteersWithinTheRadius) {
   EXPECT_EQ(joystick->Direction(), glm::vec2(0.0f));
 
   struct Step {
-    glm::vec2 moveUnits;     // from the press point, canvas units
-    glm::vec2 direction;     // expected
-    glm::vec2 knobUnits;     // expected knob offset, canvas units
+    glm::vec2 moveUnits;  // from the press point, canvas units
+    glm::vec2 direction;  // expected
+    glm::vec2 knobUnits;  // expected knob offset, canvas units
     const char* what;
   };
   const Step steps[] = {
@@ -147,7 +147,7 @@ TEST_F(JoystickTest, GamepadLeftStickFeedsTheDirection) {
   };
   const Case cases[] = {
       {{0.3f, 0.4f}, {0.3f, 0.4f}},
-      {{0.1f, -0.1f}, {0, 0}},          // within the dead zone of 0.2
+      {{0.1f, -0.1f}, {0, 0}},                             // within the dead zone of 0.2
       {{1.0f, 1.0f}, {std::sqrt(0.5f), std::sqrt(0.5f)}},  // corners are limited to length 1
   };
   for (const Case& c : cases) {

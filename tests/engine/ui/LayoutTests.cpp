@@ -12,7 +12,7 @@ using uitest::UiFixture;
 
 struct WindowCase {
   int width, height;
-  float scale;         // pixels per canvas unit under "match height"
+  float scale;  // pixels per canvas unit under "match height"
 };
 // Match height: scale = screen height / 2688.
 const WindowCase kWindows[] = {
@@ -31,17 +31,27 @@ struct LayoutCase {
 
 const LayoutCase kLayoutCases[] = {
     {"centred fixed size",
-     [](engine::RectTransform& r) { r.Place({0.5f, 0.5f}, {0, 0}, {200, 100}); },
-     [](float s, float W, float H) { return engine::UiRect{{W / 2 - 100 * s, H / 2 - 50 * s}, {W / 2 + 100 * s, H / 2 + 50 * s}}; }},
+     [](engine::RectTransform& r) {
+       r.Place({0.5f, 0.5f}, {0, 0}, {200, 100});
+     },
+     [](float s, float W, float H) {
+       return engine::UiRect{{W / 2 - 100 * s, H / 2 - 50 * s}, {W / 2 + 100 * s, H / 2 + 50 * s}};
+     }},
     {"top-left corner with offset",
-     [](engine::RectTransform& r) { r.Place({0, 1}, {20, -30}, {300, 120}); },
-     [](float s, float, float H) { return engine::UiRect{{20 * s, H - 150 * s}, {320 * s, H - 30 * s}}; }},
+     [](engine::RectTransform& r) {
+       r.Place({0, 1}, {20, -30}, {300, 120});
+     },
+     [](float s, float, float H) {
+       return engine::UiRect{{20 * s, H - 150 * s}, {320 * s, H - 30 * s}};
+     }},
     {"pivot top-right on centred anchors",
      [](engine::RectTransform& r) {
        r.Place({0.5f, 0.5f}, {0, 0}, {200, 100});
        r.pivot = {1, 1};
      },
-     [](float s, float W, float H) { return engine::UiRect{{W / 2 - 200 * s, H / 2 - 100 * s}, {W / 2, H / 2}}; }},
+     [](float s, float W, float H) {
+       return engine::UiRect{{W / 2 - 200 * s, H / 2 - 100 * s}, {W / 2, H / 2}};
+     }},
     {"bottom bar stretched across, inset 20 each side",
      [](engine::RectTransform& r) {
        r.SetAnchors({0, 0}, {1, 0});
@@ -49,37 +59,49 @@ const LayoutCase kLayoutCases[] = {
        r.anchoredPosition = {0, 10};
        r.sizeDelta = {-40, 150};
      },
-     [](float s, float W, float) { return engine::UiRect{{20 * s, 10 * s}, {W - 20 * s, 160 * s}}; }},
+     [](float s, float W, float) {
+       return engine::UiRect{{20 * s, 10 * s}, {W - 20 * s, 160 * s}};
+     }},
     {"full stretch with insets",
      [](engine::RectTransform& r) {
        r.StretchFull();
        r.sizeDelta = {-100, -200};
      },
-     [](float s, float W, float H) { return engine::UiRect{{50 * s, 100 * s}, {W - 50 * s, H - 100 * s}}; }},
+     [](float s, float W, float H) {
+       return engine::UiRect{{50 * s, 100 * s}, {W - 50 * s, H - 100 * s}};
+     }},
     {"right half, stretched vertically",
      [](engine::RectTransform& r) {
        r.SetAnchors({0.5f, 0}, {1, 1});
        r.sizeDelta = {0, 0};
      },
-     [](float, float W, float H) { return engine::UiRect{{W / 2, 0}, {W, H}}; }},
+     [](float, float W, float H) {
+       return engine::UiRect{{W / 2, 0}, {W, H}};
+     }},
     {"scaled twice about a bottom-left pivot",
      [](engine::RectTransform& r) {
        r.Place({0, 0}, {100, 100}, {50, 50});
        r.transform().SetLocalScale({2, 2, 1});
      },
-     [](float s, float, float) { return engine::UiRect{{100 * s, 100 * s}, {200 * s, 200 * s}}; }},
+     [](float s, float, float) {
+       return engine::UiRect{{100 * s, 100 * s}, {200 * s, 200 * s}};
+     }},
     {"scaled by half about its centre",
      [](engine::RectTransform& r) {
        r.Place({0.5f, 0.5f}, {0, 0}, {400, 200});
        r.transform().SetLocalScale({0.5f, 0.5f, 1});
      },
-     [](float s, float W, float H) { return engine::UiRect{{W / 2 - 100 * s, H / 2 - 50 * s}, {W / 2 + 100 * s, H / 2 + 50 * s}}; }},
+     [](float s, float W, float H) {
+       return engine::UiRect{{W / 2 - 100 * s, H / 2 - 50 * s}, {W / 2 + 100 * s, H / 2 + 50 * s}};
+     }},
     {"transform offset adds to the anchored position",
      [](engine::RectTransform& r) {
        r.Place({0, 0}, {100, 0}, {10, 10});
        r.transform().SetLocalPosition({5, 7, 0});
      },
-     [](float s, float, float) { return engine::UiRect{{105 * s, 7 * s}, {115 * s, 17 * s}}; }},
+     [](float s, float, float) {
+       return engine::UiRect{{105 * s, 7 * s}, {115 * s, 17 * s}};
+     }},
 };
 
 class LayoutTest : public UiFixture, public ::testing::WithParamInterface<WindowCase> {};
@@ -154,7 +176,7 @@ TEST_F(CanvasScaleTest, MatchWidthOrHeightBlendsInLogSpace) {
       {0.5f, 1080, 2340, 0.86795634f},  // geometric mean of the two ratios
       {0.0f, 2340, 1080, 1.875f},
       {0.5f, 2340, 1080, 0.86795634f},
-      {1.0f, 0, 0, 1.0f},               // a minimised window
+      {1.0f, 0, 0, 1.0f},  // a minimised window
   };
   engine::Canvas* canvas = MakeCanvas();
   for (const Case& c : cases) {

@@ -121,9 +121,21 @@ TEST_F(OverlayTest, TextsAreAnchoredByTheirAlignment) {
     engine::TextVAlign valign;
   };
   const Case cases[] = {
-      {engine::HorizontalAlign::Left, engine::VerticalAlign::Top, {100, 300}, engine::TextAlign::Left, engine::TextVAlign::Top},
-      {engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, {300, 250}, engine::TextAlign::Center, engine::TextVAlign::Middle},
-      {engine::HorizontalAlign::Right, engine::VerticalAlign::Bottom, {500, 200}, engine::TextAlign::Right, engine::TextVAlign::Bottom},
+      {engine::HorizontalAlign::Left,
+       engine::VerticalAlign::Top,
+       {100, 300},
+       engine::TextAlign::Left,
+       engine::TextVAlign::Top},
+      {engine::HorizontalAlign::Center,
+       engine::VerticalAlign::Middle,
+       {300, 250},
+       engine::TextAlign::Center,
+       engine::TextVAlign::Middle},
+      {engine::HorizontalAlign::Right,
+       engine::VerticalAlign::Bottom,
+       {500, 200},
+       engine::TextAlign::Right,
+       engine::TextVAlign::Bottom},
   };
   for (const Case& c : cases) {
     text->alignment = c.h;

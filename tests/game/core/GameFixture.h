@@ -11,14 +11,14 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiTypes.h"
+#include "game/core/BaseManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
 #include "game/core/VDManager.h"
-#include "game/core/BaseManager.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +33,8 @@ class GameFixture {
     Vandrel::GameUtils::VDManager::instance = nullptr;
     Vandrel::GameUtils::BaseManager::VDMANAGER = nullptr;
     engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
-    root = fs::temp_directory_path() / ("brawl-game-fixture-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++));
+    root = fs::temp_directory_path() /
+           ("brawl-game-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root);
     Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter",
         "components": [{"type": "Character", "fields": {"crown": {"ref": "crown"}}}, {"type": "FootStep"}],
@@ -84,11 +84,21 @@ class GameFixture {
   void WriteClip(const std::string& name) {
     const uint32_t samples = 441, dataBytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](uint16_t v) {
+      for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
@@ -113,11 +123,13 @@ class GameFixture {
         "components": [{"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"}}}],
         "children": [
           {"name": "Positions", "id": "wander", "children": [{"name": "P0", "position": [3, 0, 3]}]},
-          {"name": "WeaponSpots", "id": "spots", "children": [)" + spots + R"(]},
+          {"name": "WeaponSpots", "id": "spots", "children": [)" +
+           spots + R"(]},
           {"name": "CharacterGeneration", "components": [{"type": "CharacterGeneration", "fields": {
              "character": {"asset": "Fighters/Fighter"}, "startPoints": {"ref": "starts"},
              "colors": ["#ff0000", "#00ff00"]}}],
-           "children": [{"name": "StartPoints", "id": "starts", "children": [)" + points + R"(]}]}]}})";
+           "children": [{"name": "StartPoints", "id": "starts", "children": [)" +
+           points + R"(]}]}]}})";
   }
 
   fs::path root;

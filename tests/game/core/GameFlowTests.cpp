@@ -7,6 +7,10 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioVoice.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/ai/IAPlayer.h"
@@ -17,16 +21,12 @@
 #include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Instantiate.h"
-#include "engine/audio/AudioVoice.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/ui/Menus.h"
-#include "game/weapons/WeaponSocle.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
 
 using ::testing::ElementsAre;
@@ -126,9 +126,9 @@ TEST(ArenaChoiceTest, LevelsPickRegularAndEventArenasInTurn) {
     int index;
   };
   // 7 regular and 3 event arenas.
-  for (const Case& c : {Case{1, false, 0}, Case{2, false, 1}, Case{3, true, 0}, Case{4, false, 2},
-                        Case{6, true, 1}, Case{8, false, 5}, Case{9, true, 2}, Case{10, false, 6},
-                        Case{11, false, 0}, Case{12, true, 0}}) {
+  for (const Case& c :
+       {Case{1, false, 0}, Case{2, false, 1}, Case{3, true, 0}, Case{4, false, 2}, Case{6, true, 1}, Case{8, false, 5},
+        Case{9, true, 2}, Case{10, false, 6}, Case{11, false, 0}, Case{12, true, 0}}) {
     auto choice = ResourcesManager::ChooseArena(c.level, 7, 3);
     EXPECT_EQ(choice.event, c.event) << "level " << c.level;
     EXPECT_EQ(choice.index, c.index) << "level " << c.level;
