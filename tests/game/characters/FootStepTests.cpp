@@ -42,10 +42,15 @@ TEST(FootStepTest, RunningFightersLeaveAlternatingPrintsThatFadeAndStopWhenAirbo
   EXPECT_TRUE(dropped[1]->transform().GetChild(1)->gameObject().activeSelf());
   EXPECT_NEAR(dropped[0]->transform().position().y, you->transform().position().y + 0.01f, 1e-5f);
 
-  you->SetFalling(true);
+  // Off the floor the floor probe finds the fighter airborne.
+  const glm::vec3 standing = you->transform().position();
+  you->transform().SetPosition(standing + glm::vec3(0, 2, 0));
   world.Run(1.0f);
+  EXPECT_TRUE(you->isFalling());
   EXPECT_EQ(you->foots()->printsDropped(), 3) << "none while airborne";
-  you->SetFalling(false);
+  you->transform().SetPosition(standing);
+  world.Run(0.05f);
+  EXPECT_FALSE(you->isFalling()) << "landed";
   you->foots()->Cancel();
   world.Run(1.0f);
   EXPECT_EQ(you->foots()->printsDropped(), 3) << "none once cancelled";
