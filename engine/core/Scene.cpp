@@ -58,7 +58,7 @@ Scene::~Scene() {
     // Tear down without the quit notice (Quit() sends it when the application really quits). The
     // destruction hooks see this scene as the active one.
     ActiveForNow active(this);
-    while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    DestroyAllRoots();
     systemOrder_.clear();
     systems_.clear();
   }
@@ -263,7 +263,24 @@ void Scene::Quit() {
   for (auto& h : everyone)
     if (Component* c = h.Get()) c->OnApplicationQuit();
   ForEachSystem([](SceneSystem& s) { s.OnSceneQuit(); });
-  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+  DestroyAllRoots();
+}
+
+void Scene::DestroyAllRoots() {
+  // The scene goes as a whole, so no walk guard applies here (a walk cannot outlive its scene).
+  while (!roots_.empty()) {
+    GameObject& root = *roots_.back();
+    if (!root.destroying_) TearDown(root);
+    std::unique_ptr<GameObject> owned = Detach(root);  // roots made by the hooks are met next
+  }
+}
+
+bool Scene::RefusedDuringWalk(const char* caller, const GameObject& object) const {
+  const GameObject* busy =
+      object.parent_ && object.parent_->childWalks_ > 0 ? object.parent_ : object.FindBusyWalkInSubtree();
+  if (!busy) return false;
+  GameObject::ReportBusyWalk(caller, *busy);
+  return true;
 }
 
 // [SECTION] Destruction.
@@ -293,6 +310,10 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     if (!p.isObject) continue;
     auto* object = static_cast<GameObject*>(p.target.Get());
     if (!object || object->destroying_) continue;
+    if (object->FindBusyWalkInSubtree() || (object->parent_ && object->parent_->childWalks_ > 0)) {
+      destroyQueue_.push_back(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
+      continue;
+    }
     auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
     if (!TearDown(*object)) continue;
     if (std::find(touched.begin(), touched.end(), siblings) == touched.end()) touched.push_back(siblings);
@@ -335,6 +356,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 
 void Scene::DestroyImmediate(GameObject* object) {
   if (!object || object->destroying_) return;
+  if (RefusedDuringWalk("Scene::DestroyImmediate", *object)) return;
   if (!TearDown(*object)) return;
   std::unique_ptr<GameObject> owned = Detach(*object);
   // `owned` frees the subtree here; handles to it read empty from now on.

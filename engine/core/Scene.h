@@ -96,6 +96,8 @@ class Scene {
   void Destroy(GameObject* object, float delay = 0);
   void Destroy(Component* component, float delay = 0);
   /// Destroys at once: OnDisable then OnDestroy for the whole subtree (pre-order), then frees it.
+  /// Refused (logged) while a walk runs over the children of its parent or of any object in its
+  /// subtree (see GameObject.h, "Walks"): use Destroy then.
   void DestroyImmediate(GameObject* object);
   void DestroyImmediate(Component* component);
 
@@ -141,6 +143,10 @@ class Scene {
   std::unique_ptr<GameObject> Detach(GameObject& object);
   /// OnDisable and OnDestroy for a subtree, marking it; false when it cannot be destroyed here.
   bool TearDown(GameObject& root);
+  /// Destroys every root, for the scene's own end (Quit, destruction).
+  void DestroyAllRoots();
+  /// True (and logged) when a walk over the children of `object`'s parent or inside its subtree runs.
+  bool RefusedDuringWalk(const char* caller, const GameObject& object) const;
 
   Clock clock_;
   TimerQueue timers_;
