@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/MathConventions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -24,14 +25,6 @@ ENGINE_REFLECT(Cam) {
 }
 
 namespace {
-
-/// `current` moved in a straight line towards `target` by at most `maxDistance`.
-glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
-  const glm::vec3 delta = target - current;
-  const float distance = glm::length(delta);
-  if (distance <= maxDistance || distance == 0.0f) return target;
-  return current + delta / distance * maxDistance;
-}
 
 Character* PlayerFighter() { return VDBehaviour::PLAYER ? VDBehaviour::PLAYER->character() : nullptr; }
 
@@ -93,12 +86,12 @@ void Cam::LateUpdate() {
 
   const float step = Character::SPEED * camSpeed * engine::Time::deltaTime();
   const glm::vec3 target = fighter->transform().position();
-  transform().SetPosition(MoveTowards(transform().position(), target, step));
+  transform().SetPosition(engine::MoveTowards(transform().position(), target, step));
   if (engine::Camera* c = camera()) {
     engine::Transform& lens = c->transform();
-    lens.SetLocalPosition(MoveTowards(lens.localPosition(), ZoomedCamPos(PlayerZoom()), step));
+    lens.SetLocalPosition(engine::MoveTowards(lens.localPosition(), ZoomedCamPos(PlayerZoom()), step));
   }
-  transform().SetEulerAngles(MoveTowards(transform().eulerAngles(), glm::vec3(0), step));
+  transform().SetEulerAngles(engine::MoveTowards(transform().eulerAngles(), glm::vec3(0), step));
 
   AdaptSpeed(glm::distance(transform().position(), target));
   SeeThroughWalls();
@@ -132,10 +125,10 @@ void Cam::SeeThroughWalls() {
   const glm::vec3 from = c->transform().position();
   const glm::vec3 dir = fighter->transform().position() - from;
   const float dist = glm::length(dir);
-  engine::RaycastHit hit;
-  const bool blocked =
-      dist > 0.0f && engine::Physics::Raycast(from, dir, 0.9f * dist, engine::Layers::GetMask({"Ground"}), hit);
-  engine::Collider* collider = blocked ? hit.collider.Get() : nullptr;
+  const engine::QueryFilter ground{.layerMask = engine::Layers::GetMask({"Ground"})};
+  const std::optional<engine::RaycastHit> hit =
+      dist > 0.0f ? engine::Physics::Raycast(from, dir, 0.9f * dist, ground) : std::nullopt;
+  engine::Collider* collider = hit ? engine::Physics::ColliderOf(*hit) : nullptr;
   if (!collider) {
     if (_mesh && !_isApearing) FadeIn();
     return;

@@ -349,9 +349,11 @@ TEST_F(CamTest, ARayThatHitsThePlayersOwnObjectNeitherFadesNorRestores) {
   Run(0.1f);
   const glm::vec3 from = lens().position();
   const glm::vec3 dir = player()->transform().position() - from;
-  engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(from, dir, 0.9f * glm::length(dir), engine::Layers::GetMask({"Ground"}), hit));
-  ASSERT_EQ(&hit.collider->gameObject(), &player()->gameObject()) << "the ray now meets the fighter first";
+  const std::optional<engine::RaycastHit> hit =
+      engine::Physics::Raycast(from, dir, 0.9f * glm::length(dir), {.layerMask = engine::Layers::GetMask({"Ground"})});
+  ASSERT_TRUE(hit.has_value());
+  ASSERT_EQ(&engine::Physics::ColliderOf(*hit)->gameObject(), &player()->gameObject())
+      << "the ray now meets the fighter first";
   Run(1);
   EXPECT_EQ(cam()->fadedWall(), wall) << "the faded wall was not restored";
   EXPECT_FALSE(cam()->isApearing());
