@@ -29,6 +29,8 @@
 // - The follow speed adaptation starts a fresh 1 s tween of camSpeed on every frame its condition
 //   holds; the fresh one replaces the one before it (which it would overwrite anyway, being the
 //   newest), so at most one tween of camSpeed runs at a time.
+// - A wall that gets its own material back also loses any fade still running on it, so a wall left
+//   in the middle of fading out (or back in) keeps its own look and does not stay half transparent.
 // - A faded wall that is destroyed (the arena is rebuilt on every Home) leaves nothing to restore:
 //   the rig forgets it, so the walls of the next arena fade as they should.
 // - The line of sight used for the zoom is the camera's forward in the rig's space (its local
