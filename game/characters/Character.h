@@ -39,11 +39,10 @@
 // as the water does.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <functional>
 
 #include <glm/vec3.hpp>
 
@@ -115,6 +114,8 @@ class Character : public VDBehaviour {
   engine::Transform* handLeft() const { return _handLeft.Get(); }
   /// The first held weapon, or none.
   Weapon* GetWeapon() const;
+  /// The first held weapon's zoom, or 1 when unarmed: how far the game camera backs off.
+  float GetWeaponZoom() const;
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
   /// gravity = enable; every such collider enabled = enable.
   void EnableRagdoll(bool enable);
@@ -212,6 +213,7 @@ class Character : public VDBehaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
+  friend struct CharacterTestAccess;  // lets tests hold a stand-in weapon before weapons can be taken
   /// The border; true when it pulled the fighter in this step.
   bool MapLimits();
   void CheckFloor();

@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/ai/IAPlayer.h"
+#include "game/camera/Cam.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterGeneration.h"
@@ -25,14 +26,6 @@
 #include "game/services/SoundManager.h"
 
 namespace {
-
-/// `from` turned towards `to` by at most `maxDegrees`.
-glm::quat TurnTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
-  const float cosHalf = std::min(1.0f, std::abs(glm::dot(from, to)));
-  const float degrees = 2.0f * std::acos(cosHalf) * engine::kRadToDeg;
-  if (degrees <= maxDegrees) return to;
-  return glm::slerp(from, to, maxDegrees / degrees);
-}
 
 /// The clips during which a movement request may change the heading.
 bool ClipLetsTurn(std::string_view clip) {
@@ -71,7 +64,7 @@ void Character::FixedUpdate() {
   engine::Rigidbody* body = _rigidbody.Get();
   if (_speed != 0 && body) {
     if (!clamped) body->MovePosition(body->position() + engine::HeadingDirection(_angle) * _speed * step);
-    body->MoveRotation(TurnTowards(body->rotation(), engine::AngleAxis(_angle, {0, 1, 0}), SPEED_ROTATION));
+    body->MoveRotation(engine::RotateTowards(body->rotation(), engine::AngleAxis(_angle, {0, 1, 0}), SPEED_ROTATION));
   }
   if (_timerInvicibility >= 0) _timerInvicibility -= step;
 }
@@ -95,12 +88,13 @@ void Character::CheckFloor() {
   // A scripted hop, and the first moments of a jump, lift off from the ground: the probes would
   // call that a landing.
   if (_isHopping || engine::Time::time() < _takeOffEnd) return;
-  engine::RaycastHit hit;
+  // Only solid ground counts: a trigger volume is no floor.
+  const engine::QueryFilter ground{.layerMask = _whatIsGround, .hitTriggers = false};
   const glm::vec3 feet = groundCheck ? groundCheck->position() : transform().position();
-  bool grounded = engine::Physics::Raycast(feet, {0, -1, 0}, CHECK_FLOOR_DISTANCE, _whatIsGround, hit);
+  bool grounded = engine::Physics::Raycast(feet, {0, -1, 0}, CHECK_FLOOR_DISTANCE, ground).has_value();
   if (!grounded) {
     const glm::vec3 face = transform().position() + glm::vec3(0, 0.1f, 0);
-    grounded = engine::Physics::Raycast(face, transform().forward(), CHECK_FLOOR_DISTANCE / 5, _whatIsGround, hit);
+    grounded = engine::Physics::Raycast(face, transform().forward(), CHECK_FLOOR_DISTANCE / 5, ground).has_value();
   }
   if (!grounded) {
     if (!_isFalling) LaunchJump(glm::vec3(0));  // running off an edge makes a hop
@@ -208,8 +202,7 @@ void Character::ReturnToStartPoint() {
     body->SetPosition(position);
   else
     transform().SetPosition(position);
-  // CAMERA SNAP: the follow rig's Cam::TPCamera(position) is called here for the player's fighter
-  // once the rig has it, so the camera jumps with the fighter instead of gliding after it.
+  if (IsPlayer() && CAM) CAM->TPCamera(position);
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {

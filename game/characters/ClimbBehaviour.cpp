@@ -20,15 +20,6 @@
 
 ENGINE_REFLECT(ClimbBehaviour) {}
 
-namespace {
-/// The angle between two directions [Units: degrees]; 0 when either is zero.
-float AngleBetween(const glm::vec3& a, const glm::vec3& b) {
-  const float lengths = glm::length(a) * glm::length(b);
-  if (lengths <= 0) return 0;
-  return std::acos(std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)) * engine::kRadToDeg;
-}
-}  // namespace
-
 void ClimbBehaviour::Start() {
   _rigidbody = GetComponent<engine::Rigidbody>();
   _character = GetComponent<Character>();
@@ -49,7 +40,7 @@ void ClimbBehaviour::OnContact(const engine::Collision& collision) {
 void ClimbBehaviour::Climb(const engine::ContactPoint& contact) {
   const float yPos = GetWallTopSpot(contact).y;
   const glm::vec3 n = contact.normal;
-  const float a = AngleBetween(transform().forward(), -n);
+  const float a = engine::AngleBetween(transform().forward(), -n);
   if (IsOnWall(yPos) || a > MAX_ANGLE_TO_CLIMB) return;
   if (IAPlayer* bot = _IAPlayer.Get()) bot->Stop();
   _moveOffset = -n / 8.0f;
@@ -62,9 +53,10 @@ void ClimbBehaviour::Climb(const engine::ContactPoint& contact) {
 }
 
 glm::vec3 ClimbBehaviour::GetWallTopSpot(const engine::ContactPoint& contact) const {
-  engine::RaycastHit hit;
+  // Trigger volumes standing on a wall are not its top either.
+  const engine::QueryFilter solid{.layerMask = _layerMask, .hitTriggers = false};
   const glm::vec3 from = contact.point + glm::vec3(0, 50, 0) - contact.normal / 3.0f;
-  if (engine::Physics::Raycast(from, {0, -1, 0}, 65, _layerMask, hit)) return hit.point;
+  if (auto hit = engine::Physics::Raycast(from, {0, -1, 0}, 65, solid)) return hit->point;
   return glm::vec3(0);
 }
 
@@ -143,7 +135,7 @@ void ClimbBehaviour::Update() {
   if (!fighter) return;
   const glm::vec3 intoWall = glm::normalize(_moveOffset);
   const glm::vec3 stick = engine::HeadingDirection(fighter->GetRotationY());
-  if (AngleBetween(intoWall, stick) <= LET_GO_ANGLE) return;
+  if (engine::AngleBetween(intoWall, stick) <= LET_GO_ANGLE) return;
   CutClimb();
   fighter->JumpBack();
   transform().SetPosition(transform().position() - _moveOffset);

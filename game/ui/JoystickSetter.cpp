@@ -1,7 +1,5 @@
 #include "game/ui/JoystickSetter.h"
 
-#include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -17,11 +15,8 @@ void JoystickSetter::Awake() {
 }
 
 float JoystickSetter::HeadingFor(const glm::vec2& direction) {
-  // Signed angle from v = (dx, -dy) to up (0, 1), counter-clockwise positive, in (-180, 180].
-  const glm::vec2 v(direction.x, -direction.y);
-  const float cross = v.x * 1.0f - v.y * 0.0f;
-  const float dot = v.y;
-  const float angle = std::atan2(cross, dot) * engine::kRadToDeg;
+  // The signed angle from (dx, -dy) to up (0, 1) in the screen plane, counter-clockwise positive.
+  const float angle = engine::SignedAngle({direction.x, -direction.y, 0}, {0, 1, 0}, {0, 0, 1});
   return -angle;
 }
 
