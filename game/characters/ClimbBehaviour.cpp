@@ -41,9 +41,11 @@ void ClimbBehaviour::Climb(const engine::ContactPoint& contact) {
   const float yPos = GetWallTopSpot(contact).y;
   const glm::vec3 n = contact.normal;
   const float a = engine::AngleBetween(transform().forward(), -n);
-  if (IsOnWall(yPos) || a > MAX_ANGLE_TO_CLIMB) return;
+  if (IsOnWall(yPos) || a > MAX_ANGLE_TO_CLIMB || WouldLetGo(-n)) return;
   if (IAPlayer* bot = _IAPlayer.Get()) bot->Stop();
   _moveOffset = -n / 8.0f;
+  _wallPoint = contact.point;
+  _wallNormal = n;
   const float c = DistanceToClimb(yPos);
   const float t = c / CLIMB_SPEED;
   InitClimb();
@@ -114,8 +116,11 @@ void ClimbBehaviour::EndClimb(float time) {
 
 void ClimbBehaviour::StopClimb(float positionY) {
   _isClimbing = false;
+  // An eighth of a metre past the wall's face: the fighter's own position is a body's radius in
+  // front of it.
   const glm::vec3 p = transform().position();
-  const glm::vec3 top(p.x + _moveOffset.x, positionY, p.z + _moveOffset.z);
+  const glm::vec3 onFace = p - _wallNormal * glm::dot(p - _wallPoint, _wallNormal);
+  const glm::vec3 top(onFace.x + _moveOffset.x, positionY, onFace.z + _moveOffset.z);
   engine::Rigidbody* body = _rigidbody.Get();
   if (body) {
     body->SetPosition(top);
@@ -129,13 +134,16 @@ void ClimbBehaviour::StopClimb(float positionY) {
   if (Character* fighter = _character.Get()) fighter->ResumeWeapon();
 }
 
-void ClimbBehaviour::Update() {
-  if (!_isClimbing || _IAPlayer) return;
+bool ClimbBehaviour::WouldLetGo(const glm::vec3& intoWall) const {
   Character* fighter = _character.Get();
-  if (!fighter) return;
-  const glm::vec3 intoWall = glm::normalize(_moveOffset);
+  if (_IAPlayer || !fighter) return false;
   const glm::vec3 stick = engine::HeadingDirection(fighter->GetRotationY());
-  if (engine::AngleBetween(intoWall, stick) <= LET_GO_ANGLE) return;
+  return engine::AngleBetween(intoWall, stick) > LET_GO_ANGLE;
+}
+
+void ClimbBehaviour::Update() {
+  if (!_isClimbing || !WouldLetGo(glm::normalize(_moveOffset))) return;
+  Character* fighter = _character.Get();
   CutClimb();
   fighter->JumpBack();
   transform().SetPosition(transform().position() - _moveOffset);

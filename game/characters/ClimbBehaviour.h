@@ -12,11 +12,15 @@
 // Climbing. Gravity and the fighter's collider go off, its weapons cannot hit, "Climbing" is on and
 // the body turns to face the wall; a tween lifts it to the top at CLIMB_SPEED (height c takes
 // c / CLIMB_SPEED seconds) and the climbing animation stops END_HEIGHT below the top. At the top the
-// fighter is put an eighth of a metre onto the wall, everything comes back on, and a bot's controller
-// is launched again. Character skips its motion, floor probes and footprints meanwhile.
+// fighter is put an eighth of a metre past the wall's face onto the top (measured from the face: the
+// fighter climbs a body's radius away from it), everything comes back on, and a bot's controller is
+// launched again. Character skips its motion, floor probes and footprints meanwhile.
 //
 // Letting go (the player only): holding the joystick more than LET_GO_ANGLE degrees away from the
-// direction into the wall ends the climb at once with a hop back ("Jumps", the "Jumping" sound).
+// direction into the wall ends the climb at once with a hop back ("Jumps", the "Jumping" sound). A
+// climb is not started either while the player holds the joystick that far away: it would be let go
+// in the same frame, and a fighter still carried against the wall by its last step would start and
+// drop climbs frame after frame.
 
 #include <cstdint>
 
@@ -59,6 +63,8 @@ class ClimbBehaviour : public VDBehaviour {
 
  private:
   void OnContact(const engine::Collision& collision);
+  /// The player's joystick points more than LET_GO_ANGLE away from `intoWall` (never for a bot).
+  bool WouldLetGo(const glm::vec3& intoWall) const;
   void Climb(const engine::ContactPoint& contact);
   /// The hit point of the top search, or (0, 0, 0) when it hits nothing.
   glm::vec3 GetWallTopSpot(const engine::ContactPoint& contact) const;
@@ -75,6 +81,9 @@ class ClimbBehaviour : public VDBehaviour {
   bool _isClimbing = false;
   /// An eighth of the direction into the wall [Units: m].
   glm::vec3 _moveOffset{0.0f};
+  /// The contact point that started the climb and the wall's normal there: the face to step past.
+  glm::vec3 _wallPoint{0.0f};
+  glm::vec3 _wallNormal{0.0f, 0.0f, -1.0f};
   std::uint32_t _layerMask = 0;
   engine::Handle<engine::Rigidbody> _rigidbody;
   engine::Handle<Character> _character;
