@@ -15,8 +15,9 @@ void JoystickSetter::Awake() {
 }
 
 float JoystickSetter::HeadingFor(const glm::vec2& direction) {
-  // The signed angle from (dx, -dy) to up (0, 1) in the screen plane, counter-clockwise positive.
-  const float angle = engine::SignedAngle({direction.x, -direction.y, 0}, {0, 1, 0}, {0, 0, 1});
+  // The signed angle from (-dx, -dy) to up (0, 1) in the screen plane, counter-clockwise positive;
+  // dx mirrored for the right-handed world (see the header).
+  const float angle = engine::SignedAngle({-direction.x, -direction.y, 0}, {0, 1, 0}, {0, 0, 1});
   return -angle;
 }
 

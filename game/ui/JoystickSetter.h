@@ -6,11 +6,14 @@
 // every way of steering goes through the same Character::Move. Released (or inside the dead zone),
 // it calls StopMove on that very frame.
 //
-// Heading. The direction (dx, dy), x right and y up on the screen, becomes the heading
-// -(90 + atan2(dy, dx)) degrees, wrapped into (-180, 180]: down 0, right -90, left 90, up -180 (the
-// signed angle from (dx, -dy) to (0, 1) is exactly 180 there, sent negated), down-right -45. With
-// the game camera looking along -z from the +z side, heading 0 runs towards the camera, that is
-// down the screen.
+// Heading. The direction (dx, dy), x right and y up on the screen, becomes the heading the fighter
+// runs along on the screen. The game camera looks along -z from the +z side of the island; in this
+// engine's right-handed world that puts world +x on the right of the screen (and +z towards the
+// bottom). So the heading is -(signed angle from (-dx, -dy) to (0, 1)), counter-clockwise positive,
+// in (-180, 180] before the sign is turned: stick down 0 (+z), right 90 (+x), left -90, up -180
+// (exactly 180 there, sent negated), down-right 45. (Written for a left-handed world, where a camera
+// facing -z has -x on its right, the formula takes dx as it comes and gives right -90; here that
+// would send the fighter to the left of the screen when the stick goes right, so dx is mirrored.)
 //
 // Input lag. The joystick is read in the frame's update, after that frame's physics steps: a change
 // of direction seen in frame N moves the fighter from the first physics step of frame N + 1 on. No

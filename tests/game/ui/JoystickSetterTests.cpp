@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
+#include "engine/core/MathConventions.h"
 #include "engine/platform/InputEvent.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "game/camera/Cam.h"
 #include "game/ui/JoystickSetter.h"
 #include "tests/game/ArenaWorld.h"
 
@@ -59,9 +64,10 @@ TEST_F(JoystickSetterTest, FingerKeysAndStickGiveTheHeadings) {
     glm::vec2 drag;  // pixels from the press (y up)
     float heading;
   };
-  // Well past the knob's range (160 canvas units, 139 pixels here): length 1.
-  for (const Case& c : {Case{"down", {0, -200}, 0}, Case{"right", {200, 0}, -90}, Case{"left", {-200, 0}, 90},
-                        Case{"up", {0, 200}, -180}, Case{"down-right", {150, -150}, -45}}) {
+  // Well past the knob's range (160 canvas units, 139 pixels here): length 1. The game camera has
+  // world +x on the right of the screen: right is heading 90.
+  for (const Case& c : {Case{"down", {0, -200}, 0}, Case{"right", {200, 0}, 90}, Case{"left", {-200, 0}, -90},
+                        Case{"up", {0, 200}, -180}, Case{"down-right", {150, -150}, 45}}) {
     Send(engine::InputEventType::PointerDown, press);
     Send(engine::InputEventType::PointerMove, press + c.drag);
     world.Steps(1);
@@ -74,7 +80,7 @@ TEST_F(JoystickSetterTest, FingerKeysAndStickGiveTheHeadings) {
     engine::Key key;
     float heading;
   };
-  for (const KeyCase& c : {KeyCase{engine::Key::S, 0}, KeyCase{engine::Key::Right, -90}, KeyCase{engine::Key::A, 90},
+  for (const KeyCase& c : {KeyCase{engine::Key::S, 0}, KeyCase{engine::Key::Right, 90}, KeyCase{engine::Key::A, -90},
                            KeyCase{engine::Key::W, -180}}) {
     Key(c.key, true);
     world.Steps(1);
@@ -85,7 +91,7 @@ TEST_F(JoystickSetterTest, FingerKeysAndStickGiveTheHeadings) {
   }
   Stick({1, 0});  // pushed right
   world.Steps(1);
-  EXPECT_FLOAT_EQ(you().GetRotationY(), -90) << "gamepad";
+  EXPECT_FLOAT_EQ(you().GetRotationY(), 90) << "gamepad";
   Stick({0, -1});  // pulled back: down the screen
   world.Steps(1);
   EXPECT_FLOAT_EQ(you().GetRotationY(), 0) << "gamepad";
@@ -94,11 +100,22 @@ TEST_F(JoystickSetterTest, FingerKeysAndStickGiveTheHeadings) {
   EXPECT_FALSE(you().Moving());
 }
 
-TEST_F(JoystickSetterTest, HeadingsAreTheSignedAngleTurnedRound) {
-  EXPECT_FLOAT_EQ(JoystickSetter::HeadingFor({0, -1}), 0);
+// Whatever the stick, the fighter runs the way it points on the screen of the shipped game camera.
+TEST_F(JoystickSetterTest, EveryHeadingRunsTheWayTheStickPointsOnTheScreen) {
   EXPECT_FLOAT_EQ(JoystickSetter::HeadingFor({0, 1}), -180) << "not +180";
   EXPECT_FLOAT_EQ(JoystickSetter::HeadingFor({-0.0f, 1}), -180) << "not +180 either way round";
-  EXPECT_NEAR(JoystickSetter::HeadingFor({0.5f, 0.5f}), -135, 1e-4f);
+  engine::Camera* camera = VDBehaviour::CAM->camera();
+  ASSERT_NE(camera, nullptr);
+  const glm::vec3 from(0, 0, 2);
+  const glm::vec3 seen = camera->WorldToViewportPoint(from);
+  for (int degrees = 0; degrees < 360; degrees += 30) {
+    const float a = glm::radians(static_cast<float>(degrees));
+    const glm::vec2 stick(std::cos(a), std::sin(a));
+    const glm::vec3 to = from + engine::HeadingDirection(JoystickSetter::HeadingFor(stick));
+    const glm::vec3 moved = camera->WorldToViewportPoint(to) - seen;  // fractions of width and height
+    const glm::vec2 onScreen = glm::normalize(glm::vec2(moved.x, moved.y / camera->aspect()));
+    EXPECT_GT(glm::dot(onScreen, stick), 0.9f) << "stick at " << degrees << " degrees";
+  }
 }
 
 TEST_F(JoystickSetterTest, AReleasedStickStopsTheFighterOnTheNextFrame) {
@@ -122,19 +139,19 @@ TEST_F(JoystickSetterTest, AChangeOfDirectionMovesTheBodyFromTheNextPhysicsStep)
   ASSERT_FLOAT_EQ(you().heading(), 0);
   ASSERT_GT(you().speed(), 2.0f);
 
-  Send(engine::InputEventType::PointerMove, press + glm::vec2(200, 0));  // right: heading -90, -x
+  Send(engine::InputEventType::PointerMove, press + glm::vec2(200, 0));  // right: heading 90, +x
   glm::vec3 before = you().transform().position();
   world.Steps(1);
   glm::vec3 step = you().transform().position() - before;
   EXPECT_GT(step.z, 0.03f) << "this frame's step ran before the joystick was read";
   EXPECT_NEAR(step.x, 0, 1e-3f);
-  EXPECT_FLOAT_EQ(you().GetRotationY(), -90) << "read in this frame's update";
-  EXPECT_FLOAT_EQ(you().heading(), -90);
+  EXPECT_FLOAT_EQ(you().GetRotationY(), 90) << "read in this frame's update";
+  EXPECT_FLOAT_EQ(you().heading(), 90);
 
   before = you().transform().position();
   world.Steps(1);
   step = you().transform().position() - before;
-  EXPECT_LT(step.x, -0.03f) << "the next step goes the new way";
+  EXPECT_GT(step.x, 0.03f) << "the next step goes the new way";
   EXPECT_NEAR(step.z, 0, 1e-3f);
 }
 
