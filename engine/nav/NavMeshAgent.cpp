@@ -14,6 +14,15 @@
 
 namespace engine {
 
+namespace {
+
+NavMeshAgent::PlacedHook& PlacedHookSlot() {
+  static NavMeshAgent::PlacedHook hook = nullptr;
+  return hook;
+}
+
+}  // namespace
+
 ENGINE_REFLECT(NavMeshAgent) {
   t.Field("speed", &NavMeshAgent::m_speed);
   t.Field("acceleration", &NavMeshAgent::m_acceleration);
@@ -239,7 +248,10 @@ void NavMeshAgent::MoveObject() {
   // Unchanged positions are not written: systems that watch transforms for moves by code (physics)
   // should not see a resting agent as moved.
   if (objectTransform.position() != target) objectTransform.SetPosition(target);
+  if (PlacedHook hook = PlacedHookSlot()) hook(*this, crowd->GetVelocity(m_id));
 }
+
+void NavMeshAgent::SetPlacedHook(PlacedHook hook) { PlacedHookSlot() = hook; }
 
 void NavMeshAgent::PushParams() {
   if (NavCrowd* crowd = Crowd()) crowd->SetParams(m_id, MakeParams());

@@ -34,6 +34,13 @@ class NavigationSystem;
 /// the body, disable the agent and enable it again where the body ends up. Rotation is left to the
 /// game (angularSpeed is not used).
 ///
+/// A rigid body on the agent's object. The crowd owns the position, so it owns the body's motion
+/// too: every time the agent puts its object where the crowd has it, the placed hook
+/// (SetPlacedHook; the physics side installs one with RegisterPhysicsNavigation) gives a dynamic
+/// body the agent's velocity. Without that a dynamic body would keep the speed gravity gave it in
+/// every step and, set back onto the mesh each step a hair above the floor it never touches, fall
+/// faster and faster through it.
+///
 /// Requests and queries behave as NavCrowd's (NavCrowd.h), and fail or answer defaults while the
 /// agent is off the mesh or disabled: requests return false, queries return zero, false or the
 /// object's own position. Settings are world-space values, not scaled by the object's transform;
@@ -126,6 +133,14 @@ class NavMeshAgent : public Component {
   /// Moves the agent by `offset` over the mesh surface, keeping its path (a push from outside);
   /// walls stop the move. [Units: m]
   bool Move(glm::vec3 offset);
+
+  // [SECTION] The placed hook.
+
+  /// Called with the agent and its velocity [Units: m/s] right after the agent put its object
+  /// where the crowd has it (after every crowd step, and on joining, Warp and Move), while it is
+  /// on a mesh and updatePosition is on. One hook for the process, set at start-up; null for none.
+  using PlacedHook = void (*)(NavMeshAgent& agent, glm::vec3 velocity);
+  static void SetPlacedHook(PlacedHook hook);
 
  protected:
   void OnEnable() override;
