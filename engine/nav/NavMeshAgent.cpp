@@ -105,6 +105,11 @@ glm::vec3 NavMeshAgent::steeringTarget() const {
   return crowd && crowd->IsOnMesh(m_id) ? crowd->GetSteeringTarget(m_id) : nextPosition();
 }
 
+std::optional<glm::vec3> NavMeshAgent::destination() const {
+  const NavCrowd* crowd = Crowd();
+  return crowd ? crowd->GetDestination(m_id) : std::nullopt;
+}
+
 glm::vec3 NavMeshAgent::nextPosition() const {
   const NavCrowd* crowd = Crowd();
   return crowd && crowd->IsOnMesh(m_id) ? crowd->GetPosition(m_id) : ObjectFootPosition();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -30,9 +31,16 @@ class NavigationSystem;
 /// Moving its object. After every crowd step (in the fixed step, before physics) the agent's object
 /// is put at the agent's position plus baseOffset up, when updatePosition is on. The crowd owns the
 /// position: moving the object by code while the agent is on the mesh does not move the agent, and
-/// the next step puts the object back. Warp is the way to teleport; to let physics or a tween move
-/// the body, disable the agent and enable it again where the body ends up. Rotation is left to the
-/// game (angularSpeed is not used).
+/// the next step puts the object back. Warp is the way to teleport. Rotation is left to the game
+/// (angularSpeed is not used).
+///
+/// Pushing the object with physics (a knock-back: a bomb's blast, a boulder, a bouncer pad, a
+/// ragdoll) follows one pattern, which AgentKnockback (engine/physics/AgentKnockback.h) carries
+/// out: off the crowd (the agent disabled, the body dynamic), pushed by a force, flying and
+/// landing under physics alone, then back on the mesh at the mesh point nearest to where it
+/// landed (enable, Warp) and on towards the destination it had. Code moving the body another way
+/// (a tween, a climb) does the same by hand: disable the agent first, enable and Warp it where the
+/// body ends up.
 ///
 /// A rigid body on the agent's object. The crowd owns the position, so it owns the body's motion
 /// too: every time the agent puts its object where the crowd has it, the placed hook
@@ -106,6 +114,9 @@ class NavMeshAgent : public Component {
   glm::vec3 velocity() const;
   /// The next corner of the path; the agent's own position without a path. [Units: m]
   glm::vec3 steeringTarget() const;
+  /// Where the agent is heading (the requested destination placed on the mesh) while a path is
+  /// pending or followed; nothing otherwise. [Units: m]
+  std::optional<glm::vec3> destination() const;
   /// The agent's position on the mesh (the object is put there plus baseOffset); off the mesh,
   /// the object's position less baseOffset. [Units: m]
   glm::vec3 nextPosition() const;

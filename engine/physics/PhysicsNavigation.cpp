@@ -8,10 +8,12 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/AgentKnockback.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -130,6 +132,7 @@ void RegisterPhysicsNavigation() {
   Register<CapsuleCollider>(&AddCapsule);
   Register<MeshCollider>(&AddMesh);
   NavMeshAgent::SetPlacedHook(&CarryBody);
+  TypeRegistry::Register<AgentKnockback>();
 }
 
 }  // namespace engine

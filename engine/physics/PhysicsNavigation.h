@@ -25,8 +25,8 @@
 
 namespace engine {
 
-/// Registers the geometry collectors and the agents' placed hook (once is enough; again is
-/// harmless). Call at start-up, after RegisterNavigationTypes and RegisterPhysicsTypes.
+/// Registers the geometry collectors, the agents' placed hook and the AgentKnockback component
+/// (once is enough; again is harmless). Call at start-up, after RegisterNavigationTypes and RegisterPhysicsTypes.
 void RegisterPhysicsNavigation();
 
 }  // namespace engine

@@ -24,7 +24,9 @@ TEST_P(CarriedBody, ADynamicBodyTheCrowdCarriesKeepsItsFeetOnTheFloor) {
   float highest = -1e9f;
   float fastestFall = 0.0f;
   for (int step = 0; step < 500; ++step) {
-    if (step == 100) ASSERT_TRUE(bot.agent->SetDestination(destination));
+    if (step == 100) {
+      ASSERT_TRUE(bot.agent->SetDestination(destination));
+    }
     Steps(1);
     const float feet = bot.object->transform().position().y;
     lowest = std::min(lowest, feet);
@@ -38,7 +40,7 @@ TEST_P(CarriedBody, ADynamicBodyTheCrowdCarriesKeepsItsFeetOnTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, CarriedBody, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mesh" : "Box"; });
+                         [](const ::testing::TestParamInfo<bool>& floor) { return floor.param ? "Mesh" : "Box"; });
 
 }  // namespace
 }  // namespace physics_test
