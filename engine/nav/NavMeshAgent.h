@@ -61,40 +61,40 @@ class NavMeshAgent : public Component {
   // [SECTION] Settings.
 
   /// Top speed along the path; negative values act as 0. [Units: m/s]
-  float speed() const { return m_speed; }
+  float speed() const { return speed_; }
   void SetSpeed(float speed);
   /// Largest change of velocity per second. [Units: m/s²] [Limit: >= 0]
-  float acceleration() const { return m_acceleration; }
+  float acceleration() const { return acceleration_; }
   void SetAcceleration(float acceleration);
   /// Kept for content; the game turns its bodies itself. [Units: degrees/s]
-  float angularSpeed() const { return m_angularSpeed; }
-  void SetAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
+  float angularSpeed() const { return angularSpeed_; }
+  void SetAngularSpeed(float degreesPerSecond) { angularSpeed_ = degreesPerSecond; }
   /// The agent stops and drops its path once the remaining distance is at most this. [Units: m]
   /// [Limit: >= 0]
-  float stoppingDistance() const { return m_stoppingDistance; }
+  float stoppingDistance() const { return stoppingDistance_; }
   void SetStoppingDistance(float distance);
   /// Footprint radius for avoiding other agents. [Units: m] [Limit: > 0, <= the surface's
   /// maxAgentRadius]
-  float radius() const { return m_radius; }
+  float radius() const { return radius_; }
   void SetRadius(float radius);
   /// [Units: m] [Limit: > 0]
-  float height() const { return m_height; }
+  float height() const { return height_; }
   void SetHeight(float height);
   /// Kept for content. The crowd always slows an agent within two radii of its path's end, and
   /// counts it arrived within max(stoppingDistance, 0.1 m) of it.
-  bool autoBraking() const { return m_autoBraking; }
-  void SetAutoBraking(bool autoBraking) { m_autoBraking = autoBraking; }
+  bool autoBraking() const { return autoBraking_; }
+  void SetAutoBraking(bool autoBraking) { autoBraking_ = autoBraking; }
   /// Height of the object's origin above the agent's position on the mesh. [Units: m]
-  float baseOffset() const { return m_baseOffset; }
-  void SetBaseOffset(float offset) { m_baseOffset = offset; }
+  float baseOffset() const { return baseOffset_; }
+  void SetBaseOffset(float offset) { baseOffset_ = offset; }
   /// Whether the agent moves its object after each crowd step (on by default). When off, read
   /// nextPosition() and move the object yourself.
-  bool updatePosition() const { return m_updatePosition; }
-  void SetUpdatePosition(bool update) { m_updatePosition = update; }
+  bool updatePosition() const { return updatePosition_; }
+  void SetUpdatePosition(bool update) { updatePosition_ = update; }
 
   /// Halt: a stopped agent keeps its path but does not move, and its velocity is zero. Kept while
   /// the agent is disabled or off the mesh. Releasing the halt resumes the path.
-  bool isStopped() const { return m_isStopped; }
+  bool isStopped() const { return isStopped_; }
   void SetIsStopped(bool stopped);
 
   // [SECTION] State.
@@ -173,22 +173,22 @@ class NavMeshAgent : public Component {
   void MoveObject();
   void PushParams();
 
-  float m_speed = 3.5f;
-  float m_acceleration = 8.0f;
-  float m_angularSpeed = 120.0f;
-  float m_stoppingDistance = 0.0f;
-  float m_radius = 0.5f;
-  float m_height = 2.0f;
-  bool m_autoBraking = true;
-  float m_baseOffset = 0.0f;
-  bool m_updatePosition = true;
-  bool m_isStopped = false;
+  float speed_ = 3.5f;
+  float acceleration_ = 8.0f;
+  float angularSpeed_ = 120.0f;
+  float stoppingDistance_ = 0.0f;
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  bool autoBraking_ = true;
+  float baseOffset_ = 0.0f;
+  bool updatePosition_ = true;
+  bool isStopped_ = false;
 
   // Membership: the surface, the crowd it ran when the agent joined, and the agent's id in it.
-  Handle<NavMeshSurface> m_surface;
-  std::uint64_t m_crowdSerial = 0;
-  NavAgentId m_id;
-  bool m_registered = false;  // between OnEnable and OnDisable
+  Handle<NavMeshSurface> surface_;
+  std::uint64_t crowdSerial_ = 0;
+  NavAgentId id_;
+  bool registered_ = false;  // between OnEnable and OnDisable
 };
 
 }  // namespace engine

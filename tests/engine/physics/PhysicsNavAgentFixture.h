@@ -40,7 +40,7 @@ class PhysicsNavAgentTest : public PhysicsSceneTest {
   engine::NavMeshSurface* MakeArena(bool meshFloor, glm::vec3 centre = glm::vec3(0.0f)) {
     engine::GameObject* arena = Make("Arena", centre);
     auto* surface = arena->AddComponent<engine::NavMeshSurface>();
-    surface->agentRadius = 0.3f;
+    surface->buildSettings.agentRadius = 0.3f;
     if (meshFloor) {
       constexpr int kRim = 32;
       std::vector<glm::vec3> vertices{glm::vec3(0.0f)};
