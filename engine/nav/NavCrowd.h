@@ -103,9 +103,10 @@ class NavCrowd {
   /// halt flag is kept. True when the agent is now on the mesh. On a disabled agent, sets the
   /// position it will be enabled at, and tells whether that position is on the mesh.
   bool Warp(NavAgentId id, glm::vec3 position);
-  /// Moves the agent towards `position` over the mesh surface, keeping its path: for a body
-  /// pushed by something other than the crowd (a knock-back). Walls stop the move, so the agent
-  /// ends at the reachable point nearest to `position`. False when disabled or off the mesh.
+  /// Slides the agent towards `position` over the mesh surface, keeping its path (a nudge that
+  /// stays on the mesh; NavMeshAgent.h says how knock-backs that leave it work). Walls stop the
+  /// move, so the agent ends at the reachable point nearest to `position`. False when disabled or
+  /// off the mesh.
   bool MovePosition(NavAgentId id, glm::vec3 position);
 
   // [SECTION] Queries

@@ -141,8 +141,9 @@ class NavMeshAgent : public Component {
   /// `position` (the agent then stays where it was, without its path) or the agent is disabled
   /// (move the object instead: enabling places the agent at it).
   bool Warp(glm::vec3 position);
-  /// Moves the agent by `offset` over the mesh surface, keeping its path (a push from outside);
-  /// walls stop the move. [Units: m]
+  /// Slides the agent by `offset` over the mesh surface, keeping its path; walls stop the slide.
+  /// It never leaves the mesh, so it is not a knock-back: pushes that throw the object go through
+  /// AgentKnockback (see the class comment). [Units: m]
   bool Move(glm::vec3 offset);
 
   // [SECTION] The placed hook.
