@@ -33,7 +33,7 @@
 #include "engine/core/Screen.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Image.h"
@@ -164,7 +164,7 @@ void PlayInTheWindow() {
   engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
   engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterPhysicsNavigation();
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterParticleTypes();

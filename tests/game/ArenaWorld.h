@@ -31,7 +31,7 @@
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderTypes.h"
@@ -58,7 +58,7 @@ class ArenaWorld {
     engine::RegisterAnimationTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterPhysicsTypes();
-    engine::RegisterPhysicsNavGeometry();
+    engine::RegisterPhysicsNavigation();
     engine::RegisterUiTypes();
     engine::RegisterRenderTypes();
     engine::RegisterParticleTypes();

@@ -358,7 +358,7 @@ def arena(layout):
         "components": [
             {"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"},
                                        "waterColor": layout["water"]}},
-            {"type": "NavMeshSurface", "fields": {"agentRadius": 0.3, "layerMask": 1 << GROUND_LAYER}},
+            {"type": "NavMeshSurface", "fields": {"buildSettings": {"agentRadius": 0.3}, "layerMask": 1 << GROUND_LAYER}},
         ],
         "children": [
             {"name": "Floor", "layer": "Ground",
