@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/ai/IAPlayer.h"
+#include "game/camera/Cam.h"
 #include "game/characters/AnimatorManager.h"
 #include "game/characters/CharacterGeneration.h"
 #include "tests/game/ArenaWorld.h"
@@ -288,6 +289,11 @@ TEST(LocomotionTest, WaterSendsAFighterBackToItsOwnStartPointKeepingItsVelocity)
     EXPECT_NEAR(At(*f).x, start.x, 0.1f) << "fighter " << i;
     EXPECT_NEAR(At(*f).z, start.z, 0.1f) << "fighter " << i;
     EXPECT_NEAR(f->rigidbody()->velocity().x, 2, 0.05f) << "fighter " << i << " keeps its velocity";
+    const glm::vec3 rig = VDBehaviour::CAM->transform().position();
+    if (f->IsPlayer())
+      EXPECT_LT(glm::distance(rig, start), 0.05f) << "the camera snaps to the player's start point";
+    else
+      EXPECT_GT(glm::distance(rig, start), 1.0f) << "a bot's return leaves the camera alone";
   }
 }
 
