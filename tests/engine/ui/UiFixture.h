@@ -1,6 +1,6 @@
 #pragma once
 // A scene with one UiSystem and helpers to build canvases and elements and to send pointers, keys
-// and sticks, for the UI tests. The default screen is a portrait phone of 1080 x 2340 pixels.
+// and sticks, for the UI tests. The screen is a portrait phone of 1080 x 2340 pixels.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/render/OverlayList.h"
@@ -22,7 +23,12 @@ namespace uitest {
 
 class UiFixture : public ::testing::Test {
  protected:
-  UiFixture() : ui(engine::UiSystem::Of(scene)) { engine::RegisterUiTypes(); }
+  UiFixture() : ui(engine::UiSystem::Of(scene)) {
+    engine::RegisterUiTypes();
+    // Pointer routing before the first layout reads the screen's size: make it this fixture's
+    // (the test guard puts the screen back after the test).
+    engine::Screen::SetSize(width, height);
+  }
 
   /// A root object with a Canvas (and a RectTransform, like authored content).
   engine::Canvas* MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
