@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -17,14 +18,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 
 namespace uitest {
 
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() : ui(engine::UiSystem::Of(scene)) {
-    engine::RegisterUiTypes();
+    engine::RegisterEngineTypes();
     // Pointer routing before the first layout reads the screen's size: make it this fixture's
     // (the test guard puts the screen back after the test).
     engine::Screen::SetSize(width, height);
