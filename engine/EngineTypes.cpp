@@ -5,7 +5,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -18,7 +18,7 @@ void RegisterEngineTypes() {
   RegisterAnimationTypes();
   RegisterPhysicsTypes();
   RegisterNavigationTypes();
-  RegisterPhysicsNavGeometry();  // after both: the colliders' collectors for navigation meshes
+  RegisterPhysicsNavigation();  // after both: colliders as navigation geometry, agents on bodies
   RegisterParticleTypes();
   RegisterRenderTypes();
   RegisterUiTypes();

@@ -12,7 +12,7 @@
 namespace engine {
 
 // Declares navigation geometry, as the colliders do, but no collector is ever registered for it:
-// what a collider is when RegisterPhysicsNavGeometry was left out.
+// what a collider is when RegisterPhysicsNavigation was left out.
 class UncollectedFloor : public Component {
   ENGINE_COMPONENT(UncollectedFloor, Component)
 };

@@ -8,7 +8,6 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsNavGeometry.h"
 #include "tests/engine/physics/PhysicsComponentFixture.h"
 
 namespace physics_test {
