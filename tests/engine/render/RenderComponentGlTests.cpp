@@ -111,7 +111,6 @@ TEST_F(RenderComponentGlTest, ASpotLightComponentLightsTheFloorWhereItPoints) {
 }
 
 TEST_F(RenderComponentGlTest, TheUiOverlayAndLabelsAreDrawnOverTheScene) {
-  RegisterEngineTypes();
   MakeBox("Box", {0.0f, 0.0f, 0.0f}, {0, 0, 1, 1}, 3.0f);
   GameObject* canvas = Make("Canvas");
   canvas->AddComponent<RectTransform>();
