@@ -18,25 +18,17 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/anim/AnimationTypes.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathConventions.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsNavigation.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/ai/IAPlayer.h"
 #include "game/characters/Character.h"
 #include "game/core/BaseManager.h"
@@ -53,15 +45,7 @@ class ArenaWorld {
   static constexpr float kStep = 0.02f;
 
   explicit ArenaWorld(bool withJoystick = false) {
-    engine::RegisterCoreTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterNavigationTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterPhysicsNavigation();
-    engine::RegisterUiTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterParticleTypes();
+    engine::RegisterEngineTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "game/characters/Character.h"
 #include "game/characters/FootStep.h"
 #include "game/core/Game.h"
@@ -62,7 +61,6 @@ TEST(FootStepTest, RunningFightersLeaveAlternatingPrintsThatFadeAndStopWhenAirbo
 // for each dropped print is the fighter's own colour, with the template's faint alpha, and the
 // print keeps the size it has on the fighter.
 TEST(FootStepTest, EachFightersPrintsAreDrawnInItsOwnColour) {
-  engine::RegisterRenderTypes();
   GameFixture world(2, 1);
   world.Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter", "scale": [0.25, 0.25, 0.25],
       "components": [{"type": "Character"}, {"type": "FootStep"}],

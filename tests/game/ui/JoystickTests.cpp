@@ -5,14 +5,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
 #include "game/ui/Joystick.h"
@@ -20,8 +19,7 @@
 namespace {
 
 TEST(JoystickVisualTest, TheBaseStaysAtTheFirstTouchAndTheKnobKeepsWithinItsRange) {
-  engine::RegisterCoreTypes();
-  engine::RegisterUiTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
   VDBehaviour::ClearServices();
   engine::Scene scene;
