@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "game/characters/Character.h"
 #include "game/weapons/WeaponSocle.h"
@@ -42,6 +43,29 @@ WeaponSocle* ClosestPedestal(const std::vector<WeaponSocle*>& pedestals, glm::ve
     }
   }
   return best;
+}
+
+const char* ToString(IAPlayer::States state) {
+  switch (state) {
+    case IAPlayer::States::None:
+      return "None";
+    case IAPlayer::States::Idle:
+      return "Idle";
+    case IAPlayer::States::Move:
+      return "Move";
+    case IAPlayer::States::Chase:
+      return "Chase";
+    case IAPlayer::States::Search:
+      return "Search";
+  }
+  return "None";
+}
+
+void TraceDecision(const Character& fighter, IAPlayer::States state) {
+  if (!engine::Trace::enabled()) return;
+  engine::Trace::Event("decision", {{"name", fighter.infos().name},
+                                    {"state", ToString(state)},
+                                    {"pos", engine::Trace::Vec(fighter.transform().position())}});
 }
 
 Verdict Continuation(const Situation& s) {

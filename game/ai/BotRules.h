@@ -37,6 +37,13 @@ Character* ClosestFighter(const std::vector<Character*>& fighters, const Charact
 /// tie; null for an empty list.
 WeaponSocle* ClosestPedestal(const std::vector<WeaponSocle*>& pedestals, glm::vec3 from);
 
+/// "None", "Idle", "Move", "Chase" or "Search".
+const char* ToString(IAPlayer::States state);
+
+/// Writes the decision of `fighter` to the event log:
+/// {"ev":"decision","name":"Razor","state":"Chase","pos":[x,y,z]} (nothing while the log is off).
+void TraceDecision(const Character& fighter, IAPlayer::States state);
+
 /// What the per-step continuation test says.
 enum class Verdict {
   Keep,                   ///< go on with the current errand

@@ -11,19 +11,10 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/ai/BotRules.h"
+#include "game/ai/FighterControls.h"
 #include "game/characters/Character.h"
 #include "game/core/Map.h"
 #include "game/weapons/WeaponSocle.h"
-
-namespace {
-// Character::StopMove comes with the fighter's locomotion, which is being written beside this file;
-// until it is in, a bot entering Idle has nothing to stop (bots never call Move).
-// TODO(bots): call fighter.StopMove() directly once the fighter has it.
-template <class Fighter>
-void StopMoving(Fighter& fighter) {
-  if constexpr (requires { fighter.StopMove(); }) fighter.StopMove();
-}
-}  // namespace
 
 ENGINE_REFLECT(IAPlayer) {
   t.Operation("CheckStuck", &IAPlayer::CheckStuck);
@@ -68,6 +59,7 @@ void IAPlayer::OnGameStateChanged(Game::States state) {
 void IAPlayer::ChangeState() {
   ++_orders;
   States next = BotRules::Decide(_orders, HoldsWeapon());
+  if (Character* c = character()) BotRules::TraceDecision(*c, next);
   _state = States::None;
   SetState(next);
 }
@@ -77,7 +69,7 @@ void IAPlayer::SetState(States value) {
   _state = value;
   switch (value) {
     case States::Idle:
-      if (Character* c = character()) StopMoving(*c);
+      if (Character* c = character()) FighterControls::StopMove(*c);
       break;
     case States::Move: {
       engine::NavMeshAgent* a = agent();
