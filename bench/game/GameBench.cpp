@@ -20,8 +20,8 @@
 #include <memory>
 #include <string>
 
-#include <glm/trigonometric.hpp>
 #include <spdlog/spdlog.h>
+#include <glm/trigonometric.hpp>
 
 #include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSystem.h"
@@ -72,7 +72,8 @@ struct Figures {
 void AddStartPoints(int fighters) {
   ResourcesManager* catalogue = VDBehaviour::RESOURCESMANAGER.Get();
   engine::GameObject* arena = catalogue ? catalogue->GetMap() : nullptr;
-  engine::GameObject* starts = arena ? VdGameObjectExtensions::GetChildGameObjectByNameRec(*arena, "StartPoints") : nullptr;
+  engine::GameObject* starts =
+      arena ? VdGameObjectExtensions::GetChildGameObjectByNameRec(*arena, "StartPoints") : nullptr;
   if (!starts) return;
   int existing = starts->transform().childCount();
   for (int i = existing; i < fighters; ++i) {

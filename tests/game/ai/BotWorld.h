@@ -75,7 +75,7 @@ class BotWorld : public GameFixture {
     }
     return R"({"kind": "Template", "root": {"name": "Arena",
         "components": [{"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"}}},
-                       {"type": "NavMeshSurface", "fields": {"agentRadius": 0.3}}],
+                       {"type": "NavMeshSurface", "fields": {"buildSettings": {"agentRadius": 0.3}}}],
         "children": [
           {"name": "Floor", "components": [{"type": "NavMeshGeometry", "fields": {"shape": "Disc", "radius": 9}}]},
           {"name": "Positions", "id": "wander", "children": [)" +

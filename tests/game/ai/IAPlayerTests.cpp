@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/ai/AutoPilot.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
@@ -239,6 +240,34 @@ TEST(IAPlayerTest, ADeadBotLosesItsControllerAndAnUncontrollableOneItsPath) {
   world.Steps(1);
   EXPECT_EQ(world.fighter(1)->GetAgent(), nullptr);
   EXPECT_EQ(world.fighter(1)->GetComponent<IAPlayer>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoPilotTest, TakesTheBotsFirstDecisionForThePlayerAndStartsOverEveryGame) {
+  BotWorld world(3);
+  world.LoadToHome();
+  engine::GameObject* object = world.scene->CreateGameObject("AutoPlay");
+  AutoPilot* pilot = object->AddComponent<AutoPilot>();
+  world.Play();
+  EXPECT_EQ(pilot->state(), IAPlayer::States::Move);
+  EXPECT_EQ(pilot->orders(), 1);
+  ASSERT_TRUE(pilot->hasDestination());
+  bool aWanderPoint = false;
+  engine::Transform* points = world.map()->positions.Get();
+  for (int i = 0; i < points->childCount(); ++i)
+    aWanderPoint |= glm::distance(points->GetChild(i)->position(), pilot->destination()) < 1e-4f;
+  EXPECT_TRUE(aWanderPoint) << "a walk to one of the arena's wander points";
+  world.Steps(200);
+  EXPECT_GE(pilot->orders(), 2);
+
+  VDBehaviour::GAME->SetState(Game::States::Win);
+  VDBehaviour::GAME->SetState(Game::States::Home);
+  world.Play();
+  EXPECT_EQ(pilot->orders(), 1) << "a new game, a fresh start";
+  EXPECT_EQ(pilot->state(), IAPlayer::States::Move);
 }
 
 }  // namespace
