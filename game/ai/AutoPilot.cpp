@@ -183,6 +183,7 @@ bool AutoPilot::Arrived() const {
 }
 
 void AutoPilot::Steer(Character& fighter) {
+  _steering = false;
   if (!_hasDestination || Arrived()) {
     FighterControls::StopMove(fighter);
     return;
@@ -198,5 +199,7 @@ void AutoPilot::Steer(Character& fighter) {
     FighterControls::StopMove(fighter);
     return;
   }
-  FighterControls::Move(fighter, engine::HeadingOf(way));
+  _steering = true;
+  _heading = engine::HeadingOf(way);
+  FighterControls::Move(fighter, _heading);
 }

@@ -49,6 +49,9 @@ class AutoPilot : public VDBehaviour {
   /// Where the fighter is heading; meaningful while hasDestination().
   glm::vec3 destination() const { return _destination; }
   bool hasDestination() const { return _hasDestination; }
+  /// Whether the last frame sent a movement request, and its heading [Units: degrees].
+  bool steering() const { return _steering; }
+  float heading() const { return _heading; }
 
   /// Takes a new decision and enters it (even when equal to the current one).
   void ChangeState();
@@ -86,6 +89,8 @@ class AutoPilot : public VDBehaviour {
   std::vector<glm::vec3> _corners;
   size_t _nextCorner = 0;
   float _plannedAt = 0;
+  bool _steering = false;
+  float _heading = 0;
 
   engine::Handle<Game> _subscribedGame;
   engine::Event<Game::States>::Id _subscription = 0;

@@ -8,6 +8,7 @@
 
 #include "BotWorld.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MathConventions.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/ai/AutoPilot.h"
@@ -260,7 +261,12 @@ TEST(AutoPilotTest, TakesTheBotsFirstDecisionForThePlayerAndStartsOverEveryGame)
   for (int i = 0; i < points->childCount(); ++i)
     aWanderPoint |= glm::distance(points->GetChild(i)->position(), pilot->destination()) < 1e-4f;
   EXPECT_TRUE(aWanderPoint) << "a walk to one of the arena's wander points";
-  world.Steps(200);
+  world.Run(1 / 60.0f);
+  // The floor is open, so the path is straight: the heading sent points at the wander point.
+  glm::vec3 way = pilot->destination() - world.fighter(0)->transform().position();
+  EXPECT_TRUE(pilot->steering());
+  EXPECT_NEAR(pilot->heading(), engine::HeadingOf(way), 0.5f);
+  world.Steps(300);  // 6 s: the walk is over (or, standing still, the stuck check decided again)
   EXPECT_GE(pilot->orders(), 2);
 
   VDBehaviour::GAME->SetState(Game::States::Win);
