@@ -9,7 +9,8 @@
 //
 // So that a test steers alone, the joystick is left out (its JoystickSetter would stop the player's
 // fighter every frame it is not held) unless `withJoystick`, and the bots' agents are stopped (the
-// bots stand on the floor under physics) until a test launches one.
+// bots stand on the floor under physics) at Home and again when Play() starts the game, until a
+// test launches one.
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,7 @@ class ArenaWorld {
     if (!withJoystick)
       for (JoystickSetter* setter : game()->gameObject().GetComponentsInChildren<JoystickSetter>(true))
         setter->SetEnabled(false);
-    for (Character* c : map()->GetCharacters())
-      if (IAPlayer* bot = c->GetAgent()) bot->Stop();
+    HoldBots();
   }
   ~ArenaWorld() {
     scene.reset();
@@ -75,7 +75,16 @@ class ArenaWorld {
   /// Bot `i` (1 is the first bot).
   Character* fighter(size_t i) const { return map()->GetCharacters().at(i); }
 
-  void Play() { game()->SetState(Game::States::Playing); }
+  /// Playing, with the bots held (their controllers launch them when play starts).
+  void Play() {
+    game()->SetState(Game::States::Playing);
+    HoldBots();
+  }
+  /// Stops every bot's agent: the bots stand on the floor under physics.
+  void HoldBots() {
+    for (Character* c : map()->GetCharacters())
+      if (IAPlayer* bot = c->GetAgent()) bot->Stop();
+  }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) scene->Tick(kStep);
   }
