@@ -62,6 +62,10 @@ Weapon* Character::GetWeapon() const {
   return nullptr;
 }
 
+void Character::WeaponEvent() {
+  if (Weapon* last = _weapons.empty() ? nullptr : _weapons.back().Get()) last->GetEvent()();
+}
+
 void Character::EnableRagdoll(bool enable) {
   engine::Transform* root = ragdoll.Get();
   if (!root) return;

@@ -66,6 +66,8 @@ class Character : public VDBehaviour {
   engine::Transform* handLeft() const { return _handLeft.Get(); }
   /// The first held weapon, or none.
   Weapon* GetWeapon() const;
+  /// Runs the strike action of the weapon added last (WeaponEvents forwards the attack clip's event).
+  void WeaponEvent();
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
   /// gravity = enable; every such collider enabled = enable.
   void EnableRagdoll(bool enable);
