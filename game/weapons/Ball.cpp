@@ -46,9 +46,10 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
   Character* fighter = hit ? hit->GetComponent<Character>() : nullptr;
   if (!fighter || !CanHarm(*fighter)) return;
 
-  const engine::Rigidbody* body = _rigidbody.Get();
-  const float speed = body ? glm::length(body->velocity()) : 0.0f;
-  const bool fastEnough = speed >= MIN_SPEED_RATIO * glm::length(_initialVelocity);
+  // The speed the ball struck with: the contact has already been resolved when this runs (the ball
+  // may have stopped dead on the fighter), so its own velocity now would say little.
+  const float impactSpeed = glm::length(collision.relativeVelocity);
+  const bool fastEnough = impactSpeed >= MIN_SPEED_RATIO * glm::length(_initialVelocity);
   if (!fighter->IsPlayer() && fastEnough) {
     const glm::vec3 point = collision.contactCount > 0 ? collision.GetContact(0).point : transform().position();
     FighterLink::Current().Die(*fighter, point, CreditedWeapon(), DEATH_FORCE);

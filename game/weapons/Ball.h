@@ -13,9 +13,9 @@
 // Contact (the ball's solid collider hits another collider), in this order:
 //   1. nothing unless the ball has been shot and has not yet struck a fighter;
 //   2. nothing unless the object hit carries a Character the ball can harm (Projectile::CanHarm);
-//   3. a bot hit while the ball still moves at MIN_SPEED_RATIO of its launch speed or more is asked
-//      to die (blood at the first contact point, the thrower's weapon credited, force DEATH_FORCE);
-//      the player's fighter, or a slower hit, is knocked out for KNOCK_TIME;
+//   3. a bot struck at MIN_SPEED_RATIO of the launch speed or more (the speed of the impact, measured
+//      before the contact was resolved) is asked to die (blood at the first contact point, the thrower's weapon
+//      credited, force DEATH_FORCE); the player's fighter, or a slower hit, is knocked out for KNOCK_TIME;
 //   4. the ball strikes no other fighter;
 //   5. SHRINK_DELAY later it shrinks to nothing over SHRINK_TIME (in-elastic) and is destroyed.
 

@@ -12,6 +12,10 @@ void RecordingLink::SetWeapon(Character& fighter, Weapon& weapon) {
   setWeapons.push_back({&fighter, &weapon, engine::Time::time()});
 }
 
+void RecordingLink::Die(Character& victim, const glm::vec3& fxPosition, Weapon* weapon, float deathForce) {
+  deaths.push_back({&victim, fxPosition, weapon, weapon != nullptr, deathForce, engine::Time::time()});
+}
+
 const std::vector<std::string>& WeaponsFixture::SoundNames() {
   static const std::vector<std::string> names = {
       "GetKatana", "GetSpear",   "GetBomb",      "GetMassue",  "GetChainsaw", "GetKnife",      "GetShield",

@@ -54,6 +54,7 @@ class RecordingLink final : public FighterLink {
     engine::Handle<Weapon> weapon;
     bool hadWeapon = false;
     float deathForce = 0;
+    float at = 0;  ///< game clock when asked
   };
   struct KnockOutCall {
     engine::Handle<Character> victim;
@@ -66,9 +67,7 @@ class RecordingLink final : public FighterLink {
   };
 
   void SetWeapon(Character& fighter, Weapon& weapon) override;
-  void Die(Character& victim, const glm::vec3& fxPosition, Weapon* weapon, float deathForce) override {
-    deaths.push_back({&victim, fxPosition, weapon, weapon != nullptr, deathForce});
-  }
+  void Die(Character& victim, const glm::vec3& fxPosition, Weapon* weapon, float deathForce) override;
   void KnockOut(Character& victim, float time) override { knockOuts.push_back({&victim, time}); }
   bool IsMoving(const Character&) const override { return moving; }
   float JoystickAngle(const Character&) const override { return heading; }
