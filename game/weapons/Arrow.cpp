@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Layers.h"
+#include "engine/core/MathConventions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,10 +29,12 @@ void Arrow::Shoot(std::optional<glm::vec3> direction) {
   if (GAME && GAME->trash()) transform().SetParent(GAME->trash(), true);
   _isShot = true;
   MarkLaunched();
+  const glm::vec3 heading = direction.value_or(transform().forward());
+  if (glm::length(heading) > 0) transform().SetRotation(engine::LookRotation(heading));  // point first
   if (engine::Rigidbody* body = _rigidbody.Get()) {
     body->SetIsKinematic(false);
     body->SetUseGravity(false);
-    body->AddForce(direction.value_or(transform().forward()) * _force, engine::ForceMode::Force);
+    body->AddForce(heading * _force, engine::ForceMode::Force);
   }
   InvokeCallback(LIFETIME, [this] { engine::Destroy(&gameObject()); });
 }

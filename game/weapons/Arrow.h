@@ -3,7 +3,8 @@
 // touches and shrinks away; a fighter it touches is killed by the fighter's own projectile contact
 // rule (see Projectile.h).
 //
-// Shoot(direction): re-parented to the game's trash (keeping its world placement), made dynamic
+// Shoot(direction): re-parented to the game's trash (keeping its world position), turned to point
+// along the direction (its +Z axis is its tip, wherever the bow pointed during the swing), made dynamic
 // without gravity and pushed by direction x `_force` as a continuous force over the next physics step
 // (so its speed is _force x 0.02 s / mass); destroyed LIFETIME seconds later if it has not stuck.
 //
