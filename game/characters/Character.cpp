@@ -66,6 +66,12 @@ void Character::WeaponEvent() {
   if (Weapon* last = _weapons.empty() ? nullptr : _weapons.back().Get()) last->GetEvent()();
 }
 
+float Character::GetWeaponZoom() const {
+  if (_weapons.empty()) return 1;
+  Weapon* first = _weapons.front().Get();
+  return first ? first->zoom : 1;
+}
+
 void Character::EnableRagdoll(bool enable) {
   engine::Transform* root = ragdoll.Get();
   if (!root) return;

@@ -68,6 +68,8 @@ class Character : public VDBehaviour {
   Weapon* GetWeapon() const;
   /// Runs the strike action of the weapon added last (WeaponEvents forwards the attack clip's event).
   void WeaponEvent();
+  /// The first held weapon's zoom, or 1 when unarmed: how far the game camera backs off.
+  float GetWeaponZoom() const;
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
   /// gravity = enable; every such collider enabled = enable.
   void EnableRagdoll(bool enable);
@@ -130,6 +132,7 @@ class Character : public VDBehaviour {
   void Start() override;
 
  private:
+  friend struct CharacterTestAccess;  // lets tests hold a stand-in weapon before weapons can be taken
   bool _isAlive = false;
   bool _isFalling = false;
   engine::Handle<AnimatorManager> _animatorManager;
