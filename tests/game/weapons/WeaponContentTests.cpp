@@ -198,10 +198,11 @@ TEST_F(WeaponContentTest, EffectsHaveParticlesAndCleanThemselvesUp) {
     EXPECT_FALSE(systems.empty());
     EffectLifetime* lifetime = root->GetComponent<EffectLifetime>();
     ASSERT_NE(lifetime, nullptr) << "nothing left behind under the trash or on a fighter";
-    for (engine::ParticleSystem* particles : systems)
-      if (!particles->looping)
-        EXPECT_GE(lifetime->lifetime, particles->startDelay + particles->duration + particles->startLifetime.max)
-            << particles->gameObject().name() << " is cut short";
+    for (engine::ParticleSystem* particles : systems) {
+      if (particles->looping) continue;
+      EXPECT_GE(lifetime->lifetime, particles->startDelay + particles->duration + particles->startLifetime.max)
+          << particles->gameObject().name() << " is cut short";
+    }
   }
 }
 
@@ -235,7 +236,9 @@ TEST_F(ShippedRangedTest, BowBatAndBombLaunchWhatTheyShould) {
     ASSERT_TRUE(shot);
     const glm::vec3 velocity = shot->GetComponent<engine::Rigidbody>()->velocity();
     EXPECT_GE(glm::dot(velocity, holder->transform().forward()), c.minSpeed) << "flies forward";
-    if (std::string(c.kind) == "Bomb") EXPECT_LT(velocity.y, 0) << "the bomb drops";
+    if (std::string(c.kind) == "Bomb") {
+      EXPECT_LT(velocity.y, 0) << "the bomb drops";
+    }
     x += 20;
   }
 }
