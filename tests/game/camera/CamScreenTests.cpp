@@ -20,7 +20,7 @@
 #include "engine/core/Screen.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -79,7 +79,7 @@ TEST(CamScreenTest, WhilePlayingThePlayersFighterStaysInTheMiddleOfTheScreen) {
   engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
   engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterPhysicsNavigation();
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterParticleTypes();
