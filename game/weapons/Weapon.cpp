@@ -60,7 +60,8 @@ engine::Tween Weapon::GiveTo(Character& c) {
   engine::GameObject* holder = VdGameObjectExtensions::GetChildGameObjectByNameRec(c.gameObject(), "weaponPos");
   engine::Transform& target = holder ? holder->transform() : c.transform();
   engine::TweenRotate(transform(), target.rotation(), 0.1f);
-  return engine::TweenJump(transform(), target.position(), 1, 1, 0.1f);
+  // A stolen copy is destroyed half-way through the flight: the caller still gets its completion.
+  return engine::TweenJump(transform(), target.position(), 1, 1, 0.1f).SetCompleteWhenTargetDestroyed();
 }
 
 void Weapon::Drop() {

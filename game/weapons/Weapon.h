@@ -25,8 +25,9 @@
 //      pedestal (the pedestal destroys it later) or destroyed otherwise (a stolen held copy);
 //   4. the object turns (0.1 s, shortest way) and jumps (power 1, one hop, 0.1 s) to where the
 //      fighter's "weaponPos" holder is at this moment; the fighter's later movement is not followed.
-//      The jump tween is returned: the caller hangs its own completion on it. A stolen held copy is
-//      destroyed at step 3, half-way through that flight.
+//      The jump tween is returned: the caller hangs its own completion on it. That completion runs
+//      even when the object goes before the flight ends (a stolen held copy is destroyed at step 3,
+//      half-way through), so the caller always gets control back.
 // A fighter without a "weaponPos" holder (logged) is aimed at its own origin.
 
 #include <functional>

@@ -153,7 +153,7 @@ TEST_F(WeaponTest, PickingUpFromAPedestal) {
   EXPECT_GT(std::abs(glm::dot(spear->transform().rotation(), turn)), 0.9999f);
 }
 
-TEST_F(WeaponTest, AStolenHeldCopyIsDestroyedAtTheHandOver) {
+TEST_F(WeaponTest, AStolenHeldCopyIsDestroyedAndTheThiefGetsControlBack) {
   Character* you = MakeFighter("You", {0, 0, 0});
   Character* victim = MakeFighter("Razor", {3, 0, 0});
   Weapon* held = Spawn<Weapon>(*WeaponTemplate("AttAxe"), &victim->transform());
@@ -161,13 +161,17 @@ TEST_F(WeaponTest, AStolenHeldCopyIsDestroyedAtTheHandOver) {
   engine::Handle<Weapon> copy(held);
   const float start = engine::Time::time();
 
-  held->GiveTo(*you);
+  bool handedBack = false;
+  held->GiveTo(*you).OnComplete([&] { handedBack = true; });
   EXPECT_TRUE(held->GetComponentInChildren<engine::Collider>(true)->enabled()) << "no pedestal: no collider change";
   while (copy && engine::Time::time() - start < 1) Frame();
   EXPECT_FALSE(copy) << "the stolen copy goes";
   EXPECT_NEAR(engine::Time::time() - start, Weapon::NEW_WEAPON_ANIMATION_LENGTH, 2 / 60.0f + 1e-4f);
   ASSERT_EQ(link.setWeapons.size(), 1u);
   EXPECT_EQ(link.setWeapons[0].fighter.Get(), you);
+  EXPECT_FALSE(handedBack) << "not before the flight would have ended";
+  Run(0.2f);
+  EXPECT_TRUE(handedBack) << "the flight's completion runs although its object went half-way";
 }
 
 TEST_F(WeaponTest, StrikeActionRunsTheNamedOperationOnTheNextTimedPass) {
