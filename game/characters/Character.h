@@ -114,6 +114,8 @@ class Character : public VDBehaviour {
   engine::Transform* handLeft() const { return _handLeft.Get(); }
   /// The first held weapon, or none.
   Weapon* GetWeapon() const;
+  /// Runs the strike action of the weapon added last (WeaponEvents forwards the attack clip's event).
+  void WeaponEvent();
   /// The first held weapon's zoom, or 1 when unarmed: how far the game camera backs off.
   float GetWeaponZoom() const;
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,

@@ -34,7 +34,14 @@
 #include "game/ui/Joystick.h"
 #include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
+#include "game/weapons/Arrow.h"
+#include "game/weapons/Ball.h"
+#include "game/weapons/EffectLifetime.h"
+#include "game/weapons/ExplosiveBomb.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/ShieldBehaviour.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponEvents.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
 
@@ -75,6 +82,13 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();
   TypeRegistry::Register<WeaponsGeneration>();
+  TypeRegistry::Register<WeaponEvents>();
+  TypeRegistry::Register<Projectile>();
+  TypeRegistry::Register<Arrow>();
+  TypeRegistry::Register<Ball>();
+  TypeRegistry::Register<ExplosiveBomb>();
+  TypeRegistry::Register<ShieldBehaviour>();
+  TypeRegistry::Register<EffectLifetime>();
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
   // Screens and heads-up widgets.
