@@ -4,21 +4,16 @@
 
 namespace {
 
-// The game's link. Each call names the fighter operation it stands for; where Character does not
-// have that operation yet the call is not answered (nothing happens), and the weapon rules that
-// depend on it wait for the fighter's combat and weapon handling.
+// The game's link: each call is the fighter operation of the same name.
 class CharacterLink final : public FighterLink {
  public:
-  // Waits for Character::SetWeapon (weapon handling).
-  void SetWeapon(Character&, Weapon&) override {}
-  // Waits for Character::Die (combat).
-  void Die(Character&, const glm::vec3&, Weapon*, float) override {}
-  // Waits for Character::KnockOut (combat).
-  void KnockOut(Character&, float) override {}
-  // Waits for the fighter's moving flag (locomotion): a fighter counts as standing still.
-  bool IsMoving(const Character&) const override { return false; }
-  // Waits for the fighter's joystick heading (locomotion).
-  float JoystickAngle(const Character&) const override { return 0; }
+  void SetWeapon(Character& fighter, Weapon& weapon) override { fighter.SetWeapon(weapon); }
+  void Die(Character& victim, const glm::vec3& fxPosition, Weapon* weapon, float deathForce) override {
+    victim.Die(fxPosition, weapon, deathForce);
+  }
+  void KnockOut(Character& victim, float time) override { victim.KnockOut(time); }
+  bool IsMoving(const Character& fighter) const override { return fighter.Moving(); }
+  float JoystickAngle(const Character& fighter) const override { return fighter.GetRotationY(); }
 };
 
 CharacterLink gameLink;
