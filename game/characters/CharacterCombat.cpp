@@ -28,8 +28,8 @@
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/Player.h"
-#include "game/core/VDManager.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/VDManager.h"
 #include "game/core/VdGameObjectExtensions.h"
 #include "game/services/SoundManager.h"
 #include "game/weapons/Projectile.h"
@@ -78,6 +78,8 @@ void Character::OnTriggerEnter(engine::Collider& other) {
 }
 
 bool Character::HoldsWeapon(const Weapon& weapon) const {
+  // A copy that names this fighter as its holder is its own even before it joins the list.
+  if (weapon.character() == this) return true;
   for (auto& held : _weapons)
     if (held.Get() == &weapon) return true;
   return false;
@@ -106,7 +108,8 @@ void Character::KnockOut(float time) {
   if (engine::Trace::enabled()) engine::Trace::Event("knockout", {{"name", _infos.name}, {"time", time}});
   engine::Handle<engine::GameObject> effect;
   engine::GameObject* head = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:Head");
-  if (engine::GameObject* fx = Effect("KnockEffect")) effect = engine::Instantiate(*fx, head ? &head->transform() : &transform());
+  if (engine::GameObject* fx = Effect("KnockEffect"))
+    effect = engine::Instantiate(*fx, head ? &head->transform() : &transform());
   engine::Handle<Character> self = this;
   InvokeCallback(time, [self, before, effect] {
     Character* c = self.Get();
@@ -169,9 +172,11 @@ void Character::_die(const glm::vec3& fxPosition, Weapon* weapon, float deathFor
     if (killer) {
       killer->_infos.score += 1;
       if (engine::Trace::enabled())
-        engine::Trace::Event("kill", {{"killer", killer->_infos.name}, {"victim", _infos.name}, {"weapon", weapon->WeaponKind()}});
+        engine::Trace::Event(
+            "kill", {{"killer", killer->_infos.name}, {"victim", _infos.name}, {"weapon", weapon->WeaponKind()}});
       KilledBy(killer->transform(), killer, deathForce);
-      if (killer->IsPlayer() && killer->_bonusBehaviour && killer->_bonusBehaviour->stealWeapon) killer->StealWeapon(*this);
+      if (killer->IsPlayer() && killer->_bonusBehaviour && killer->_bonusBehaviour->stealWeapon)
+        killer->StealWeapon(*this);
     }
   }
   CheckWin(killer);
@@ -225,5 +230,6 @@ void Character::ShowComboText(const std::string& text) {
 }
 
 void Character::SetParticlesColor(engine::GameObject& fx) const {
-  for (engine::ParticleSystem* p : fx.GetComponentsInChildren<engine::ParticleSystem>(true)) p->SetStartColor(_infos.color);
+  for (engine::ParticleSystem* p : fx.GetComponentsInChildren<engine::ParticleSystem>(true))
+    p->SetStartColor(_infos.color);
 }

@@ -205,7 +205,6 @@ void Character::ReturnToStartPoint() {
   if (IsPlayer() && CAM) CAM->TPCamera(position);
 }
 
-
 void Character::PlaySound(const std::string& name) {
   auto* publisher = vdManager();
   auto* sounds = publisher ? publisher->soundManager() : nullptr;
