@@ -2,7 +2,8 @@
 // from the catalogue under the hands, removing them, and the squash played when a weapon is taken.
 //
 // The held copies go under the hands' "weaponPos" holders when the fighter's model has them (the
-// grip point inside the hand), else under the hand bones themselves.
+// grip point inside the hand), else under the hand bones themselves;
+// a model without hand bones uses its own "weaponPos" (or its root).
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
@@ -21,7 +22,6 @@
 namespace {
 /// The grip point of a hand: its "weaponPos" child when it has one, else the hand itself.
 engine::Transform* GripOf(engine::Transform* hand) {
-  if (!hand) return nullptr;
   if (engine::GameObject* holder = VdGameObjectExtensions::GetChildGameObjectByNameRec(hand->gameObject(), "weaponPos"))
     return &holder->transform();
   return hand;
@@ -114,8 +114,8 @@ void Character::SetWeapon(Weapon& weapon) {
 }
 
 void Character::AddWeapon(const Weapon& weapon, engine::Transform* hand) {
-  engine::Transform* parent = GripOf(hand);
-  if (!parent) parent = &transform();
+  // A model without that hand bone holds the weapon at its own grip point.
+  engine::Transform* parent = GripOf(hand ? hand : &transform());
   Weapon* copy = engine::Instantiate(weapon, parent);
   copy->gameObject().SetName(WEAPON_NAME);
   copy->SetCharacter(this);
