@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bonuses/BonusBehaviour.h"
 #include "game/characters/Character.h"
@@ -186,6 +192,56 @@ TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
   EXPECT_EQ(copies, 2) << "two hands, and the old copies are gone";
   EXPECT_FALSE(you->HasWeapon());
   EXPECT_FLOAT_EQ(you->GetWeaponZoom(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombatTest, AKillTracesCreditsSoundsAndPushesTheRagdollOnTheSpine) {
+  const std::string tracePath = (root / "trace.jsonl").string();
+  ASSERT_TRUE(engine::Trace::Open(tracePath));
+  Character* you = MakeFighter("You", {0, 0, 0});
+
+  engine::GameObject* object = scene.CreateGameObject("Razor");
+  object->SetActive(false);
+  object->transform().SetPosition({2, 0, 0});
+  object->AddComponent<engine::Rigidbody>();
+  object->AddComponent<engine::CapsuleCollider>();
+  engine::GameObject* hips = scene.CreateGameObject("Hips");
+  hips->transform().SetParent(&object->transform(), false);
+  engine::GameObject* spine = scene.CreateGameObject("mixamorig:Spine2");
+  spine->transform().SetParent(&hips->transform(), false);
+  spine->transform().SetLocalPosition({0, 1.2f, 0});
+  auto* spineBody = spine->AddComponent<engine::Rigidbody>();
+  spine->AddComponent<engine::SphereCollider>()->SetRadius(0.15f);
+  Character* razor = object->AddComponent<Character>();
+  razor->ragdoll = &hips->transform();
+  object->SetActive(true);
+  razor->Init("Razor");
+  Ready({you, razor});
+  ASSERT_TRUE(spineBody->isKinematic()) << "the ragdoll is off while alive";
+
+  Weapon* spear = WeaponOf(you, "AttSpear");
+  CharacterTestAccess::Touch(*razor, TriggerOf(*spear));
+  Weapon* bat = WeaponOf(nullptr, "AttBat");
+  you->SetWeapon(*bat);
+  engine::Trace::Close();
+
+  EXPECT_FALSE(razor->isAlive());
+  EXPECT_FLOAT_EQ(you->infos().score, 1);
+  EXPECT_FALSE(spineBody->isKinematic()) << "the ragdoll is on";
+  EXPECT_NE(Channel("KillSpear", spear->gameObject()), nullptr) << "the spear's kill sound was asked for by name";
+  Frame();
+  const glm::vec3 v = spineBody->velocity();
+  EXPECT_GT(v.y, 0) << "pushed up";
+  EXPECT_GT(v.x, 0) << "and away from the killer";
+
+  std::ifstream trace(tracePath);
+  std::string line, all;
+  while (std::getline(trace, line)) all += line + "\n";
+  EXPECT_NE(all.find(R"("ev":"kill","killer":"You","victim":"Razor","weapon":"Spear")"), std::string::npos) << all;
+  EXPECT_NE(all.find(R"("ev":"equip","name":"You","weapon":"Bat")"), std::string::npos) << all;
 }
 
 }  // namespace
