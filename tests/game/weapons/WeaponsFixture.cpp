@@ -135,7 +135,13 @@ Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3&
   holder->transform().SetParent(&object->transform(), false);
   holder->transform().SetLocalPosition({0.3f, 1.1f, 0.35f});
   holder->transform().SetLocalEulerAngles({0, 0, 30});
+  // The floor probe starts a little above the feet, as on the game's fighter: a ray from exactly the
+  // ground's surface misses it, and a fighter that finds no floor hops.
+  engine::GameObject* feet = scene.CreateGameObject("GroundCheck");
+  feet->transform().SetParent(&object->transform(), false);
+  feet->transform().SetLocalPosition({0, 0.1f, 0});
   Character* fighter = object->AddComponent<Character>();
+  fighter->groundCheck = &feet->transform();
   object->SetActive(true);
   fighter->Init(name);
   if (fighterCount++ == 0) player->SetCharacter(fighter);
