@@ -260,10 +260,12 @@ TEST(ExplosiveBombRadiusTest, GiantScaleOnlyForThePlayersBombs) {
 }
 
 TEST_F(ProjectileTest, BombBlastKillsEveryoneInReachOnceButItsThrower) {
-  Character* you = MakeFighter("You", {-0.6f, 0, 0});                                   // the thrower, in reach
-  Character* near = MakeFighter("Razor", {0.8f, 0, 0});                                 // its capsule within 1 m
-  Character* far = MakeFighter("Kim", {1.7f, 0, 0});                                    // its capsule beyond 1 m
-  near->gameObject().AddComponent<engine::BoxCollider>()->SetSize({0.4f, 1.8f, 0.4f});  // a second collider
+  Character* you = MakeFighter("You", {-0.6f, 0, 0});                     // the thrower, in reach
+  Character* near = MakeFighter("Razor", {0.8f, 0, 0});                   // its capsule within 1 m
+  Character* far = MakeFighter("Kim", {1.7f, 0, 0});                      // its capsule beyond 1 m
+  auto* second = near->gameObject().AddComponent<engine::BoxCollider>();  // a second collider, beside the capsule
+  second->SetSize({0.4f, 1.8f, 0.4f});
+  second->SetCenter({0, 0.9f, 0});  // standing on the ground, not sunk into it
   ExplosiveBomb* bomb = Throw<ExplosiveBomb>(*BombTemplate(), you, {0, 0.3f, 0}, {0, 0, 1});
   engine::Handle<ExplosiveBomb> handle(bomb);
   EXPECT_FLOAT_EQ(bomb->BlastRadius(), you->GiantScale()) << "the player's bomb follows the giant scale";
