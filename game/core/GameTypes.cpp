@@ -25,6 +25,17 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/hazards/ActivateOther.h"
+#include "game/hazards/BombTrap.h"
+#include "game/hazards/Boulder.h"
+#include "game/hazards/BoulderGenerator.h"
+#include "game/hazards/Bouncer.h"
+#include "game/hazards/Canon.h"
+#include "game/hazards/FireEvent.h"
+#include "game/hazards/Thunder.h"
+#include "game/hazards/ThunderGenerator.h"
+#include "game/hazards/Train.h"
+#include "game/hazards/TrainPath.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/I18nManager.h"
 #include "game/services/SoundManager.h"
@@ -75,6 +86,18 @@ void RegisterGameTypes() {
   TypeRegistry::Register<WeaponsGeneration>();
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
+  // Hazards and traps.
+  TypeRegistry::Register<BoulderGenerator>();
+  TypeRegistry::Register<Boulder>();
+  TypeRegistry::Register<ThunderGenerator>();
+  TypeRegistry::Register<Thunder>();
+  TypeRegistry::Register<Canon>();
+  TypeRegistry::Register<BombTrap>();
+  TypeRegistry::Register<FireEvent>();
+  TypeRegistry::Register<Bouncer>();
+  TypeRegistry::Register<Train>();
+  TypeRegistry::Register<TrainPath>();
+  TypeRegistry::Register<ActivateOther>();
   // Screens and heads-up widgets.
   TypeRegistry::Register<MenuHome>();
   TypeRegistry::Register<MenuWaitingForPlayers>();

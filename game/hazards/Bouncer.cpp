@@ -1,0 +1,24 @@
+#include "game/hazards/Bouncer.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/characters/Character.h"
+#include "game/hazards/HazardBlows.h"
+
+ENGINE_REFLECT(Bouncer) {
+  t.Field("strength", &Bouncer::strength);
+  t.Field("spot", &Bouncer::spot);
+}
+
+void Bouncer::Awake() {
+  VDBehaviour::Awake();
+  _animator = GetComponent<engine::Animator>();
+}
+
+void Bouncer::OnTriggerEnter(engine::Collider& other) {
+  Character* fighter = other.gameObject().GetComponent<Character>();
+  if (!fighter) return;
+  if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Bounce");
+  if (engine::Transform* target = spot.Get()) HazardThrowToSpot(*fighter, target->position(), strength);
+}

@@ -1,0 +1,14 @@
+#include "game/hazards/Train.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
+#include "game/characters/Character.h"
+#include "game/hazards/HazardBlows.h"
+
+ENGINE_REFLECT(Train) {}
+
+void Train::OnCollisionEnter(const engine::Collision& collision) {
+  engine::GameObject* other = collision.gameObject.Get();
+  if (!other) return;
+  if (Character* fighter = other->GetComponent<Character>()) HazardKnockOut(*fighter, KNOCK_TIME, "Train");
+}
