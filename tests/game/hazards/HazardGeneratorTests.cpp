@@ -47,6 +47,10 @@ struct Sample {
 TEST(HazardGenerators, FirstRunAndPeriod) {
   HazardWorld world(kGenerators, {"[8, 0, 8]"});
   world.Start();
+  // Boulders that stay where they are dropped, so that every one made is still there to count.
+  VDBehaviour::RESOURCESMANAGER->GetPrefab(ResourcesManager::BOULDER_PREFAB)
+      ->GetComponent<engine::Rigidbody>()
+      ->SetIsKinematic(true);
   world.Run(5);  // idle before play
   EXPECT_EQ(world.CountEverywhere<Boulder>(), 0);
   EXPECT_EQ(world.CountEverywhere<BombTrap>(), 0);
@@ -81,7 +85,7 @@ TEST(HazardGenerators, ThunderLightGrowsThenGoesDark) {
   generator->GenerateThunder();
   EXPECT_TRUE(light->enabled());
   EXPECT_FLOAT_EQ(light->intensity(), 0);
-  EXPECT_FLOAT_EQ(light->spotAngle(), 0);
+  EXPECT_LE(light->spotAngle(), 1) << "closed (a spot's cone is at least 1 degree)";
   world.Run(1.0f);
   EXPECT_GT(light->intensity(), 1);
   EXPECT_LT(light->intensity(), 19);

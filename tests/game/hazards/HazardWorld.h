@@ -1,7 +1,7 @@
 #pragma once
 // A small world for the hazards' tests: the game fixture's scene with a catalogue holding simple
-// hazard templates (a boulder ball, a strike whose particles fall straight down, a bomb with a
-// trigger, their effects), and an arena with a wide "Ground" floor whose top is at height 0, the
+// hazard templates (a boulder ball, a strike whose particles fall straight down, a bomb (a solid ball with a
+// slightly larger trigger), their effects), and an arena with a wide "Ground" floor whose top is at height 0, the
 // hazard objects a test gives, and fighters (capsules on dynamic bodies) at the start points it gives.
 // Knock-outs and throws are recorded rather than handed to a fighter.
 
@@ -50,10 +50,12 @@ class HazardWorld : public GameFixture {
         {"type": "Thunder"}]}})");
     Write("Effects/Bomb.json", R"({"kind": "Template", "root": {"name": "Bomb", "components": [
         {"type": "Rigidbody", "fields": {"mass": 5, "isKinematic": true}},
-        {"type": "SphereCollider", "fields": {"radius": 0.3, "isTrigger": true}},
+        {"type": "SphereCollider", "fields": {"radius": 0.3}},
         {"type": "BombTrap"}],
         "children": [{"name": "Shell", "components": [{"type": "MeshRenderer", "fields": {
-          "primitive": {"shape": "Sphere", "radius": 0.3}, "material": {"color": "#202020"}}}]}]}})");
+                        "primitive": {"shape": "Sphere", "radius": 0.3}, "material": {"color": "#202020"}}}]},
+                     {"name": "Fuse", "components": [{"type": "SphereCollider", "fields": {"radius": 0.36,
+                        "isTrigger": true}}]}]}})");
     std::string sceneJson = R"({"kind": "Scene", "objects": [
         {"name": "Game", "components": [{"type": "Game", "fields": {"menuWin": {"ref": "win"}}}],
          "children": [{"name": "MenuWin", "id": "win", "active": false, "components": [{"type": "MenuWin"}]}]},

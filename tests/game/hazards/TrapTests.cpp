@@ -87,12 +87,14 @@ TEST(Traps, DefaultThrowLandsOnTheSpot) {
   world.Start();
   Character* you = world.fighters()[0];
   float highest = 0;
-  for (int i = 0; i < 120; ++i) {
+  glm::vec3 p(0.0f);  // where it first comes down again
+  for (int i = 0; i < 150 && p == glm::vec3(0.0f); ++i) {
     world.Run(1 / 60.0f);
-    highest = std::max(highest, you->transform().position().y);
+    const glm::vec3 now = you->transform().position();
+    highest = std::max(highest, now.y);
+    if (highest > 1 && now.y < 0.05f) p = now;
   }
-  const glm::vec3 p = you->transform().position();
-  EXPECT_LT(glm::length(glm::vec2(p.x - 6, p.z - 2)), 0.5f) << p.x << ", " << p.z;
+  EXPECT_LT(glm::length(glm::vec2(p.x - 6, p.z - 2)), 0.3f) << p.x << ", " << p.z;
   EXPECT_NEAR(highest, 3, 0.3f);
   const glm::vec3 v = BallisticVelocity({0, 0, 0}, {4, 1, 0}, 2, 10);
   EXPECT_NEAR(v.y, std::sqrt(2 * 10 * 3.0f), 1e-4f);
