@@ -18,6 +18,7 @@
 #include "game/characters/Character.h"
 #include "game/core/ResourcesManager.h"
 #include "game/hazards/HazardBlows.h"
+#include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(BombTrap) {
   t.Field("colorRed", &BombTrap::colorRed);
@@ -61,8 +62,11 @@ void BombTrap::Explode() {
 void BombTrap::Blast() {
   const glm::vec3 centre = transform().position();
   if (RESOURCESMANAGER) {
-    if (engine::GameObject* effect = RESOURCESMANAGER->GetPrefab(ResourcesManager::EXPLOSION_PREFAB))
-      engine::Instantiate(*effect, centre, glm::quat(1, 0, 0, 0), GAME ? GAME->trash() : nullptr);
+    if (engine::GameObject* effect = RESOURCESMANAGER->GetPrefab(ResourcesManager::EXPLOSION_PREFAB)) {
+      engine::GameObject* blast =
+          engine::Instantiate(*effect, centre, glm::quat(1, 0, 0, 0), GAME ? GAME->trash() : nullptr);
+      PlayHazardSound("Explosion", blast->transform());
+    }
   }
   std::vector<Character*> thrown;
   for (engine::Collider* collider : engine::Physics::OverlapSphere(centre, EXPLOSION_RADIUS)) {

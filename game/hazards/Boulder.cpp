@@ -10,6 +10,7 @@
 #include "game/core/Game.h"
 #include "game/core/ResourcesManager.h"
 #include "game/hazards/HazardBlows.h"
+#include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(Boulder) { t.Operation("Destroy", &Boulder::Destroy); }
 
@@ -44,7 +45,8 @@ void Boulder::Destroy() {
   if (RESOURCESMANAGER) {
     if (engine::GameObject* effect = RESOURCESMANAGER->GetPrefab(ResourcesManager::BOULDER_EFFECT)) {
       engine::Transform* trash = GAME ? GAME->trash() : nullptr;
-      engine::Instantiate(*effect, transform().position(), glm::quat(1, 0, 0, 0), trash);
+      engine::GameObject* burst = engine::Instantiate(*effect, transform().position(), glm::quat(1, 0, 0, 0), trash);
+      PlayHazardSound("BoulderBreak", burst->transform());
     }
   }
   engine::Destroy(&gameObject());

@@ -2,9 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/Character.h"
 #include "game/hazards/HazardBlows.h"
+#include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(Bouncer) {
   t.Field("strength", &Bouncer::strength);
@@ -20,5 +22,7 @@ void Bouncer::OnTriggerEnter(engine::Collider& other) {
   Character* fighter = other.gameObject().GetComponent<Character>();
   if (!fighter) return;
   if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Bounce");
+  PlayHazardSound("Bounce", transform());
+  if (auto* puff = GetComponentInChildren<engine::ParticleSystem>()) puff->Play();
   if (engine::Transform* target = spot.Get()) HazardThrowToSpot(*fighter, target->position(), strength);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Bouncer: a jump pad. A fighter stepping onto its trigger makes the pad spring (animation trigger
-// "Bounce", restarted by every fighter) and is thrown onto `spot`, on an arc `strength` metres high.
-// Fighters one after the other all land on the same spot.
+// "Bounce", restarted by every fighter; its first child particle system puffs) and is thrown onto `spot`, on an arc
+// `strength` metres high. Fighters one after the other all land on the same spot.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/characters/Character.h"
 #include "game/hazards/HazardBlows.h"
+#include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(FireEvent) { t.Operation("Furnace", &FireEvent::Furnace); }
 
@@ -18,6 +19,7 @@ void FireEvent::Awake() {
 
 void FireEvent::Furnace() {
   if (engine::ParticleSystem* fire = _fire.Get()) fire->Play();
+  PlayHazardSound("Fire", transform());
   engine::Collider* collider = _collider.Get();
   if (!collider) return;
   collider->SetEnabled(true);

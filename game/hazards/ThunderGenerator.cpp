@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderTweens.h"
 #include "game/core/ResourcesManager.h"
+#include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(ThunderGenerator) {
   t.Field("target", &ThunderGenerator::target);
@@ -50,5 +51,7 @@ void ThunderGenerator::Strike() {
   engine::GameObject* prefab =
       RESOURCESMANAGER ? RESOURCESMANAGER->GetPrefab(ResourcesManager::THUNDER_PREFAB) : nullptr;
   if (!prefab) return;
-  engine::Instantiate(*prefab, light->transform().position(), glm::quat(1, 0, 0, 0), &transform());
+  engine::GameObject* strike =
+      engine::Instantiate(*prefab, light->transform().position(), glm::quat(1, 0, 0, 0), &transform());
+  PlayHazardSound("Thunder", strike->transform());
 }
