@@ -32,8 +32,8 @@ void BallisticThrow(Character& fighter, const glm::vec3& spot, float strength) {
 }  // namespace
 
 void HazardKnockOut(Character& fighter, float time, const std::string& cause) {
-  engine::Trace::Event("knockout", {{"name", fighter.infos().name}, {"time", time}, {"cause", cause}});
-  if (Handler()) Handler()(fighter, time, cause);
+  const bool taken = Handler() ? Handler()(fighter, time, cause) : true;
+  if (taken) engine::Trace::Event("knockout", {{"name", fighter.infos().name}, {"time", time}, {"cause", cause}});
 }
 
 HazardKnockOutHandler SetHazardKnockOutHandler(HazardKnockOutHandler handler) {

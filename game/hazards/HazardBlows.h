@@ -3,11 +3,12 @@
 // length) and shove. Every hazard of the game goes through these two functions, so that the event
 // log sees every blow with its cause and there is one place where a hazard meets the fighter.
 //
-// Knock-outs: HazardKnockOut logs {"ev":"knockout","name":...,"time":...,"cause":...} and hands the
-// blow to the knock-out handler. The handler is the fighter's own knock-out (which owns the stun, its
-// look and its 5 s cooldown); until the fighter has one, the handler is empty and the blow is only
-// logged. The fighter's side installs its handler with SetHazardKnockOutHandler once at start-up;
-// tests install a recorder.
+// Knock-outs: HazardKnockOut hands the blow to the knock-out handler and, when the fighter took it,
+// logs {"ev":"knockout","name":...,"time":...,"cause":...}. The handler is the fighter's own
+// knock-out (which owns the stun, its look and its 5 s cooldown) and answers whether the blow took
+// (false while the cooldown runs). Until the fighter has one the handler is empty: every blow is
+// logged and nothing else happens to the fighter. The fighter's side installs its handler with
+// SetHazardKnockOutHandler once at start-up; tests install a recorder.
 //
 // Throws: a bouncer pad sends a fighter onto a spot (HazardThrowToSpot). The fighter's own scripted
 // hop (GoToSpot) owns that once it has one and is installed with SetHazardThrowHandler; until then
@@ -29,8 +30,8 @@
 class Character;
 
 /// Where a hazard's knock-out goes: stun `fighter` for `time` seconds of game clock (`cause` as
-/// logged; the fighter's own knock-out has no use for it).
-using HazardKnockOutHandler = std::function<void(Character& fighter, float time, const std::string& cause)>;
+/// logged; the fighter's own knock-out has no use for it). Returns whether the fighter took it.
+using HazardKnockOutHandler = std::function<bool(Character& fighter, float time, const std::string& cause)>;
 
 /// Knocks `fighter` out for `time` [Units: s] because of `cause` (the hazard's name, as logged:
 /// "Boulder", "Thunder", "Bomb", "Fire", "Train").

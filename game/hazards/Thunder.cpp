@@ -11,5 +11,10 @@ void Thunder::Start() { engine::Destroy(&gameObject(), LIFETIME); }
 
 void Thunder::OnParticleCollision(engine::GameObject& other) {
   // A fighter's collider may sit on a bone: look upward for the fighter.
-  if (Character* fighter = other.GetComponentInParent<Character>()) HazardKnockOut(*fighter, KNOCK_TIME, "Thunder");
+  Character* fighter = other.GetComponentInParent<Character>();
+  if (!fighter) return;
+  for (const auto& struck : _struck)
+    if (struck.Get() == fighter) return;
+  _struck.emplace_back(fighter);
+  HazardKnockOut(*fighter, KNOCK_TIME, "Thunder");
 }

@@ -1,9 +1,14 @@
 #pragma once
 // Thunder: sits on a thunder strike's particle system. A fighter its particles touch is knocked out
-// for 0.5 s (the fighter's own cooldown spaces repeated knock-outs). The strike object removes itself
-// LIFETIME seconds after it appears.
+// for 0.5 s, once per strike however many particles touch it (one strike, one blow). The strike
+// object removes itself LIFETIME seconds after it appears.
 
+#include <vector>
+
+#include "engine/core/Handle.h"
 #include "game/core/VDBehaviour.h"
+
+class Character;
 
 class Thunder : public VDBehaviour {
   ENGINE_COMPONENT(Thunder, VDBehaviour)
@@ -15,4 +20,7 @@ class Thunder : public VDBehaviour {
  protected:
   void Start() override;
   void OnParticleCollision(engine::GameObject& other) override;
+
+ private:
+  std::vector<engine::Handle<Character>> _struck;
 };

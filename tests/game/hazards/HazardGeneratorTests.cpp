@@ -187,8 +187,8 @@ TEST(HazardGenerators, BoulderKnocksOutOnContactThenBursts) {
   EXPECT_FALSE(offTheEdge.Get());
 }
 
-// A strike's particles knock out the fighter they fall on for 0.5 s, and only that one; the strike
-// object goes after its lifetime.
+// A strike's particles knock out the fighter they fall on for 0.5 s, once however many touch it,
+// and only that one; the strike object goes after its lifetime.
 TEST(HazardGenerators, ThunderParticlesKnockOut) {
   HazardWorld world("", {"[0, 0, 0]", "[4, 0, 0]"});
   world.Start();
@@ -197,7 +197,7 @@ TEST(HazardGenerators, ThunderParticlesKnockOut) {
   engine::Handle<engine::GameObject> strike(
       engine::Instantiate(*prefab, glm::vec3(0, 3, 0), glm::quat(1, 0, 0, 0), &world.map().transform()));
   world.Run(1.0f);
-  ASSERT_GE(world.KnockOutsBy("Thunder"), 1);
+  ASSERT_EQ(world.KnockOutsBy("Thunder"), 1);
   for (const auto& k : world.knockOuts) {
     EXPECT_EQ(k.name, "You") << "only the fighter under the strike";
     EXPECT_FLOAT_EQ(k.time, 0.5f);

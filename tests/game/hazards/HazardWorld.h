@@ -91,6 +91,7 @@ class HazardWorld : public GameFixture {
       Write(std::string(path) + ".json", arena);
     SetHazardKnockOutHandler([this](Character& fighter, float time, const std::string& cause) {
       knockOuts.push_back({fighter.infos().name, time, cause, this->scene ? this->scene->clock().time() : 0.0f});
+      return true;
     });
   }
   ~HazardWorld() { SetHazardKnockOutHandler(nullptr); }

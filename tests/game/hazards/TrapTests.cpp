@@ -4,6 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <fstream>
+
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/hazards/ActivateOther.h"
@@ -147,6 +150,32 @@ TEST(Traps, ActivateOtherEnableRules) {
   EXPECT_FALSE(b1->activeSelf()) << "a disabled switch leaves them off";
   b->SetEnabled(true);
   EXPECT_TRUE(b1->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The event log holds the knock-outs a fighter took, with their cause; a blow the fighter's
+// cooldown turned away is not logged.
+TEST(HazardBlows, KnockOutsTakenAreLoggedWithTheirCause) {
+  HazardWorld world("", {"[0, 0, 0]"});
+  world.Start();
+  const std::string file = (world.root / "trace.jsonl").string();
+  ASSERT_TRUE(engine::Trace::Open(file));
+  bool cooling = false;
+  SetHazardKnockOutHandler([&](Character&, float, const std::string&) { return !cooling; });
+  Character& you = *world.fighters()[0];
+  HazardKnockOut(you, 1.5f, "Train");
+  cooling = true;
+  HazardKnockOut(you, 3, "Fire");
+  engine::Trace::Close();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("\"knockout\"") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(R"("name":"You","time":1.5,"cause":"Train")"), std::string::npos) << lines[0];
 }
 
 }  // namespace
