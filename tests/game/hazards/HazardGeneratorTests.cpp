@@ -70,8 +70,10 @@ TEST(HazardGenerators, FirstRunAndPeriod) {
     EXPECT_EQ(world.CountEverywhere<Boulder>(), s.boulders);
     EXPECT_EQ(world.CountEverywhere<BombTrap>(), s.bombs);
     EXPECT_EQ(light->enabled(), s.thunderLight);
-    // Strikes stay 2 s: count those made since play began, by the first one's presence window.
-    if (s.after < 7.5f) EXPECT_EQ(world.CountEverywhere<Thunder>(), s.strikes);
+    // A strike stays 2 s: the first is there from 5.5 s to 7.5 s of play.
+    if (s.after < 7.5f) {
+      EXPECT_EQ(world.CountEverywhere<Thunder>(), s.strikes);
+    }
   }
 }
 
