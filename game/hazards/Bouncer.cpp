@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/Character.h"
@@ -24,5 +25,8 @@ void Bouncer::OnTriggerEnter(engine::Collider& other) {
   if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Bounce");
   PlayHazardSound("Bounce", transform());
   if (auto* puff = GetComponentInChildren<engine::ParticleSystem>()) puff->Play();
-  if (engine::Transform* target = spot.Get()) HazardThrowToSpot(*fighter, target->position(), strength);
+  engine::Transform* target = spot.Get();
+  if (!target) return;
+  engine::Trace::Event("bounce", {{"name", fighter->infos().name}, {"spot", engine::Trace::Vec(target->position())}});
+  HazardThrowToSpot(*fighter, target->position(), strength);
 }
