@@ -28,5 +28,5 @@ void Bouncer::OnTriggerEnter(engine::Collider& other) {
   engine::Transform* target = spot.Get();
   if (!target) return;
   engine::Trace::Event("bounce", {{"name", fighter->infos().name}, {"spot", engine::Trace::Vec(target->position())}});
-  HazardThrowToSpot(*fighter, target->position(), strength);
+  HazardThrowToSpot(*fighter, *target, strength);
 }

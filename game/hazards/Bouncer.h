@@ -1,7 +1,8 @@
 #pragma once
 // Bouncer: a jump pad. A fighter stepping onto its trigger makes the pad spring (animation trigger
-// "Bounce", restarted by every fighter; its first child particle system puffs) and is thrown onto `spot`, on an arc
-// `strength` metres high. Fighters one after the other all land on the same spot.
+// "Bounce", restarted by every fighter; its first child particle system puffs) and is thrown onto
+// `spot`, on an arc `strength` metres high. Fighters one after the other all land on the same spot.
+// Each throw is logged ("bounce", with the fighter's name and the spot).
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"

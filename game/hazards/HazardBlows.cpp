@@ -67,11 +67,11 @@ glm::vec3 BallisticVelocity(const glm::vec3& from, const glm::vec3& to, float he
   return glm::vec3((to.x - from.x) / flight, rise, (to.z - from.z) / flight);
 }
 
-void HazardThrowToSpot(Character& fighter, const glm::vec3& spot, float strength) {
+void HazardThrowToSpot(Character& fighter, const engine::Transform& spot, float strength) {
   if (ThrowHandler())
     ThrowHandler()(fighter, spot, strength);
   else
-    BallisticThrow(fighter, spot, strength);
+    BallisticThrow(fighter, spot.position(), strength);
 }
 
 HazardThrowHandler SetHazardThrowHandler(HazardThrowHandler handler) {

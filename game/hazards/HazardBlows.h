@@ -28,6 +28,9 @@
 #include "engine/physics/PhysicsTypes.h"
 
 class Character;
+namespace engine {
+class Transform;
+}
 
 /// Where a hazard's knock-out goes: stun `fighter` for `time` seconds of game clock (`cause` as
 /// logged; the fighter's own knock-out has no use for it). Returns whether the fighter took it.
@@ -40,11 +43,12 @@ void HazardKnockOut(Character& fighter, float time, const std::string& cause);
 /// Installs where knock-outs go; an empty handler only logs them. Returns the previous handler.
 HazardKnockOutHandler SetHazardKnockOutHandler(HazardKnockOutHandler handler);
 
-/// Where a bouncer's throw goes: send `fighter` onto `spot`, `strength` metres high.
-using HazardThrowHandler = std::function<void(Character& fighter, const glm::vec3& spot, float strength)>;
+/// Where a bouncer's throw goes: send `fighter` onto `spot`'s position, `strength` metres high (the
+/// shape of the fighter's own GoToSpot, so it can be installed as it is).
+using HazardThrowHandler = std::function<void(Character& fighter, const engine::Transform& spot, float strength)>;
 
-/// Throws `fighter` onto the world point `spot` on an arc `strength` [Units: m] high.
-void HazardThrowToSpot(Character& fighter, const glm::vec3& spot, float strength);
+/// Throws `fighter` onto the position of `spot` on an arc `strength` [Units: m] high.
+void HazardThrowToSpot(Character& fighter, const engine::Transform& spot, float strength);
 
 /// Installs where throws go; an empty handler restores the ballistic default. Returns the previous.
 HazardThrowHandler SetHazardThrowHandler(HazardThrowHandler handler);

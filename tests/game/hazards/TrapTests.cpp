@@ -61,8 +61,8 @@ TEST(Traps, BouncerThrowsEveryFighterToItsSpot) {
     float strength;
   };
   std::vector<Throw> throws;
-  SetHazardThrowHandler([&](Character& f, const glm::vec3& spot, float strength) {
-    throws.push_back({f.infos().name, spot, strength});
+  SetHazardThrowHandler([&](Character& f, const engine::Transform& spot, float strength) {
+    throws.push_back({f.infos().name, spot.position(), strength});
   });
   for (Character* f : world.fighters()) {
     f->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(0, 0.05f, 0));
