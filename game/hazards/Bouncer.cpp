@@ -6,7 +6,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/Character.h"
-#include "game/hazards/HazardBlows.h"
 #include "game/hazards/HazardSound.h"
 
 ENGINE_REFLECT(Bouncer) {
@@ -28,5 +27,5 @@ void Bouncer::OnTriggerEnter(engine::Collider& other) {
   engine::Transform* target = spot.Get();
   if (!target) return;
   engine::Trace::Event("bounce", {{"name", fighter->infos().name}, {"spot", engine::Trace::Vec(target->position())}});
-  HazardThrowToSpot(*fighter, *target, strength);
+  fighter->GoToSpot(*target, strength);
 }

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Instantiate.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "game/core/ResourcesManager.h"
@@ -284,6 +285,8 @@ TEST(HazardGenerators, FighterAtTheBombsCentreIsStillKnockedOut) {
   engine::GameObject* prefab = VDBehaviour::RESOURCESMANAGER->GetPrefab(ResourcesManager::BOMB_PREFAB);
   engine::GameObject* b =
       engine::Instantiate(*prefab, you->transform().position(), glm::quat(1, 0, 0, 0), world.game().trash());
+  // Its own colliders off, so that its body does not shove the fighter it overlaps before the blast.
+  for (auto* c : b->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
   b->GetComponent<BombTrap>()->Explode();
   world.Run(0.5f);
   ASSERT_EQ(world.KnockOutsBy("Bomb"), 1);

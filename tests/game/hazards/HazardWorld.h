@@ -2,8 +2,8 @@
 // A small world for the hazards' tests: the game fixture's scene with a catalogue holding simple
 // hazard templates (a boulder ball, a strike whose particles fall straight down, a bomb (a solid ball with a
 // slightly larger trigger), their effects), and an arena with a wide "Ground" floor whose top is at height 0, the
-// hazard objects a test gives, and fighters (capsules on dynamic bodies) at the start points it gives.
-// Knock-outs and throws are recorded rather than handed to a fighter.
+// hazard objects a test gives, and fighters (capsules on dynamic bodies, with the floor probe's start 0.4 m above the
+// feet) at the start points it gives. Knock-outs and throws are recorded rather than handed to a fighter.
 
 #include <stdexcept>
 #include <string>
@@ -31,11 +31,11 @@ class HazardWorld : public GameFixture {
   /// points of the fighters (the first is the player's).
   HazardWorld(const std::string& hazards, const std::vector<std::string>& starts) : GameFixture(1, 0) {
     Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter", "layer": "Player",
-        "components": [{"type": "Character", "fields": {"crown": {"ref": "crown"}}},
+        "components": [{"type": "Character", "fields": {"crown": {"ref": "crown"}, "groundCheck": {"ref": "feet"}}},
                        {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotationX": true, "freezeRotationZ": true,
                                                         "freezeRotationY": true}},
                        {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}}],
-        "children": [{"name": "Crown", "id": "crown"}]}})");
+        "children": [{"name": "Crown", "id": "crown"}, {"name": "GroundCheck", "id": "feet", "position": [0, 0.4, 0]}]}})");
     Write("Effects/Boulder.json", R"({"kind": "Template", "root": {"name": "Boulder", "components": [
         {"type": "Rigidbody", "fields": {"mass": 20}}, {"type": "SphereCollider", "fields": {"radius": 0.5}},
         {"type": "Boulder"}]}})");

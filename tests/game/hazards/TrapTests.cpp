@@ -46,8 +46,8 @@ TEST(Traps, FireBurnsThreeSecondsInTen) {
   EXPECT_FLOAT_EQ(world.knockOuts.back().time, 3);
 }
 
-// Two fighters stepping on a pad one after the other are both sent onto the same spot with the pad's
-// strength.
+// Two fighters stepping on a pad one after the other are both sent onto the same spot (the
+// fighter's scripted hop, 7 m/s along the ground) and get their control back there.
 TEST(Traps, BouncerThrowsEveryFighterToItsSpot) {
   HazardWorld world(R"({"name": "Pad", "position": [0, 0.1, 0], "components": [
                          {"type": "BoxCollider", "fields": {"size": [1.2, 0.2, 1.2], "isTrigger": true}},
@@ -55,52 +55,27 @@ TEST(Traps, BouncerThrowsEveryFighterToItsSpot) {
                        {"name": "Landing", "id": "landing", "position": [6, 0, 0]})",
                     {"[-3, 0, 0]", "[-3, 0, 3]"});
   world.Start();
-  struct Throw {
-    std::string name;
-    glm::vec3 spot;
-    float strength;
-  };
-  std::vector<Throw> throws;
-  SetHazardThrowHandler([&](Character& f, const engine::Transform& spot, float strength) {
-    throws.push_back({f.infos().name, spot.position(), strength});
-  });
+  world.Play();
+  world.Run(1.6f);  // past the player's start-of-game invincibility and first decisions
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(engine::Trace::Open("-"));
   for (Character* f : world.fighters()) {
     f->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(0, 0.05f, 0));
-    world.Run(0.3f);
-    f->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(-3, 0.05f, -3));
-    world.Run(0.3f);
+    float highest = 0;
+    for (int i = 0; i < 90; ++i) {
+      world.Run(1 / 60.0f);
+      highest = std::max(highest, f->transform().position().y);
+    }
+    const glm::vec3 p = f->transform().position();
+    EXPECT_LT(glm::length(glm::vec2(p.x - 6, p.z)), 0.3f) << f->infos().name << " at " << p.x << ", " << p.z;
+    EXPECT_GT(highest, 2.0f) << "an arc about 2.5 m high";
+    EXPECT_TRUE(f->isControlable());
   }
-  SetHazardThrowHandler(nullptr);
-  ASSERT_EQ(throws.size(), 2u);
-  EXPECT_NE(throws[0].name, throws[1].name);
-  for (const Throw& t : throws) {
-    EXPECT_LT(glm::length(t.spot - glm::vec3(6, 0, 0)), 1e-4f);
-    EXPECT_FLOAT_EQ(t.strength, 2.5f);
-  }
-}
-
-// The throw a pad gives until the fighter has its own scripted hop: a ballistic arc that peaks
-// `strength` above the higher end lands the body on the spot.
-TEST(Traps, DefaultThrowLandsOnTheSpot) {
-  HazardWorld world(R"({"name": "Pad", "position": [0, 0.1, 0], "components": [
-                         {"type": "BoxCollider", "fields": {"size": [1.2, 0.2, 1.2], "isTrigger": true}},
-                         {"type": "Bouncer", "fields": {"strength": 3, "spot": {"ref": "landing"}}}]},
-                       {"name": "Landing", "id": "landing", "position": [6, 0, 2]})",
-                    {"[0, 0, 0]"});
-  world.Start();
-  Character* you = world.fighters()[0];
-  float highest = 0;
-  glm::vec3 p(0.0f);  // where it first comes down again
-  for (int i = 0; i < 150 && p == glm::vec3(0.0f); ++i) {
-    world.Run(1 / 60.0f);
-    const glm::vec3 now = you->transform().position();
-    highest = std::max(highest, now.y);
-    if (highest > 1 && now.y < 0.05f) p = now;
-  }
-  EXPECT_LT(glm::length(glm::vec2(p.x - 6, p.z - 2)), 0.3f) << p.x << ", " << p.z;
-  EXPECT_NEAR(highest, 3, 0.3f);
-  const glm::vec3 v = BallisticVelocity({0, 0, 0}, {4, 1, 0}, 2, 10);
-  EXPECT_NEAR(v.y, std::sqrt(2 * 10 * 3.0f), 1e-4f);
+  engine::Trace::Close();
+  const std::string log = testing::internal::GetCapturedStdout();
+  size_t bounces = 0;
+  for (size_t at = log.find("\"bounce\""); at != std::string::npos; at = log.find("\"bounce\"", at + 1)) ++bounces;
+  EXPECT_EQ(bounces, 2u) << log;
 }
 
 // The train runs round its path and knocks out for 1.5 s the fighter standing on its track.
