@@ -338,7 +338,7 @@ def main():
     # throws fighters over the track, and lanterns switched on with play.
     track = [[-11, 0.35, 0], [11, 0.35, 0]]
     vents2 = [("Vent0", [-4, 0, -1.5]), ("Vent1", [4, 0, 1.5])]
-    pads2 = [("Bouncer", [0, 0, -2.7], "Spot", [0, 0, 4.2], "#ffbe0b")]
+    pads2 = [("Bouncer", [0, 0, -1.7], "Spot", [0, 0, 4.2], "#ffbe0b")]
     traps2 = train(track) + [fire_vent(n, p) for n, p in vents2]
     for pad in pads2:
         traps2 += bouncer(*pad)
