@@ -260,6 +260,8 @@ class PhysicsWorld {
   void ApplyDamping(BodyRecord& body);
   void ApplyFactors(BodyRecord& body);
   void RebuildBody(BodyRecord& body);
+  static bool NeedsBulletWorld(const BodyRecord& body);
+  void PlaceInBulletWorld(BodyRecord& body);
   void SyncAttachedTriggers(BodyRecord& body);
   void UpdateBodyAabbs(BodyRecord& body);
   void WakeBodiesInBounds(const ColliderBounds& bounds);
