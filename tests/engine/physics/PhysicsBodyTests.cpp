@@ -198,12 +198,13 @@ TEST(PhysicsBody, KinematicBodyWithoutSolidPartsMovesReportsAndCollidesOnceEnabl
   HingeJointDesc hinge;
   hinge.bodyA = handle;
   hinge.bodyB = weight;
+  hinge.axis = glm::vec3(1.0f, 0.0f, 0.0f);  // along the pull, so the weight cannot swing away from it
   ASSERT_TRUE(world.CreateHingeJoint(hinge));
   for (int i = 1; i <= 25; ++i) {
     world.MovePosition(handle, glm::vec3(5.0f + 0.02f * static_cast<float>(i), 3.0f, 0.0f));
     world.Step(kStep);
   }
-  EXPECT_GT(world.GetBodyPose(weight).position.x, 5.2f);
+  EXPECT_NEAR(world.GetBodyPose(weight).position.x, 5.5f, 0.05f);
 }
 
 TEST(PhysicsBody, GravityFlagAndFrozenAxes) {
