@@ -145,7 +145,8 @@ struct PhysicsWorld::BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rigidBody;                 // its world transform is the centre-of-mass frame
   btTransform centerOfMass = btTransform::getIdentity();  // body frame -> centre-of-mass frame
-  btVector3 localInertia{1.0f, 1.0f, 1.0f};               // about the principal axes
+  bool centreAtFrame = true;                 // centerOfMass is the identity: the two frames are one (no products)
+  btVector3 localInertia{1.0f, 1.0f, 1.0f};  // about the principal axes
 
   std::vector<ColliderRecord*> colliders;  // every collider attached, enabled or not
   std::vector<ColliderRecord*> children;   // compound children, by child index
@@ -348,12 +349,14 @@ void PhysicsWorld::DestroyBody(BodyId id) {
 bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.Find(body) != nullptr; }
 
 btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
+  // A product with the identity only multiplies by one and adds zeros: skipping it changes nothing.
+  if (body.centreAtFrame) return body.rigidBody->getWorldTransform();
   return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
 }
 
 void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame, bool teleport) {
   btRigidBody& rigidBody = *body.rigidBody;
-  const btTransform centreFrame = bodyFrame * body.centerOfMass;
+  const btTransform centreFrame = body.centreAtFrame ? bodyFrame : bodyFrame * body.centerOfMass;
   rigidBody.setWorldTransform(centreFrame);
   // A kinematic body keeps its old interpolation transform when moved (not teleported): Bullet
   // derives the move's velocity from the difference at the start of the step.
@@ -544,6 +547,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   if (body.children.empty()) {
     // Nothing to take the shape from: behave like a solid ball of radius 0.5 m at the origin.
     body.centerOfMass.setIdentity();
+    body.centreAtFrame = true;
     body.localInertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * body.mass);
     return;
   }
@@ -565,6 +569,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   body.localInertia =
       btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
   body.centerOfMass = principal;
+  body.centreAtFrame = false;
   // Children are stored relative to the centre-of-mass frame, which is the rigid body's frame.
   const btTransform toCentre = principal.inverse();
   for (int i = 0; i < compound.getNumChildShapes(); ++i) {
