@@ -31,6 +31,8 @@
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/Joystick.h"
+#include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
@@ -76,6 +78,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
   // Screens and heads-up widgets.
+  TypeRegistry::Register<JoystickSetter>();
+  TypeRegistry::Register<Vandrel::Joystick>();
   TypeRegistry::Register<MenuHome>();
   TypeRegistry::Register<MenuWaitingForPlayers>();
   TypeRegistry::Register<MenuGame>();
