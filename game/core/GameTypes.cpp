@@ -23,8 +23,12 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/GdprManager.h"
 #include "game/services/I18nManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
@@ -90,4 +94,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<VibrationManager>();
   TypeRegistry::Register<I18nManager>();
   TypeRegistry::Register<AnalyticsManager>();
+  TypeRegistry::Register<AdsManager>();
+  TypeRegistry::Register<AdOverlay>();
+  TypeRegistry::Register<GdprManager>();
+  TypeRegistry::Register<RateManager>();
+  TypeRegistry::Register<MmpManager>();
 }
