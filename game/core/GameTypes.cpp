@@ -34,6 +34,7 @@
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/Menus.h"
+#include "game/ui/PlayerScore.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
@@ -84,6 +85,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<UiScorePanel>();
   TypeRegistry::Register<UIArrows>();
   TypeRegistry::Register<ShowMessages>();
+  TypeRegistry::Register<MenuRank>();
+  TypeRegistry::Register<MenuUnlock>();
+  TypeRegistry::Register<UIRescue>();
+  TypeRegistry::Register<PlayerScore>();
+  TypeRegistry::Register<ComboText>();
   // The publisher library.
   TypeRegistry::Register<VDManager>();
   TypeRegistry::Register<BaseManager>();
