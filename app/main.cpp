@@ -12,22 +12,14 @@
 #include "app/CommandLine.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
-#include "engine/anim/AnimationTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavigation.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -86,15 +78,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavigation();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
   RegisterShowcaseTypes();
 
