@@ -188,6 +188,7 @@ void AdsManager::SetUpRewarded() {
 }
 
 void AdsManager::FinishInterstitial() {
+  _interstitialPending = false;
   UnPauseMusic();
   ShowImage(iInterstitial.Get(), false);
   std::function<void()> action = std::move(aInterstitial);  // taken first: it may make a new request
@@ -226,6 +227,13 @@ bool AdsManager::IsInterstitial(bool force) const {
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, bool force) {
+  if (_interstitialPending) {
+    // One is on its way already: the newer request takes its place and runs when it closes, so a
+    // button pressed twice never changes the screen under a playing ad.
+    aInterstitial = std::move(action);
+    TraceAd("interstitial", "replaced");
+    return true;
+  }
   if (!IsInterstitial(force)) {
     _canDisplayInterstitial = true;
     TraceAd("interstitial", "refused");
@@ -235,6 +243,7 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
   ShowImage(iInterstitial.Get(), delai >= 0);
   PauseMusic();
   aInterstitial = std::move(action);
+  _interstitialPending = true;
   if (delai > 0)
     Invoke("_ShowInterstitial", delai);
   else

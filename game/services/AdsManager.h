@@ -14,12 +14,13 @@
 // Callbacks. Each request's callback runs exactly once. ShowInterstitial's: at once when refused,
 // else when the ad closes or fails to display. ShowRewarded's, with whether the reward was earned:
 // false at once when no ad is ready (a request already pending keeps its own callback), else when
-// the ad closes, or false when it fails to display. A display failure also reloads the format and
-// resumes the music: the screen that asked carries on as after a declined ad, rather than waiting
-// for a close that never comes.
+// the ad closes, or false when it fails to display. An interstitial request made while one is on its
+// way replaces the pending callback (only the newer one runs, when the ad closes). A display failure also reloads the
+// format and resumes the music: the screen that asked carries on as after a declined ad, rather than waiting for a
+// close that never comes.
 //
 // Trace: every request and outcome is an "ad" event with the format and the outcome
-// ("refused", "not ready", "shown", "display failed", "closed", "earned", "closed early").
+// ("refused", "replaced", "not ready", "shown", "display failed", "closed", "earned", "closed early").
 //
 // The SDK events arrive from the network's pump, which this component runs every frame with the
 // frame's unscaled length: ads play on while the rescue prompt has the game clock stopped.
@@ -109,6 +110,7 @@ class AdsManager : public BaseManager {
   bool _bannerHide = true;
   bool _hasDataPrivacy = false;
   bool _canDisplayInterstitial = false;
+  bool _interstitialPending = false;
   engine::ConsentDialogState _sdkConfiguration = engine::ConsentDialogState::Unknown;
 };
 

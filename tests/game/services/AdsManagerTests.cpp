@@ -66,6 +66,21 @@ TEST(AdsManagerTests, TheFirstInterstitialRequestIsRefusedThenTheIntervalSpacesT
   EXPECT_TRUE(f.ads->IsInterstitial(true));
 }
 
+TEST(AdsManagerTests, ASecondInterstitialRequestUnderThePlayingAdReplacesTheFirstAndWaitsForTheClose) {
+  AdsFixture f;
+  f.config["InterstitialInterval"] = 0;
+  f.Ready();
+  f.ads->ShowInterstitial(nullptr, -1, false);  // the gate
+  int first = 0, second = 0;
+  ASSERT_TRUE(f.ads->ShowInterstitial([&] { ++first; }, -1, false));
+  f.Run(0.5f);
+  EXPECT_TRUE(f.ads->ShowInterstitial([&] { ++second; }, -1, false));  // the same button pressed again
+  EXPECT_EQ(second, 0);
+  f.WatchAndClose(5);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
 TEST(AdsManagerTests, NoInterstitialWhileTheRatingPromptShowsOrWhileTheGameClockIsStopped) {
   AdsFixture f;
   f.Ready();
