@@ -35,6 +35,8 @@
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/Joystick.h"
+#include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
 #include "game/ui/PlayerScore.h"
 #include "game/weapons/Weapon.h"
@@ -81,6 +83,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
   // Screens and heads-up widgets.
+  TypeRegistry::Register<JoystickSetter>();
+  TypeRegistry::Register<Vandrel::Joystick>();
   TypeRegistry::Register<MenuHome>();
   TypeRegistry::Register<MenuWaitingForPlayers>();
   TypeRegistry::Register<MenuGame>();

@@ -22,9 +22,14 @@ void MenuKillCounter::Awake() {
 }
 
 void MenuKillCounter::Reset() {
+  // The panel may not have been created yet (the end-of-game screen stays hidden until a game
+  // ends): the sliders get their maximum here too, or the count would be clamped to the default range.
   int kills = PLAYER ? PLAYER->kills : 0;
-  for (engine::Slider* slider : {oldSlider.Get(), newSlider.Get()})
-    if (slider) slider->SetValueWithoutNotify(static_cast<float>(kills));
+  for (engine::Slider* slider : {oldSlider.Get(), newSlider.Get()}) {
+    if (!slider) continue;
+    slider->maxValue = Player::KILLS_NEEDED;
+    slider->SetValueWithoutNotify(static_cast<float>(kills));
+  }
 }
 
 void MenuKillCounter::SetMenu(bool won) {

@@ -24,6 +24,35 @@ ADS_CONFIG = {"SoundEffect": True, "SoundMusic": True, "Vibration": True,
 WEAPONS = ["Spear", "Axe", "Hammer", "Bat", "Knife", "Swords", "Massue", "ChainSaw"]
 
 
+def dynamic_joystick():
+    """The joystick that steers the player's fighter: the whole screen is its touch zone, under the
+    menus (a lower sort order, so buttons keep their presses); the base appears where the finger lands
+    and the knob follows it within JOYSTICK_RADIUS canvas units. JoystickSetter turns its direction
+    (finger, mouse, arrow keys, W A S D or a gamepad stick) into the fighter's heading."""
+    def rect(size):
+        return {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+                                                    "sizeDelta": size}}
+    return {"name": "DynamicJoystick", "id": "dynamicJoystick",
+            "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                                     "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
+                {"type": "Canvas", "fields": {"sortOrder": -1}},
+                {"type": "JoystickControl", "fields": {"background": {"ref": "joystickBase"},
+                                                       "knob": {"ref": "joystickKnob"},
+                                                       "radius": JOYSTICK_RADIUS, "deadZone": 0.1}},
+                {"type": "JoystickSetter"}],
+            "children": [{"name": "Base", "id": "joystickBase", "active": False,
+                          "components": [rect([360, 360]), {"type": "Image", "fields": {
+                              "color": "#ffffff55", "shape": "Circle", "raycastTarget": False}}],
+                          "children": [{"name": "Knob", "id": "joystickKnob",
+                                        "components": [rect([150, 150]), {"type": "Image", "fields": {
+                                            "color": "#ffffffcc", "shape": "Circle", "raycastTarget": False}}]}]}]}
+
+
+JOYSTICK_RADIUS = 160
+
+
 def scene():
     return {"kind": "Scene", "objects": [
         {"name": "VDManager",
@@ -59,6 +88,7 @@ def scene():
              {"name": "ShowMessages", "id": "messages",
               "components": [{"type": "ShowMessages", "fields": {"tMessage": {"ref": "messageText"}}}]},
              {"name": "StaticJoystick", "id": "staticJoystick"},
+             dynamic_joystick(),
              {"name": "Water", "id": "water", "layer": "Water", "position": [0, -0.3, 0],
               "components": [{"type": "WaterSurface", "fields": {
                   "innerRadius": 8.5, "outerRadius": 90, "shoreRadius": 9.4}}]}]},

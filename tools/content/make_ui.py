@@ -144,7 +144,6 @@ def game_screen():
                 "uiScorePanel": {"ref": "scorePanel"}, "uiArrows": {"ref": "arrows"}, "bBack": {"ref": "gameBack"},
                 "uiRescue": {"ref": "rescue"}, "comboText": {"ref": "combo"}, "joystick": {"ref": "dynamicJoystick"}}}],
             "children": [
-                joystick(),
                 # The arrows' container sits on the reference centre: mid-width, 40 % of the height.
                 {"name": "UIArrows", "components": [rect((0.5, 0.4), (0.5, 0.4), (0, 0), (0, 0)),
                                                     {"type": "UIArrows", "id": "arrows",
@@ -215,19 +214,3 @@ def menus():
             "children": [home_screen(), lobby_screen(), game_screen(), end_screen(),
                          {"name": "Message", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 650), (1100, 260)),
                                                             text("", 170, "#ffe14d", 0.14, cid="messageText")]}]}
-
-
-def joystick():
-    """The dynamic joystick: a touch zone over the lower screen; base and knob appear under the thumb."""
-    return {"name": "DynamicJoystick", "id": "dynamicJoystick",
-            "components": [rect((0, 0), (1, 0.55)), {"type": "JoystickControl", "id": "joystickControl", "fields": {
-                "background": {"ref": "joyBase"}, "knob": {"ref": "joyKnob"}, "radius": 160,
-                "hideWhenReleased": False}}],
-            "children": [{"name": "Base", "components": [dict(rect((0.5, 0), (0.5, 0), (0, 420), (380, 380)),
-                                                              id="joyBase"),
-                                                         image("#ffffff40", "Circle", border=10,
-                                                               border_color="#ffffff90", raycast=False)],
-                          "children": [{"name": "Knob", "components": [dict(rect((0.5, 0.5), (0.5, 0.5), (0, 0),
-                                                                                 (170, 170)), id="joyKnob"),
-                                                                       image("#ffffffd0", "Circle", border=8,
-                                                                             border_color=INK, raycast=False)]}]}]}
