@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
@@ -145,8 +146,22 @@ TEST(ScreensScreenTest, EveryScreenDrawsItsMainElement) {
     ASSERT_NE(far, nullptr);
     run(1);
     far->transform().SetPosition(you->transform().position() + glm::vec3(-7, 0, 0));
-    run(0.5f);
+    // A thumb on the joystick, low on the screen, pushing up: the base and knob show under it.
+    auto finger = [&](engine::InputEventType type, glm::vec2 pixel) {
+      engine::InputEvent e;
+      e.type = type;
+      e.pointerId = 1;
+      e.isTouch = true;
+      e.position = pixel;
+      e.pressed = type != engine::InputEventType::PointerUp;
+      engine::UiSystem::Of(scene).HandleEvent(e);
+    };
+    const glm::vec2 thumb(size.x * 0.5f, size.y * 0.18f);
+    finger(engine::InputEventType::PointerDown, thumb);
+    finger(engine::InputEventType::PointerMove, thumb + glm::vec2(0, 40));
+    run(0.3f);
     engine::Image playing = shoot("game");
+    finger(engine::InputEventType::PointerUp, thumb + glm::vec2(0, 40));
     UIArrows* arrows = game->menuGame->uiArrows.Get();
     bool arrowShown = false;
     for (const auto& entry : arrows->arrowList) arrowShown |= entry.arrow && entry.arrow->activeSelf();
