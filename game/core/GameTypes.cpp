@@ -36,8 +36,12 @@
 #include "game/hazards/ThunderGenerator.h"
 #include "game/hazards/Train.h"
 #include "game/hazards/TrainPath.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/GdprManager.h"
 #include "game/services/I18nManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
@@ -45,6 +49,7 @@
 #include "game/ui/Joystick.h"
 #include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
+#include "game/ui/PlayerScore.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
@@ -111,6 +116,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<UiScorePanel>();
   TypeRegistry::Register<UIArrows>();
   TypeRegistry::Register<ShowMessages>();
+  TypeRegistry::Register<MenuRank>();
+  TypeRegistry::Register<MenuUnlock>();
+  TypeRegistry::Register<UIRescue>();
+  TypeRegistry::Register<PlayerScore>();
+  TypeRegistry::Register<ComboText>();
   // The publisher library.
   TypeRegistry::Register<VDManager>();
   TypeRegistry::Register<BaseManager>();
@@ -121,4 +131,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<VibrationManager>();
   TypeRegistry::Register<I18nManager>();
   TypeRegistry::Register<AnalyticsManager>();
+  TypeRegistry::Register<AdsManager>();
+  TypeRegistry::Register<AdOverlay>();
+  TypeRegistry::Register<GdprManager>();
+  TypeRegistry::Register<RateManager>();
+  TypeRegistry::Register<MmpManager>();
 }
