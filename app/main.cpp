@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/anim/AnimationTypes.h"
@@ -36,9 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Content folders that hold build-time inputs (sound recipes) rather than game content.
-const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
-
 volatile std::sig_atomic_t quitRequested = 0;
 void OnSignal(int) { quitRequested = 1; }
 
@@ -52,17 +50,6 @@ fs::path DefaultContentDir(const char* argv0) {
 int NotAvailable(const char* option) {
   std::cerr << "brawl-isle: " << option << " is not available in this build\n";
   return 2;
-}
-
-int CheckContent(engine::Resources& resources) {
-  auto problems = resources.CheckAll(kBuildInputFolders);
-  for (const auto& problem : problems) std::cout << problem.what() << "\n";
-  if (problems.empty()) {
-    std::cout << "content OK: " << resources.root().string() << "\n";
-    return 0;
-  }
-  std::cout << problems.size() << " problem(s) in " << resources.root().string() << "\n";
-  return 1;
 }
 
 /// Runs the scene with fixed 1/60 s frames until the time is up or a signal asks to stop.
@@ -104,7 +91,7 @@ int main(int argc, char** argv) {
   }
   engine::Resources resources(contentDir);
   resources.MakeCurrent();
-  if (options.checkContent) return CheckContent(resources);
+  if (options.checkContent) return RunContentCheck(resources, sceneName, std::cout);
 
   if (options.autoplay) return NotAvailable("--autoplay");
   if (options.games) return NotAvailable("--games");
