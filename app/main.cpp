@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -106,9 +107,19 @@ int main(int argc, char** argv) {
     engine::Random::InitFromClock();
 
   fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
-  engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));
+  const fs::path storeFile = dataDir / engine::KeyValueStore::kFileName;
+  engine::Preferences::Use(engine::KeyValueStore::Open(storeFile));
 
-  if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
+  if (options.trace) {
+    // The event log never overwrites the save store, nor SQLite's side files beside it.
+    std::vector<fs::path> storeFiles = {storeFile};
+    for (const char* side : {"-wal", "-shm", "-journal"}) storeFiles.push_back(storeFile.string() + side);
+    if (!engine::Trace::Open(*options.trace, storeFiles)) {
+      std::cerr << "brawl-isle: --trace: " << engine::Trace::error() << "\n";
+      return 2;
+    }
+    engine::Trace::SetFailureHandler([] { quitRequested = 1; });  // a log with holes ends the run
+  }
 
   int exitCode = 0;
   {
@@ -133,6 +144,9 @@ int main(int argc, char** argv) {
       scene.Quit();
     }
   }
-  engine::Trace::Close();
+  if (options.trace && !engine::Trace::Close()) {
+    std::cerr << "brawl-isle: --trace: " << engine::Trace::error() << "\n";
+    if (exitCode == 0) exitCode = 1;
+  }
   return exitCode;
 }
