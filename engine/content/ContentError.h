@@ -57,6 +57,17 @@ inline std::string Excerpt(std::string_view text, std::size_t maxBytes = kMaxExc
   return out;
 }
 
+/// A JSON pointer made safe the same way, cut in its middle when longer than `maxBytes`: its start
+/// and its end (the value itself) are what a reader needs.
+inline std::string PointerExcerpt(std::string_view pointer, std::size_t maxBytes) {
+  if (pointer.size() <= maxBytes) return Excerpt(pointer, maxBytes);
+  std::size_t head = pointer.rfind('/', maxBytes / 3);  // whole tokens at both ends
+  std::size_t tail = pointer.find('/', pointer.size() - maxBytes * 2 / 3);
+  if (head == std::string_view::npos || head == 0) head = maxBytes / 3;
+  if (tail == std::string_view::npos) tail = pointer.size() - maxBytes * 2 / 3;
+  return Excerpt(pointer.substr(0, head), maxBytes / 3 + 8) + "/..." + Excerpt(pointer.substr(tail), maxBytes);
+}
+
 /// Excerpt(text) in double quotes: the way an error quotes a name, key or path from a file.
 inline std::string Quoted(std::string_view text) { return "\"" + Excerpt(text) + "\""; }
 
@@ -67,7 +78,7 @@ struct ContentError : std::runtime_error {
   static constexpr std::size_t kMaxProblemBytes = 600;
 
   ContentError(std::string_view file, std::string_view pointer, std::string_view problem)
-      : ContentError(Excerpt(file, kMaxFileBytes), Excerpt(pointer, kMaxPointerBytes),
+      : ContentError(Excerpt(file, kMaxFileBytes), PointerExcerpt(pointer, kMaxPointerBytes),
                      Excerpt(problem, kMaxProblemBytes), 0) {}
 
   std::string file;

@@ -44,12 +44,19 @@ std::string ObjectLoader::PointerText() const {
   std::string out;
   for (const std::string& t : pointer_) {
     out += '/';
-    out += EscapePointerToken(t);
+    // A key may be megabytes long; the error shows its start (see ContentError.h).
+    out += t.size() > kMaxExcerptBytes ? Excerpt(EscapePointerToken(t.substr(0, kMaxExcerptBytes + 8)))
+                                       : EscapePointerToken(t);
   }
   return out;
 }
 
 void ObjectLoader::Fail(const std::string& problem) { throw ContentError(file_, PointerText(), problem); }
+
+void ObjectLoader::Uses(const std::string& key) {
+  templatesUsed_.push_back(key);
+  if (!resources_.CountTemplateUse(key)) throw LoadLimit(file_, PointerText(), resources_.ObjectLimitProblem());
+}
 
 void ObjectLoader::Made(size_t count) {
   objectsMade_ += count;
@@ -126,6 +133,7 @@ std::unique_ptr<GameObject> ObjectLoader::BuildTemplateInstance(const Json& json
       Fail("objects are nested too deeply (more than 64 levels, counting the " + std::to_string(nested.height) +
            " levels of " + Quoted(key) + ")");
     height_ = std::max(height_, depth + nested.height);
+    Uses(key);
     Made(nested.objects);  // before the copy is made, so that a huge one is never made
     object = CloneDetached(*source);
   }
@@ -350,11 +358,14 @@ GameObject* ObjectLoader::ReadObjectRef(const Json& value) {
   }
   if (value.is_object() && value.size() == 1 && value.contains("asset") && value["asset"].is_string()) {
     std::string path = value["asset"].get<std::string>();
+    GameObject* target = nullptr;
     try {
-      return resources_.LoadTemplateOrThrow(path);
+      target = resources_.LoadTemplateOrThrow(path);
     } catch (const BadReference& e) {
       Fail(e.problem);
     }
+    Uses(path);
+    return target;
   }
   Fail("expected {\"ref\": \"id\"}, {\"asset\": \"Folder/Name\"} or null");
 }

@@ -228,7 +228,10 @@ class Resources::FileLoad {
       throw LoadLimit(label, "",
                       "files nest more than " + std::to_string(ObjectLoader::kMaxFileNesting) +
                           " deep through templates and assets (from " + stack.front() + ")");
-    if (stack.empty()) resources_.objectsThisLoad_ = 0;
+    if (stack.empty()) {
+      resources_.objectsThisLoad_ = 0;
+      resources_.countedThisLoad_.clear();
+    }
     stack.push_back(label);
   }
   ~FileLoad() { resources_.loadStack_.pop_back(); }
@@ -274,6 +277,20 @@ bool Resources::CountObjects(size_t count) {
   return objectsThisLoad_ <= ObjectLoader::kMaxObjectsPerLoad;
 }
 
+bool Resources::CountTemplateUse(const std::string& key) {
+  std::vector<std::string> pending{key};
+  while (!pending.empty()) {
+    std::string next = std::move(pending.back());
+    pending.pop_back();
+    if (!countedThisLoad_.insert(next).second) continue;
+    auto it = templates_.find(next);
+    if (it == templates_.end()) continue;
+    objectsThisLoad_ += it->second.objects;
+    pending.insert(pending.end(), it->second.uses.begin(), it->second.uses.end());
+  }
+  return objectsThisLoad_ <= ObjectLoader::kMaxObjectsPerLoad;
+}
+
 std::string Resources::ObjectLimitProblem() const {
   return "one load may make at most " + std::to_string(ObjectLoader::kMaxObjectsPerLoad) +
          " objects and components, and the load of " +
@@ -304,6 +321,7 @@ GameObject* Resources::BuildTemplate(const std::string& key, const std::string& 
       throw ContentError(label, "/" + EscapePointerToken(it.key()), "unknown key " + Quoted(it.key()));
 
   loadingTemplates_.push_back(key);
+  countedThisLoad_.insert(key);  // its objects are counted as they are made
   struct PopOnExit {
     std::vector<std::string>& stack;
     ~PopOnExit() { stack.pop_back(); }
@@ -314,6 +332,7 @@ GameObject* Resources::BuildTemplate(const std::string& key, const std::string& 
   loaded.root = loader.BuildObject(*root, "/root");
   loaded.height = loader.height();
   loaded.objects = loader.objectsInTree();
+  loaded.uses = loader.templatesUsed();
   // Visible while its fields are read, so that the template may refer to itself.
   GameObject* raw = loaded.root.get();
   templates_.emplace(key, std::move(loaded));

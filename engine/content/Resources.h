@@ -128,8 +128,9 @@ class Resources {
   friend class ObjectLoader;
   struct LoadedTemplate {
     std::unique_ptr<GameObject> root;
-    int height = 0;      // levels below the root, nested templates expanded
-    size_t objects = 0;  // objects and components in the tree
+    int height = 0;                 // levels below the root, nested templates expanded
+    size_t objects = 0;             // objects and components in the tree (all made when it was built)
+    std::vector<std::string> uses;  // the templates it nests or refers to
   };
   /// Keeps the books of one file load: the stack of files being loaded, the per-load object count,
   /// and what to remember when the file fails. See the .cpp.
@@ -157,6 +158,10 @@ class Resources {
   nlohmann::json ParseContentFile(const std::filesystem::path& file, const std::string& label);
   /// Counts `count` more objects against the current load's limit; false once past it.
   bool CountObjects(size_t count);
+  /// Counts, once per load, the objects made to build the template at `key` and every template it
+  /// uses, whether built now or earlier: so a load's count never depends on what was loaded before.
+  /// False once past the limit.
+  bool CountTemplateUse(const std::string& key);
   std::string ObjectLimitProblem() const;
   void Report(const ContentError& e);
   std::vector<std::string> ListFolder(std::string_view folder, const std::vector<std::string>& extensions) const;
@@ -169,7 +174,8 @@ class Resources {
   std::set<std::string, std::less<>> loadedFiles_;           // by file label: files that loaded
   std::vector<std::string> loadingTemplates_;  // templates being built, to catch a template that nests itself
   std::vector<std::string> loadStack_;         // every file being loaded, outermost first
-  size_t objectsThisLoad_ = 0;                 // objects made since the outermost load began
+  size_t objectsThisLoad_ = 0;                 // objects the outermost load makes or uses (see CountTemplateUse)
+  std::set<std::string, std::less<>> countedThisLoad_;  // templates whose objects are in that count
   std::vector<std::pair<std::string, std::vector<std::unique_ptr<GameObject>>>> checkedScenes_;
   int filesParsed_ = 0;
   std::string lastError_;
