@@ -219,22 +219,25 @@ std::string Resources::KindOf(const Json& doc, const std::string& label) {
 // One file being loaded, from the moment its file is found until it is built or has failed. The
 // first file of a load (the outermost) starts the object count afresh. A file that fails is
 // remembered with its error, except when the error is a limit of a load that began further out:
-// on its own, the file may be fine.
+// on its own, the file may be fine. A file that loads records how many files deep its loading
+// went, so that using it again from the cache counts as deep as loading it anew (UseLoadedFile).
 class Resources::FileLoad {
  public:
   FileLoad(Resources& resources, const std::string& label) : resources_(resources), label_(label) {
     auto& stack = resources_.loadStack_;
-    if (stack.size() >= static_cast<size_t>(ObjectLoader::kMaxFileNesting))
-      throw LoadLimit(label, "",
-                      "files nest more than " + std::to_string(ObjectLoader::kMaxFileNesting) +
-                          " deep through templates and assets (from " + stack.front() + ")");
+    if (stack.size() >= static_cast<size_t>(ObjectLoader::kMaxFileNesting)) throw resources_.NestingLimit(label);
     if (stack.empty()) {
       resources_.objectsThisLoad_ = 0;
       resources_.countedThisLoad_.clear();
     }
-    stack.push_back(label);
+    stack.push_back({label, 0});
   }
-  ~FileLoad() { resources_.loadStack_.pop_back(); }
+  ~FileLoad() {
+    auto& stack = resources_.loadStack_;
+    const int depth = stack.back().filesBelow + 1;
+    stack.pop_back();
+    if (!stack.empty()) stack.back().filesBelow = std::max(stack.back().filesBelow, depth);
+  }
   FileLoad(const FileLoad&) = delete;
   FileLoad& operator=(const FileLoad&) = delete;
 
@@ -245,6 +248,7 @@ class Resources::FileLoad {
     try {
       auto result = build();
       resources_.loadedFiles_.insert(label_);
+      resources_.fileDepth_[label_] = resources_.loadStack_.back().filesBelow + 1;
       return result;
     } catch (const LoadLimit& e) {
       if (outermost) Remember(e);
@@ -291,17 +295,38 @@ bool Resources::CountTemplateUse(const std::string& key) {
   return objectsThisLoad_ <= ObjectLoader::kMaxObjectsPerLoad;
 }
 
+LoadLimit Resources::NestingLimit(const std::string& label) const {
+  return LoadLimit(label, "",
+                   "files nest more than " + std::to_string(ObjectLoader::kMaxFileNesting) +
+                       " deep through templates and assets (from " +
+                       (loadStack_.empty() ? label : loadStack_.front().label) + ")");
+}
+
+void Resources::UseLoadedFile(const std::string& label) {
+  if (loadStack_.empty()) return;
+  for (const LoadFrame& frame : loadStack_)
+    if (frame.label == label) return;  // a template referring to itself while it is built
+  auto it = fileDepth_.find(label);
+  const int depth = it == fileDepth_.end() ? 1 : it->second;
+  if (loadStack_.size() + static_cast<size_t>(depth) > static_cast<size_t>(ObjectLoader::kMaxFileNesting))
+    throw NestingLimit(label);
+  loadStack_.back().filesBelow = std::max(loadStack_.back().filesBelow, depth);
+}
+
 std::string Resources::ObjectLimitProblem() const {
   return "one load may make at most " + std::to_string(ObjectLoader::kMaxObjectsPerLoad) +
          " objects and components, and the load of " +
-         (loadStack_.empty() ? std::string("this file") : loadStack_.front()) + " goes past it here";
+         (loadStack_.empty() ? std::string("this file") : loadStack_.front().label) + " goes past it here";
 }
 
 // [SECTION] Templates.
 
 GameObject* Resources::LoadTemplateOrThrow(std::string_view path) {
-  if (auto it = templates_.find(path); it != templates_.end()) return it->second.root.get();
   std::string key(path);
+  if (auto it = templates_.find(path); it != templates_.end()) {
+    UseLoadedFile(key + ".json");
+    return it->second.root.get();
+  }
   std::string label = key + ".json";
   if (auto it = failed_.find(label); it != failed_.end()) throw ContentError(it->second);
   if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), key) != loadingTemplates_.end())
@@ -428,8 +453,11 @@ std::shared_ptr<void> Resources::BuildJsonAsset(const AssetLoader& loader, const
 
 std::shared_ptr<void> Resources::LoadAssetOrThrow(std::type_index type, std::string_view path) {
   std::string key(path);
-  if (auto it = assets_.find({type, key}); it != assets_.end()) return it->second;
   const AssetLoader* loader = AssetLoaders::Find(type);
+  if (auto it = assets_.find({type, key}); it != assets_.end()) {
+    if (loader) UseLoadedFile(key + (loader->jsonKind.empty() ? std::string() : std::string(".json")));
+    return it->second;
+  }
   if (!loader) throw ContentError(key, "", "no loader is registered for this kind of asset");
   if (!loader->jsonKind.empty()) {
     std::string label = key + ".json";

@@ -163,6 +163,10 @@ class Resources {
   /// False once past the limit.
   bool CountTemplateUse(const std::string& key);
   std::string ObjectLimitProblem() const;
+  LoadLimit NestingLimit(const std::string& label) const;
+  /// Counts the use of a file loaded earlier as deep as its loading went; throws LoadLimit when
+  /// that passes the nesting limit from where it is used.
+  void UseLoadedFile(const std::string& label);
   void Report(const ContentError& e);
   std::vector<std::string> ListFolder(std::string_view folder, const std::vector<std::string>& extensions) const;
   void CheckFile(const std::filesystem::path& file, const std::string& relative);
@@ -173,8 +177,13 @@ class Resources {
   std::map<std::string, ContentError, std::less<>> failed_;  // by file label: files that failed to load
   std::set<std::string, std::less<>> loadedFiles_;           // by file label: files that loaded
   std::vector<std::string> loadingTemplates_;  // templates being built, to catch a template that nests itself
-  std::vector<std::string> loadStack_;         // every file being loaded, outermost first
-  size_t objectsThisLoad_ = 0;                 // objects the outermost load makes or uses (see CountTemplateUse)
+  struct LoadFrame {
+    std::string label;
+    int filesBelow = 0;  // the deepest chain of files loaded (or used from the cache) under it
+  };
+  std::vector<LoadFrame> loadStack_;                   // every file being loaded, outermost first
+  std::map<std::string, int, std::less<>> fileDepth_;  // by file label: files deep its loading went
+  size_t objectsThisLoad_ = 0;  // objects the outermost load makes or uses (see CountTemplateUse)
   std::set<std::string, std::less<>> countedThisLoad_;  // templates whose objects are in that count
   std::vector<std::pair<std::string, std::vector<std::unique_ptr<GameObject>>>> checkedScenes_;
   int filesParsed_ = 0;

@@ -389,6 +389,8 @@ TEST_F(ContentTest, AChainOfTemplatesStopsAtTheFileNestingLimit) {
   EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("(from Chain/T0.json)"));
   engine::Resources fresh(root);
   EXPECT_NE(fresh.LoadTemplate("Chain/T1984"), nullptr) << "16 files nest: " << fresh.lastError();
+  EXPECT_EQ(fresh.LoadTemplate("Chain/T1983"), nullptr) << "17 files nest, though 16 of them are loaded already";
+  EXPECT_THAT(fresh.lastError(), ::testing::HasSubstr("files nest more than 16 deep"));
 }
 
 TEST_F(ContentTest, TheObjectCountStopsTemplatesThatDoubleAtEveryStep) {
@@ -402,6 +404,7 @@ TEST_F(ContentTest, TheObjectCountStopsTemplatesThatDoubleAtEveryStep) {
   }
   engine::Resources resources(root);
   EXPECT_NE(resources.LoadTemplate("Fan/T13"), nullptr) << "32,766 objects: " << resources.lastError();
+  EXPECT_EQ(resources.LoadTemplate("Fan/T14"), nullptr) << "too many, though T13 and below are loaded already";
   engine::Resources fresh(root);
   EXPECT_EQ(fresh.LoadTemplate("Fan/T15"), nullptr);
   EXPECT_THAT(fresh.lastError(), ::testing::StartsWith("Fan/T14.json: /root/children/1/template: one load may make at "
