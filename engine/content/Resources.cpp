@@ -476,17 +476,31 @@ std::shared_ptr<void> Resources::LoadAssetOrThrow(std::type_index type, std::str
       if (ResourcePathProblem(path)) throw;
       continue;  // not with this extension: try the next one
     }
-    FileLoad load(*this, label);
-    return load.Run([&] {
-      std::shared_ptr<void> asset = loader->loadFile(file, fs::path(key).filename().string());
-      if (!asset) throw ContentError(label, "", "the " + loader->typeName + " loader returned nothing");
-      assets_[{type, key}] = asset;
-      return asset;
-    });
+    return LoadBinaryAsset(*loader, key, label, file);
   }
   std::string tried;
   for (const std::string& ext : loader->extensions) tried += (tried.empty() ? "" : ", ") + key + ext;
   throw BadReference(key, "", "no such resource " + Quoted(key) + " (looked for " + tried + ")");
+}
+
+std::shared_ptr<void> Resources::LoadBinaryAsset(const AssetLoader& loader, const std::string& key,
+                                                 const std::string& label, const fs::path& file) {
+  FileLoad load(*this, label);
+  return load.Run([&] {
+    std::shared_ptr<void> asset;
+    try {
+      asset = loader.loadFile(file, fs::path(key).filename().string());
+    } catch (const ContentError& e) {
+      // Binary loaders know the file on disk, not its name in the content folder.
+      std::string problem = e.problem;
+      for (size_t at; (at = problem.find(file.string())) != std::string::npos;)
+        problem.replace(at, file.string().size(), label);
+      throw ContentError(label, e.pointer, problem);
+    }
+    if (!asset) throw ContentError(label, "", "the " + loader.typeName + " loader returned nothing");
+    assets_.emplace(std::make_pair(loader.type, key), asset);  // the first extension found is the one loaded
+    return asset;
+  });
 }
 
 std::shared_ptr<void> Resources::LoadAsset(std::type_index type, std::string_view path) {
@@ -617,7 +631,8 @@ void Resources::CheckFile(const fs::path& file, const std::string& relative) {
       return true;
     });
   } else if (const AssetLoader* loader = AssetLoaders::FindByExtension(ext)) {
-    LoadAssetOrThrow(loader->type, path);
+    if (auto problem = ResourcePathProblem(path)) throw ContentError(relative, "", *problem);
+    LoadBinaryAsset(*loader, path, relative, file);  // this very file, even when another extension shadows it
   } else {
     throw ContentError(relative, "", "unknown kind of file " + Quoted(ext));
   }

@@ -145,6 +145,8 @@ class Resources {
   std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(std::string_view path);
   std::vector<std::unique_ptr<GameObject>> BuildSceneFromDocument(const std::string& label, const nlohmann::json& doc);
   std::shared_ptr<void> LoadAssetOrThrow(std::type_index type, std::string_view path);
+  std::shared_ptr<void> LoadBinaryAsset(const AssetLoader& loader, const std::string& key, const std::string& label,
+                                        const std::filesystem::path& file);
   std::shared_ptr<void> BuildJsonAsset(const AssetLoader& loader, const std::string& key, const std::string& label,
                                        const nlohmann::json& doc);
   /// The file of a resource: checked to be a regular file inside the content folder once every
