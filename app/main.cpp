@@ -25,7 +25,7 @@
 #include "engine/core/Trace.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
   engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterPhysicsNavigation();
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterParticleTypes();

@@ -32,13 +32,6 @@ function(brawl_bench)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# Adds each listed sub-folder that already has a CMakeLists.txt (subsystems arrive one by one).
-# BRAWL_SKIP_FOLDERS (a list of folder names) leaves some out, for a build of a few parts only.
-set(BRAWL_SKIP_FOLDERS "" CACHE STRING "Folder names to leave out of the build")
-macro(brawl_add_existing_subdirectories)
-  foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt AND NOT sub IN_LIST BRAWL_SKIP_FOLDERS)
-      add_subdirectory(${sub})
-    endif()
-  endforeach()
-endmacro()
+# Every folder is always built; engine/particles/CMakeLists.txt still reads this list of folders
+# left out, which stays empty.
+set(BRAWL_SKIP_FOLDERS "")

@@ -28,7 +28,7 @@ using NavGeometryCollector = std::function<void(Component&, NavMeshSource&)>;
 /// type when its own type has none) adds its shape:
 /// - surfaces (floors, ramps, mesh colliders) as walkable triangles,
 /// - solid volumes (boxes) as obstacle boxes: nothing under or inside them is walkable, their flat
-///   top is a floor of its own (reachable when within agentClimb of the floor around it),
+///   top is a floor of its own (reachable when within agentMaxClimb of the floor around it),
 /// - anything only meant to block as obstacle triangles.
 /// Collectors describe shapes; the surface decides where agents may walk: the walkable triangles
 /// of an object whose layer is not in `walkableMask` become blocking triangles. So the arena's
@@ -49,34 +49,17 @@ class NavMeshSurface : public Component {
   ENGINE_COMPONENT(NavMeshSurface, Component)
 
  public:
-  // [SECTION] Build settings, read by BuildNavMesh (see NavMeshBuildSettings for their limits).
+  // [SECTION] Settings (reflected; content writes them as nested objects:
+  //   {"buildSettings": {"agentRadius": 0.3}, "layerMask": 256}).
 
-  /// Radius of the agents the mesh is made for; walkable areas keep this far from walls and
-  /// rims. [Units: m] [Limit: >= 0]
-  float agentRadius = 0.5f;
-  /// Headroom an agent needs. [Units: m]
-  float agentHeight = 2.0f;
-  /// Highest step an agent walks up or down. [Units: m] [Limit: >= 0]
-  float agentClimb = 0.4f;
-  /// Steepest walkable slope. [Units: degrees] [Limit: 0 <= value < 90]
-  float agentSlope = 45.0f;
-  /// Horizontal voxel size: smaller follows the geometry closer and costs more. [Units: m]
-  float cellSize = 0.25f;
-  /// Vertical voxel size. [Units: m]
-  float cellHeight = 0.1f;
-  /// Walkable islands smaller than this are dropped. [Units: m²]
-  float minRegionArea = 0.5f;
+  /// How BuildNavMesh builds the mesh (units and limits there).
+  NavMeshBuildSettings buildSettings;
   /// Layers whose objects give geometry: bit i for layer i; -1 (every bit) for all layers.
   int layerMask = -1;
   /// Layers whose walkable triangles may be walked on; the others only block. Bits as layerMask.
   int walkableMask = -1;
-
-  // [SECTION] Crowd settings, read when the crowd is made.
-
-  /// Most agents the crowd holds. [Limit: 1..256]
-  int maxAgents = 32;
-  /// Largest agent radius the crowd accepts. [Units: m] [Limit: > 0]
-  float maxAgentRadius = 1.0f;
+  /// The crowd's capacity and tuning, read when the crowd is made (units and limits there).
+  NavCrowdSettings crowdSettings;
 
   // [SECTION] Geometry collectors.
 
@@ -91,9 +74,6 @@ class NavMeshSurface : public Component {
 
   // [SECTION] Mesh.
 
-  /// The settings above as NavMeshBuildSettings.
-  NavMeshBuildSettings GetBuildSettings() const;
-
   /// Collects the geometry and builds the mesh (about 2 ms for an arena at 0.25 m cells). On
   /// success replaces the mesh and, while the surface is enabled, the crowd. On failure returns
   /// why, logs an error line starting with "NavMeshSurface::BuildNavMesh:" and changes nothing.
@@ -103,12 +83,12 @@ class NavMeshSurface : public Component {
   void RemoveData();
 
   /// The mesh, or null before a successful build.
-  const std::shared_ptr<NavMeshData>& navMeshData() const { return m_data; }
+  const std::shared_ptr<NavMeshData>& navMeshData() const { return data_; }
   /// The running crowd, or null while the surface is disabled or has no mesh.
-  NavCrowd* crowd() const { return m_crowd.get(); }
+  NavCrowd* crowd() const { return crowd_.get(); }
   /// Changes every time the crowd is made or ended, so agents can tell whether the crowd they
   /// joined is still the one running.
-  std::uint64_t crowdSerial() const { return m_crowdSerial; }
+  std::uint64_t crowdSerial() const { return crowdSerial_; }
 
  protected:
   void OnEnable() override;
@@ -120,10 +100,10 @@ class NavMeshSurface : public Component {
   void StartCrowd();
   void EndCrowd();
 
-  std::shared_ptr<NavMeshData> m_data;
-  std::unique_ptr<NavCrowd> m_crowd;
-  std::uint64_t m_crowdSerial = 0;
-  bool m_running = false;  // between OnEnable and OnDisable
+  std::shared_ptr<NavMeshData> data_;
+  std::unique_ptr<NavCrowd> crowd_;
+  std::uint64_t crowdSerial_ = 0;
+  bool running_ = false;  // between OnEnable and OnDisable
 };
 
 }  // namespace engine
