@@ -31,7 +31,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavigationTypes.h"
 #include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::RegisterAnimationTypes();
   engine::RegisterNavigationTypes();
   engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterPhysicsNavigation();
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterParticleTypes();
