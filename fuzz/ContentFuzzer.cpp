@@ -24,17 +24,9 @@
 #include <spdlog/spdlog.h>
 
 #include "app/ShowcaseComponents.h"
-#include "engine/anim/AnimationTypes.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
-#include "engine/core/Transform.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavigation.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/core/GameObject.h"
 #include "fuzz/ContentBundle.h"
 #include "game/core/GameTypes.h"
 
@@ -85,15 +77,7 @@ void Check(const fs::path& content, bool escapeCheck) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   spdlog::set_level(spdlog::level::off);
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavigation();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
   RegisterShowcaseTypes();
 

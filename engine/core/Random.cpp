@@ -48,8 +48,9 @@ glm::vec2 Random::InsideUnitCircle() {
 Random::State Random::state() { return {seed(), Engine()}; }
 
 void Random::SetState(const State& state) {
+  std::mt19937& engine = Engine();  // first, as in InitState
   currentSeed = state.seed;
-  Engine() = state.engine;
+  engine = state.engine;
 }
 
 int Random::Range(int min, int max) {

@@ -41,20 +41,27 @@ void Append(NavMeshSource& out, const NavMeshSource& part, bool walkable) {
   out.obstacleBoxes.insert(out.obstacleBoxes.end(), part.obstacleBoxes.begin(), part.obstacleBoxes.end());
 }
 
-void CollectFrom(const GameObject& object, bool isSurfaceObject, int layerMask, int walkableMask, NavMeshSource& out) {
+// `uncollected` (when given) receives the first component that has navigation geometry but no
+// collector: its shape would be missing from the mesh.
+void CollectFrom(const GameObject& object, bool isSurfaceObject, int layerMask, int walkableMask, NavMeshSource& out,
+                 const Component** uncollected) {
   if (!isSurfaceObject && !object.activeSelf()) return;
   if (InMask(layerMask, object.layer())) {
     const bool walkable = InMask(walkableMask, object.layer());
     for (const auto& component : object.components()) {
       if (!component->enabled()) continue;
       const NavGeometryCollector* collector = FindCollector(component->GetType());
-      if (!collector) continue;
+      if (!collector) {
+        if (uncollected && !*uncollected && component->GetType().HasTrait(kNavigationGeometryTrait))
+          *uncollected = component.get();
+        continue;
+      }
       NavMeshSource part;
       (*collector)(*component, part);
       Append(out, part, walkable);
     }
   }
-  for (const auto& child : object.children()) CollectFrom(*child, false, layerMask, walkableMask, out);
+  for (const auto& child : object.children()) CollectFrom(*child, false, layerMask, walkableMask, out, uncollected);
 }
 
 NavigationSystem* SystemOf(const Component& component) {
@@ -97,14 +104,28 @@ void NavMeshSurface::RegisterGeometryCollector(const TypeInfo& type, NavGeometry
   Collectors()[&type] = std::move(collector);
 }
 
+bool NavMeshSurface::HasGeometryCollector(const TypeInfo& type) { return FindCollector(type) != nullptr; }
+
 NavMeshSource NavMeshSurface::CollectSources() const {
   NavMeshSource source;
-  CollectFrom(gameObject(), true, layerMask, walkableMask, source);
+  CollectFrom(gameObject(), true, layerMask, walkableMask, source, nullptr);
   return source;
 }
 
 NavBuildStatus NavMeshSurface::BuildNavMesh() {
-  const NavMeshBuildResult result = NavMeshBuilder::Build(CollectSources(), buildSettings);
+  NavMeshSource source;
+  const Component* uncollected = nullptr;
+  CollectFrom(gameObject(), true, layerMask, walkableMask, source, &uncollected);
+  if (uncollected) {
+    // A mesh without that shape (a floor, a wall) would be wrong without a word: refuse instead.
+    spdlog::error(
+        "NavMeshSurface::BuildNavMesh: '{}' could not build its mesh: the {} of '{}' is navigation geometry but no "
+        "geometry collector is registered for {} (call engine::RegisterEngineTypes() at start-up); it keeps the "
+        "mesh it had",
+        name(), uncollected->GetType().name, uncollected->name(), uncollected->GetType().name);
+    return NavBuildStatus::UnregisteredGeometry;
+  }
+  const NavMeshBuildResult result = NavMeshBuilder::Build(source, buildSettings);
   if (result.status != NavBuildStatus::Ok) {
     spdlog::error("NavMeshSurface::BuildNavMesh: '{}' could not build its mesh ({}); it keeps the mesh it had", name(),
                   ToString(result.status));

@@ -35,6 +35,10 @@ using NavGeometryCollector = std::function<void(Component&, NavMeshSource&)>;
 /// floor on a walkable layer is walked on, a wall mesh on another layer only blocks, and boxes are
 /// obstacles with walkable tops on any layer.
 ///
+/// A component whose type declares navigation geometry (kNavigationGeometryTrait, as colliders do)
+/// but has no collector makes the build fail (UnregisteredGeometry) rather than leave its shape out:
+/// the colliders' collectors come from RegisterPhysicsNavigation, which RegisterEngineTypes calls.
+///
 /// Mesh and crowd. A successful build replaces the mesh; a failed one logs an error and keeps the
 /// previous mesh. While the surface is enabled and has a mesh it runs one NavCrowd on it, stepped
 /// by the scene's NavigationSystem. A new crowd (after a build, or when the surface is enabled
@@ -65,8 +69,10 @@ class NavMeshSurface : public Component {
 
   /// Sets the collector of components of `type` (replacing any earlier one for that type). It
   /// applies to components of derived types too, unless they have their own. Collectors must not
-  /// change the scene. Register at start-up (RegisterNavigationTypes does the engine's own).
+  /// change the scene. Register at start-up (RegisterEngineTypes does the engine's own).
   static void RegisterGeometryCollector(const TypeInfo& type, NavGeometryCollector collector);
+  /// True when components of `type` have a collector (their own or their nearest base type's).
+  static bool HasGeometryCollector(const TypeInfo& type);
 
   /// The geometry a build would use now (see the class comment). Allocates; for builds, tests and
   /// debug views.

@@ -10,12 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavigationTypes.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsNavigation.h"
 #include "tests/engine/physics/PhysicsComponentFixture.h"
 
 namespace physics_test {
@@ -32,8 +31,7 @@ class PhysicsNavAgentTest : public PhysicsSceneTest {
 
   void SetUp() override {
     PhysicsSceneTest::SetUp();
-    engine::RegisterNavigationTypes();
-    engine::RegisterPhysicsNavigation();
+    engine::RegisterEngineTypes();
   }
 
   /// The arena around `centre`, its floor's top at centre.y, with its mesh built.

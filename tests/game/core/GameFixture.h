@@ -1,6 +1,7 @@
 #pragma once
 // A small game world for tests: a content folder with two regular arenas and one event arena (each a
-// Map with a fighter generator of `startPoints` start points, wander points and weapon spots), a
+// Map with a ground-layer floor 0.1 below the start points, a fighter generator of `startPoints`
+// start points, wander points and weapon spots), a
 // fighter template and a pedestal template; and a scene with the Game, the stores, the catalogue,
 // the player, the camera and the publisher root.
 
@@ -9,12 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/BaseManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -25,9 +24,7 @@ namespace fs = std::filesystem;
 class GameFixture {
  public:
   explicit GameFixture(int startPoints = 5, int weaponSpots = 4) {
-    engine::RegisterCoreTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterUiTypes();
+    engine::RegisterEngineTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;
@@ -122,6 +119,8 @@ class GameFixture {
     return R"({"kind": "Template", "root": {"name": "Arena",
         "components": [{"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"}}}],
         "children": [
+          {"name": "Floor", "layer": "Ground", "position": [0, -0.6, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
           {"name": "Positions", "id": "wander", "children": [{"name": "P0", "position": [3, 0, 3]}]},
           {"name": "WeaponSpots", "id": "spots", "children": [)" +
            spots + R"(]},

@@ -8,20 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/AnimationTypes.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavigation.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/characters/Character.h"
 #include "game/core/BaseManager.h"
 #include "game/core/Game.h"
@@ -34,15 +26,7 @@ namespace {
 
 // Registers what the game registers at start-up.
 void RegisterTypes() {
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavigation();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
 }
 
