@@ -62,7 +62,8 @@ struct RedBlob {
 RedBlob FindRed(const engine::Image& image) {
   RedBlob blob;
   glm::dvec2 sum(0);
-  for (int y = 0; y < image.height; ++y)
+  // The top quarter holds the HUD, whose ranking row and markers carry the fighters' colours.
+  for (int y = image.height / 4; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       if (FighterRed(image.Pixel(x, y))) {
         sum += glm::dvec2(x, y);
@@ -156,6 +157,7 @@ void PlayInTheWindow() {
   VDBehaviour::ClearServices();
   Vandrel::GameUtils::VDManager::instance = nullptr;
   engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
+  engine::Preferences::Store().SetInt("GDPR_ADS1", 1);  // the ads consent answered: no dialog on top
   engine::Random::InitState(3);
   engine::Resources resources(ContentDir());
   resources.MakeCurrent();
