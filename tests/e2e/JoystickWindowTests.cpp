@@ -44,6 +44,7 @@
 #include "game/core/Player.h"
 #include "game/core/VDBehaviour.h"
 #include "game/core/VDManager.h"
+#include "game/weapons/WeaponSocle.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +200,10 @@ void PlayInTheWindow() {
   finger.Up(button);
   frames(0.1f);
   ASSERT_EQ(game->state(), Game::States::Playing) << "the tap on Play started the game";
+  // Nobody arms on the way: a weapon taken from a pedestal (a shield steers differently) or a bot's
+  // blow would change what the drags do.
+  for (WeaponSocle* socle : game->gameObject().GetComponentsInChildren<WeaponSocle>())
+    socle->gameObject().SetActive(false);
   frames(2.0f);  // the camera comes down to the fighter
 
   Character* you = VDBehaviour::PLAYER->character();
