@@ -2,6 +2,8 @@
 
 #include "engine/core/Layers.h"
 
+#include "game/ai/AutoPilot.h"
+#include "game/ai/AutoPlay.h"
 #include "game/ai/IAPlayer.h"
 #include "game/bonuses/BonusBehaviour.h"
 #include "game/bonuses/BonusManager.h"
@@ -29,6 +31,8 @@
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/Joystick.h"
+#include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
 #include "game/weapons/Arrow.h"
 #include "game/weapons/Ball.h"
@@ -73,6 +77,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CopyColor>();
   TypeRegistry::Register<RandomColor>();
   TypeRegistry::Register<IAPlayer>();
+  TypeRegistry::Register<AutoPilot>();
+  TypeRegistry::Register<AutoPlay>();
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();
   TypeRegistry::Register<WeaponsGeneration>();
@@ -86,6 +92,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
   // Screens and heads-up widgets.
+  TypeRegistry::Register<JoystickSetter>();
+  TypeRegistry::Register<Vandrel::Joystick>();
   TypeRegistry::Register<MenuHome>();
   TypeRegistry::Register<MenuWaitingForPlayers>();
   TypeRegistry::Register<MenuGame>();

@@ -7,6 +7,9 @@
 
 #include "game/core/AMenu.h"
 
+namespace engine {
+class Slider;
+}
 class UiScorePanel;
 class UIArrows;
 
@@ -23,10 +26,19 @@ class MenuWaitingForPlayers : public AMenu {
   ENGINE_COMPONENT(MenuWaitingForPlayers, AMenu)
 };
 
+/// The kill-counter panel of the end-of-game screen: two gauges of the player's kills out of
+/// Player::KILLS_NEEDED (before and after the game just played). Its animation comes with the menus.
 class MenuKillCounter : public AMenu {
   ENGINE_COMPONENT(MenuKillCounter, AMenu)
  public:
-  void Reset() {}
+  engine::Handle<engine::Slider> oldSlider;
+  engine::Handle<engine::Slider> newSlider;
+  /// Both gauges show the player's kill count (Player::kills).
+  void Reset();
+
+ protected:
+  /// Both gauges' maximum is Player::KILLS_NEEDED.
+  void Awake() override;
 };
 
 class MenuGame : public AMenu {

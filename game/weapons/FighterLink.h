@@ -9,9 +9,9 @@
 // tests install a recording double with Use().
 //
 // The game's link (CharacterLink in the .cpp) forwards each call to the fighter operation of the same
-// name once the fighter has it. Today Character has none of SetWeapon, Die, KnockOut, the moving flag
-// or the joystick heading, so those calls are not answered yet (see the notes in FighterLink.cpp):
-// they are the hook the fighter's combat and weapon handling fill in.
+// name: the run input to Character::Moving and Character::GetRotationY. Character has no SetWeapon,
+// Die or KnockOut yet, so those three calls are not answered yet (see FighterLink.cpp): they are the
+// hook the fighter's combat and weapon handling fill in.
 
 #include <glm/vec3.hpp>
 

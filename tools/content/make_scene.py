@@ -25,6 +25,35 @@ def text(value, size, color="#ffffff", outline=0.12):
                                        "outlineColor": "#1d2340", "raycastTarget": False}}
 
 
+def dynamic_joystick():
+    """The joystick that steers the player's fighter: the whole screen is its touch zone, under the
+    menus (a lower sort order, so buttons keep their presses); the base appears where the finger lands
+    and the knob follows it within JOYSTICK_RADIUS canvas units. JoystickSetter turns its direction
+    (finger, mouse, arrow keys, W A S D or a gamepad stick) into the fighter's heading."""
+    def rect(size):
+        return {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+                                                    "sizeDelta": size}}
+    return {"name": "DynamicJoystick", "id": "dynamicJoystick",
+            "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                                     "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
+                {"type": "Canvas", "fields": {"sortOrder": -1}},
+                {"type": "JoystickControl", "fields": {"background": {"ref": "joystickBase"},
+                                                       "knob": {"ref": "joystickKnob"},
+                                                       "radius": JOYSTICK_RADIUS, "deadZone": 0.1}},
+                {"type": "JoystickSetter"}],
+            "children": [{"name": "Base", "id": "joystickBase", "active": False,
+                          "components": [rect([360, 360]), {"type": "Image", "fields": {
+                              "color": "#ffffff55", "shape": "Circle", "raycastTarget": False}}],
+                          "children": [{"name": "Knob", "id": "joystickKnob",
+                                        "components": [rect([150, 150]), {"type": "Image", "fields": {
+                                            "color": "#ffffffcc", "shape": "Circle", "raycastTarget": False}}]}]}]}
+
+
+JOYSTICK_RADIUS = 160
+
+
 def home_screen():
     return {"name": "MenuHome", "id": "menuHome",
             "components": [rect((0, 0), (1, 1)), {"type": "Canvas"}, {"type": "MenuHome"}],
@@ -84,7 +113,7 @@ def scene():
                                 "components": [{"type": "MenuKillCounter"}]}]}]},
              {"name": "ShowMessages", "id": "messages", "components": [{"type": "ShowMessages"}]},
              {"name": "StaticJoystick", "id": "staticJoystick"},
-             {"name": "DynamicJoystick", "id": "dynamicJoystick"},
+             dynamic_joystick(),
              {"name": "Water", "id": "water", "layer": "Water", "position": [0, -0.3, 0],
               "components": [{"type": "WaterSurface", "fields": {
                   "innerRadius": 8.5, "outerRadius": 90, "shoreRadius": 9.4}}]}]},

@@ -125,7 +125,7 @@ Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3&
   object->SetLayer(engine::Layers::NameToLayer("Player"));
   object->transform().SetPosition(position);
   auto* body = object->AddComponent<engine::Rigidbody>();
-  body->SetMass(70);
+  body->SetMass(1200);  // the shipped fighter's body
   body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
   auto* capsule = object->AddComponent<engine::CapsuleCollider>();
   capsule->SetRadius(0.3f);
@@ -135,7 +135,11 @@ Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3&
   holder->transform().SetParent(&object->transform(), false);
   holder->transform().SetLocalPosition({0.3f, 1.1f, 0.35f});
   holder->transform().SetLocalEulerAngles({0, 0, 30});
+  engine::GameObject* feet = scene.CreateGameObject("GroundCheck");  // the floor probe starts here
+  feet->transform().SetParent(&object->transform(), false);
+  feet->transform().SetLocalPosition({0, 0.4f, 0});
   Character* fighter = object->AddComponent<Character>();
+  fighter->groundCheck = &feet->transform();
   object->SetActive(true);
   fighter->Init(name);
   if (fighterCount++ == 0) player->SetCharacter(fighter);
