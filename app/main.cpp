@@ -26,6 +26,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
+#include "game/services/AdsManager.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
   engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
+
+  // Nobody watches a headless or autoplayed game: its ads close by themselves when their countdown
+  // ends.
+  Vandrel::GameUtils::AdsManager::AUTO_CLOSE_ADS = options.headless || options.autoplay;
 
   int exitCode = 0;
   {

@@ -25,8 +25,23 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/hazards/ActivateOther.h"
+#include "game/hazards/BombTrap.h"
+#include "game/hazards/Boulder.h"
+#include "game/hazards/BoulderGenerator.h"
+#include "game/hazards/Bouncer.h"
+#include "game/hazards/Canon.h"
+#include "game/hazards/FireEvent.h"
+#include "game/hazards/Thunder.h"
+#include "game/hazards/ThunderGenerator.h"
+#include "game/hazards/Train.h"
+#include "game/hazards/TrainPath.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/GdprManager.h"
 #include "game/services/I18nManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
@@ -34,6 +49,7 @@
 #include "game/ui/Joystick.h"
 #include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
+#include "game/ui/PlayerScore.h"
 #include "game/weapons/Arrow.h"
 #include "game/weapons/Ball.h"
 #include "game/weapons/EffectLifetime.h"
@@ -91,6 +107,18 @@ void RegisterGameTypes() {
   TypeRegistry::Register<EffectLifetime>();
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
+  // Hazards and traps.
+  TypeRegistry::Register<BoulderGenerator>();
+  TypeRegistry::Register<Boulder>();
+  TypeRegistry::Register<ThunderGenerator>();
+  TypeRegistry::Register<Thunder>();
+  TypeRegistry::Register<Canon>();
+  TypeRegistry::Register<BombTrap>();
+  TypeRegistry::Register<FireEvent>();
+  TypeRegistry::Register<Bouncer>();
+  TypeRegistry::Register<Train>();
+  TypeRegistry::Register<TrainPath>();
+  TypeRegistry::Register<ActivateOther>();
   // Screens and heads-up widgets.
   TypeRegistry::Register<JoystickSetter>();
   TypeRegistry::Register<Vandrel::Joystick>();
@@ -102,6 +130,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<UiScorePanel>();
   TypeRegistry::Register<UIArrows>();
   TypeRegistry::Register<ShowMessages>();
+  TypeRegistry::Register<MenuRank>();
+  TypeRegistry::Register<MenuUnlock>();
+  TypeRegistry::Register<UIRescue>();
+  TypeRegistry::Register<PlayerScore>();
+  TypeRegistry::Register<ComboText>();
   // The publisher library.
   TypeRegistry::Register<VDManager>();
   TypeRegistry::Register<BaseManager>();
@@ -112,4 +145,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<VibrationManager>();
   TypeRegistry::Register<I18nManager>();
   TypeRegistry::Register<AnalyticsManager>();
+  TypeRegistry::Register<AdsManager>();
+  TypeRegistry::Register<AdOverlay>();
+  TypeRegistry::Register<GdprManager>();
+  TypeRegistry::Register<RateManager>();
+  TypeRegistry::Register<MmpManager>();
 }

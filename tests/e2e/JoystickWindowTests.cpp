@@ -51,7 +51,9 @@ namespace {
 
 constexpr const char* kChildVariable = "BRAWL_E2E_UNDER_XVFB";
 
-bool FighterRed(glm::u8vec4 c) { return c.r > 170 && c.g < 120 && c.b < 130; }
+// The player's red (#ff5a5f) keeps green and blue level when lit; the orange bot (#ff924c), which the
+// thresholds alone let in, has green well above blue.
+bool FighterRed(glm::u8vec4 c) { return c.r > 170 && c.g < 120 && c.b < 130 && c.g < c.b + 25; }
 bool Grass(glm::u8vec4 c) { return c.g > 140 && c.g > c.r + 20 && c.g > c.b + 40; }
 
 /// The player's red fighter in the picture: how many pixels, and their mean (fractions, y down).
@@ -62,7 +64,8 @@ struct RedBlob {
 RedBlob FindRed(const engine::Image& image) {
   RedBlob blob;
   glm::dvec2 sum(0);
-  for (int y = 0; y < image.height; ++y)
+  // The top quarter holds the HUD, whose ranking row and markers carry the fighters' colours.
+  for (int y = image.height / 4; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       if (FighterRed(image.Pixel(x, y))) {
         sum += glm::dvec2(x, y);
@@ -155,6 +158,7 @@ void PlayInTheWindow() {
   VDBehaviour::ClearServices();
   Vandrel::GameUtils::VDManager::instance = nullptr;
   engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
+  engine::Preferences::Store().SetInt("GDPR_ADS1", 1);  // the ads consent answered: no dialog on top
   engine::Random::InitState(3);
   engine::Resources resources(ContentDir());
   resources.MakeCurrent();

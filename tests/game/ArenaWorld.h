@@ -52,6 +52,7 @@ class ArenaWorld {
     Vandrel::GameUtils::VDManager::instance = nullptr;
     Vandrel::GameUtils::BaseManager::VDMANAGER = nullptr;
     engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
+    engine::Preferences::Store().SetInt("GDPR_ADS1", 1);  // the ads consent answered: no dialog on top
     engine::Random::InitState(7);
     resources = std::make_unique<engine::Resources>(std::string(BRAWL_SOURCE_TREE) + "/content");
     resources->MakeCurrent();

@@ -78,7 +78,7 @@ TEST(GameFlowTest, WinAtLevelFourAdvancesReportsAndPlaysTheWinSound) {
   game->SetState(Game::States::Win);
   EXPECT_EQ(VDBehaviour::DATAMANAGER->GetLevel(), 5);
   EXPECT_THAT(Reports(), ElementsAre("GameStarted 4", "GameFinished true 5"));
-  EXPECT_EQ(game->menuWin->buttonText, "Next");
+  EXPECT_EQ(game->menuWin->buttonText(), "Next");
   EXPECT_TRUE(log.Contains("[SOUNDMANAGER] EFFECT NOT FOUND Win")) << "the world has no clips: the request shows";
   EXPECT_TRUE(game->menuWin->gameObject().activeSelf());
 }
@@ -95,7 +95,7 @@ TEST(GameFlowTest, PlayerDeathWhileBotsLiveIsALossAtTheSameLevel) {
   game->SetState(Game::States::Win);
   EXPECT_EQ(VDBehaviour::DATAMANAGER->GetLevel(), 3);
   EXPECT_THAT(Reports(), ElementsAre("GameStarted 3", "GameFinished false 3"));
-  EXPECT_EQ(game->menuWin->buttonText, "Retry");
+  EXPECT_EQ(game->menuWin->buttonText(), "Retry");
   EXPECT_TRUE(log.Contains("EFFECT NOT FOUND Lose"));
 }
 
