@@ -85,6 +85,24 @@ TEST_F(ShieldTest, OnlyThePlayersShieldBoostsTheSharedSpeed) {
   EXPECT_FLOAT_EQ(Character::SPEED, Character::INITIAL_SPEED);
 }
 
+TEST_F(ShieldTest, TheGamesLinkReadsTheFightersRunInput) {
+  FighterLink::Use(nullptr);  // the fighter's own moving flag and joystick heading
+  Character* you = MakeFighter("You", {0, 0, 0});
+  ShieldBehaviour* mine = MakeShield(you, {0, 1, 0.4f});
+  you->SetIsControlable(true);
+  for (int frame = 0; frame < 60; ++frame) {
+    you->Move(frame < 30 ? 10.0f : 10.0f + (frame - 29) * 2.0f);  // straight, then a gentle curve
+    Frame();
+  }
+  EXPECT_NEAR(mine->boost(), 1.0f, 0.05f) << "a second of running";
+  you->Move(-170);  // a sharp turn
+  Frame();
+  EXPECT_FLOAT_EQ(mine->boost(), ShieldBehaviour::RESET_BOOST);
+  you->StopMove();
+  Frame();
+  EXPECT_FLOAT_EQ(mine->boost(), ShieldBehaviour::RESET_BOOST);
+}
+
 TEST_F(ShieldTest, BlocksOnlyWeaponsHeldByTheLiving) {
   struct Case {
     const char* what;

@@ -98,8 +98,9 @@ class WeaponsFixture : public ::testing::Test {
   void Run(float seconds);
   void Frame();
 
-  /// A fighter standing at `position`: Character, dynamic capsule body on the "Player" layer, a
-  /// "weaponPos" holder in front of its chest. The first one made is the player's.
+  /// A fighter standing at `position`: Character, dynamic 1200 kg capsule body on the "Player" layer,
+  /// its floor probe's start at the feet, a "weaponPos" holder in front of its chest. The first one
+  /// made is the player's.
   Character* MakeFighter(const std::string& name, const glm::vec3& position);
   /// A detached template whose root has a kinematic body, a Weapon with the given clip name and a
   /// trigger box collider on its "Model" child, tagged and layered "Weapon".
