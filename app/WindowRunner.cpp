@@ -86,6 +86,7 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
   FrameTimes frameTimes;
   auto last = Clock::now();
   bool firstFrame = true;
+  bool firstFrameShown = false;
   int exitCode = 0;
   while (!(options.stopRequested && *options.stopRequested)) {
     const std::vector<engine::InputEvent>& events = window->PollEvents();
@@ -115,6 +116,11 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
       }
     }
     window->SwapBuffers();
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      spdlog::debug("RunInWindow: first frame shown {:.0f} ms after start",
+                    std::chrono::duration<double, std::milli>(Clock::now() - options.startTime).count());
+    }
     if (timeUp) break;
   }
 

@@ -19,6 +19,7 @@
 // softpipe, as on a machine without a GPU or under Xvfb), where 4x MSAA costs 15 ms or more a frame
 // at 540 x 1170. BRAWL_MSAA=N in the environment (0 to 16) overrides both.
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct WindowRunOptions {
   engine::WindowOptions window;           ///< size, title, fullscreen... (defaults: the game's window)
   std::optional<double> seconds;          ///< quit after this much game clock [Units: s]
   std::optional<std::string> screenshot;  ///< with `seconds`: a PNG of the last frame, this path
+  /// When the program started (main's first line): the debug log gives the time from it to the
+  /// first frame shown.
+  std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
   /// Polled every frame; non-zero asks the loop to stop (set it from a signal handler).
   const volatile std::sig_atomic_t* stopRequested = nullptr;
 };

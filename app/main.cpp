@@ -1,6 +1,7 @@
 // brawl-isle: the game's executable. Parses the command line, sets up the engine (content, save
 // store, random service, event log), loads the game scene and runs it in a window or headless.
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -77,6 +78,7 @@ void RunHeadless(engine::Scene& scene, const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto startTime = std::chrono::steady_clock::now();
   CommandLine options;
   if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
   const std::string& sceneName = options.scene;
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
         window.seconds = options.seconds;
         window.screenshot = options.screenshot;
         window.stopRequested = &quitRequested;
+        window.startTime = startTime;
         exitCode = RunInWindow(scene, window);
       }
       scene.Quit();
