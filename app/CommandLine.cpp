@@ -23,6 +23,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "The scene to load, by resource path (default Scenes/Game; "
                  "Scenes/Showcase is the engine showcase)");
   app.add_option("--trace", out.trace, "Write the game's event log as JSON lines to FILE (- for standard output)");
+  app.add_flag("--verbose", out.verbose, "Also log the start-up details and timings (debug level)");
 
   try {
     app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/anim/AnimationTypes.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
@@ -43,11 +45,16 @@ const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
 volatile std::sig_atomic_t quitRequested = 0;
 void OnSignal(int) { quitRequested = 1; }
 
+/// The content folder found from the executable: beside it in a build tree (build/<preset>/content),
+/// or in <prefix>/share/brawl-isle/content once installed to <prefix>/bin.
 fs::path DefaultContentDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0);
-  return exe.parent_path() / "content";
+  const fs::path beside = exe.parent_path() / "content";
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "brawl-isle" / "content";
+  if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec)) return installed;
+  return beside;
 }
 
 int NotAvailable(const char* option) {
@@ -84,6 +91,9 @@ int main(int argc, char** argv) {
   const std::string& sceneName = options.scene;
 
   engine::log::Initialise();
+  // A player sees warnings, errors and what they asked for; start-up details are at debug level.
+  engine::log::SetConsoleLevel(options.verbose ? spdlog::level::debug : spdlog::level::info);
+  engine::AudioDevice::ShowLibraryMessages(options.verbose);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -125,6 +135,19 @@ int main(int argc, char** argv) {
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
 
+  // The window comes first: without a display the player learns it before anything loads.
+  std::unique_ptr<GameWindow> window;
+  if (!options.headless) {
+    std::string error;
+    engine::WindowOptions windowOptions;
+    windowOptions.quietDisplayProbe = !options.verbose;
+    window = OpenGameWindow(windowOptions, &error);
+    if (!window) {
+      std::cerr << "brawl-isle: cannot open the game window: " << error << "; use --headless to play without one\n";
+      return 1;
+    }
+  }
+
   int exitCode = 0;
   {
     engine::Scene scene;
@@ -139,14 +162,15 @@ int main(int argc, char** argv) {
       if (options.headless) {
         RunHeadless(scene, options);
       } else {
-        WindowRunOptions window;
-        window.seconds = options.seconds;
-        window.screenshot = options.screenshot;
-        window.stopRequested = &quitRequested;
-        window.startTime = startTime;
-        exitCode = RunInWindow(scene, window);
+        WindowRunOptions run;
+        run.seconds = options.seconds;
+        run.screenshot = options.screenshot;
+        run.stopRequested = &quitRequested;
+        run.startTime = startTime;
+        exitCode = RunInWindow(scene, *window, run);
       }
       scene.Quit();
+      window.reset();
     }
   }
   engine::Trace::Close();

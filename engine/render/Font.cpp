@@ -283,7 +283,7 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, const FontOption
     font->glyphs_[g.codepoint] = g.glyph;
   }
   if (!font->HasGlyph('?')) return fail("the font has no '?' glyph");
-  spdlog::info("Font: {} baked, {} glyphs, atlas {}x{}", path, font->glyphs_.size(), kAtlasWidth, atlasHeight);
+  spdlog::debug("Font: {} baked, {} glyphs, atlas {}x{}", path, font->glyphs_.size(), kAtlasWidth, atlasHeight);
   return font;
 }
 

@@ -39,7 +39,7 @@ void VDManager::Awake() {
   _analyticsManager = self.GetComponentInChildren<AnalyticsManager>(true);
   engine::KeyValueStore& store = engine::Preferences::Store();
   store.SetInt(PLAYER_LAUNCH_COUNT, store.GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
-  spdlog::info("VDManager : Initialize !");
+  spdlog::debug("VDManager : Initialize !");  // start-up detail: --verbose shows it
 }
 
 void VDManager::OnGameStarted(int level) {
