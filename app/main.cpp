@@ -28,6 +28,7 @@
 #include "engine/particles/ParticleRegistration.h"
 #include "engine/physics/PhysicsNavGeometry.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiTypes.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   }
   engine::Resources resources(contentDir);
   resources.MakeCurrent();
+  // Baked at build time (tools/fontbake); without it the font is baked when the first text needs it.
+  engine::Font::UsePrebuiltDefault((contentDir / "Fonts" / "Default.font").string());
   if (options.checkContent) return CheckContent(resources);
 
   if (options.autoplay) return NotAvailable("--autoplay");
