@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace engine {
 
@@ -35,6 +36,20 @@ uint32_t Random::Next() { return Engine()(); }
 float Random::value() { return static_cast<float>(Next()) / 4294967295.0f; }
 
 float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+glm::vec2 Random::InsideUnitCircle() {
+  constexpr float kTwoPi = 6.283185307179586f;
+  const float radius = std::sqrt(value());  // the square root keeps the density even over the area
+  const float angle = kTwoPi * value();
+  return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+Random::State Random::state() { return {seed(), Engine()}; }
+
+void Random::SetState(const State& state) {
+  currentSeed = state.seed;
+  Engine() = state.engine;
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
