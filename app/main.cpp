@@ -15,6 +15,7 @@
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/anim/AnimationTypes.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -56,6 +57,16 @@ fs::path DefaultContentDir(const char* argv0) {
   const fs::path installed = exe.parent_path().parent_path() / "share" / "brawl-isle" / "content";
   if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec)) return installed;
   return beside;
+}
+
+/// Starts decoding the Ogg clips (the music and the long jingles) on worker threads, so that it runs
+/// while the window opens rather than after it: the game loads its clips when the scene starts.
+void PrefetchOggClips(const fs::path& contentDir) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(contentDir / "Sounds", ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".ogg") engine::AudioClip::Prefetch(it->path().string());
+  }
 }
 
 int NotAvailable(const char* option) {
@@ -138,6 +149,7 @@ int main(int argc, char** argv) {
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
 
+  PrefetchOggClips(contentDir);
   // The window comes first: without a display the player learns it before anything loads.
   std::unique_ptr<GameWindow> window;
   if (!options.headless) {
