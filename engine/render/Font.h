@@ -8,12 +8,13 @@
 // .otf fonts (League Spartan) as well as the quadratic ones of .ttf fonts. CPU only: no GL here, so
 // the UI can measure text in headless runs.
 //
-// Baking takes a while (about 80 ms for the game's font on one core), so the game's font is baked
-// when the game is built: brawl-fontbake writes it into the built content folder as
-// Fonts/Default.font (SaveBaked), the game reads that file in a millisecond or two (LoadBaked) and
-// Default() bakes at run time only when the file is missing. A baked font is self-contained: the
-// atlas, every glyph's metrics and the kerning of every pair of glyphs it holds, so the font file
-// it came from is not needed any more (nor kept: kerning reads the table in both cases).
+// Baking takes a while (about 40 ms for the game's font on one core of the 2-core desktop, more on a
+// busy machine), so the game's font is baked when the game is built: brawl-fontbake writes it into
+// the built content folder as Fonts/Default.font (SaveBaked), the game reads that file in about
+// 2 ms (LoadBaked) and Default() bakes at run time only when the file is missing. A baked font is
+// self-contained: the atlas, every glyph's metrics and the kerning of every pair of glyphs it holds,
+// so the font file it came from is not needed any more (nor kept: kerning reads the table in both
+// cases).
 //
 // Units: "em" is the font size; a size in pixels (overlay) or metres (3D labels) scales it. Layout
 // space is y up with the origin at the anchor the alignment picks.
