@@ -149,7 +149,7 @@ int RunInWindow(engine::Scene& scene, GameWindow& game, const WindowRunOptions& 
       spdlog::debug("RunInWindow: first frame shown {:.0f} ms after start",
                     std::chrono::duration<double, std::milli>(Clock::now() - options.startTime).count());
     }
-    if (timeUp) break;
+    if (timeUp || (options.finished && options.finished())) break;
   }
 
   scene.Quit();

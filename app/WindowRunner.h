@@ -15,12 +15,12 @@
 //   2. scene.Tick(the real time since the last frame): the RenderSystem draws in its Render phase;
 //   3. on the frame that reaches `seconds` of game clock, the screenshot is written (before the swap);
 //   4. the frame is shown (swap).
-// It stops when the window is closed, when `seconds` of game clock have passed, or when
-// `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls scene.Quit() so every
-// component hears the application-quit notice while the window and renderer still exist, stores
-// the window's placement (unless it is fullscreen) and logs the frame times (median and 99th
-// percentile of the real frame time). At debug level it logs how long the start took, from
-// `startTime` to the first frame shown.
+// It stops when the window is closed, when `seconds` of game clock have passed, when `finished`
+// says so, or when `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls
+// scene.Quit() so every component hears the application-quit notice while the window and renderer
+// still exist, stores the window's placement (unless it is fullscreen) and logs the frame times
+// (median and 99th percentile of the real frame time). At debug level it logs how long the start
+// took, from `startTime` to the first frame shown.
 //
 // Multisampling: 4x, but none when the GL driver is Mesa's software rasteriser (llvmpipe or
 // softpipe, as on a machine without a GPU or under Xvfb), where 4x MSAA costs 15 ms or more a frame
@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ struct WindowRunOptions {
   std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
   /// Polled every frame; non-zero asks the loop to stop (set it from a signal handler).
   const volatile std::sig_atomic_t* stopRequested = nullptr;
+  /// Asked after every frame; true stops the loop (the autoplay driver's last game is over).
+  std::function<bool()> finished;
 };
 
 /// The window and the renderer drawing into it. The renderer needs the window's GL context: it is

@@ -18,8 +18,9 @@ std::mt19937& Random::Engine() {
 }
 
 void Random::InitState(uint64_t seed) {
+  std::mt19937& engine = Engine();  // first: its one-time clock seeding must not overwrite `seed`
   currentSeed = seed;
-  Engine().seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
+  engine.seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
 }
 
 void Random::InitFromClock() {
@@ -47,8 +48,9 @@ glm::vec2 Random::InsideUnitCircle() {
 Random::State Random::state() { return {seed(), Engine()}; }
 
 void Random::SetState(const State& state) {
+  std::mt19937& engine = Engine();  // first, as in InitState
   currentSeed = state.seed;
-  Engine() = state.engine;
+  engine = state.engine;
 }
 
 int Random::Range(int min, int max) {

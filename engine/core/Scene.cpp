@@ -77,6 +77,8 @@ Scene* Scene::ActiveOrNull() {
 
 void Scene::SetActive() { BringToTop(this); }
 
+std::vector<Scene*> Scene::AliveScenes() { return SceneStack(); }
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
   out.reserve(roots_.size());

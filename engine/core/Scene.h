@@ -70,6 +70,8 @@ class Scene {
   static Scene* ActiveOrNull();
   /// Makes this scene the active one (brings it to the top of the stack).
   void SetActive();
+  /// Every scene alive, the active one last (the stack above, bottom first).
+  static std::vector<Scene*> AliveScenes();
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }

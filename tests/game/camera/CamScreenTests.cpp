@@ -10,26 +10,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimationTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/camera/Cam.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
@@ -74,15 +66,7 @@ TEST(CamScreenTest, WhilePlayingThePlayersFighterStaysInTheMiddleOfTheScreen) {
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create({}, &error);
   ASSERT_NE(renderer, nullptr) << error;
 
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
   VDBehaviour::ClearServices();
   Vandrel::GameUtils::VDManager::instance = nullptr;

@@ -10,17 +10,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/MathConventions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderTypes.h"
 #include "game/camera/Cam.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
@@ -53,8 +52,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 class CamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
+    engine::RegisterEngineTypes();
     fx.Write("Scenes/Game.json", R"({"kind": "Scene", "objects": [
         {"name": "VDManager", "components": [{"type": "VDManager"}], "children": [
           {"name": "Data", "components": [{"type": "VDDataManager"}]},
