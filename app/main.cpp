@@ -15,7 +15,6 @@
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
@@ -52,16 +51,6 @@ fs::path DefaultContentDir(const char* argv0) {
   const fs::path installed = exe.parent_path().parent_path() / "share" / "brawl-isle" / "content";
   if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec)) return installed;
   return beside;
-}
-
-/// Starts decoding the Ogg clips (the music and the long jingles) on worker threads, so that it runs
-/// while the window opens rather than after it: the game loads its clips when the scene starts.
-void PrefetchOggClips(const fs::path& contentDir) {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(contentDir / "Sounds", ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().extension() == ".ogg") engine::AudioClip::Prefetch(it->path().string());
-  }
 }
 
 int CheckContent(engine::Resources& resources) {
@@ -145,7 +134,6 @@ int main(int argc, char** argv) {
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
 
-  PrefetchOggClips(contentDir);
   // The window comes first: without a display the player learns it before anything loads.
   std::unique_ptr<GameWindow> window;
   if (!options.headless) {

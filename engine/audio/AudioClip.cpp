@@ -2,10 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <system_error>
 
 #include "engine/audio/AudioDevice.h"
@@ -40,10 +36,7 @@ AudioClip::~AudioClip() {
   if (uploadedTo_ != nullptr) uploadedTo_->ReleaseClipBuffer(*this);
 }
 
-namespace {
-
-// LoadFile without the prefetch registry (the prefetch worker runs this).
-AudioClip::LoadResult LoadFromDisk(const std::string& path) {
+AudioClip::LoadResult AudioClip::LoadFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -52,9 +45,9 @@ AudioClip::LoadResult LoadFromDisk(const std::string& path) {
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) return Failure(path, "cannot read the file size (" + ec.message() + ")");
   if (size == 0) return Failure(path, "file is empty");
-  if (size > AudioClip::kMaxFileBytes) {
-    return Failure(path, "file is too large (" + std::to_string(size) + " bytes; at most " +
-                             std::to_string(AudioClip::kMaxFileBytes) + ")");
+  if (size > kMaxFileBytes) {
+    return Failure(
+        path, "file is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(kMaxFileBytes) + ")");
   }
 
   std::ifstream file(path, std::ios::binary);
@@ -66,45 +59,7 @@ AudioClip::LoadResult LoadFromDisk(const std::string& path) {
   PcmBuffer pcm;
   std::string error;
   if (!DecodeBytes(bytes, pcm, error)) return Failure(path, error);  // the path, so it can be found
-  return AudioClip::FromPcm(fs::path(path).stem().string(), std::move(pcm));
-}
-
-// Loads started by Prefetch, by the file's canonical path, until LoadFile takes them over.
-std::mutex g_prefetchMutex;
-std::map<std::string, std::future<AudioClip::LoadResult>> g_prefetched;
-
-std::string PrefetchKey(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : canonical.string();
-}
-
-// The prefetched load of `path`, if there is one (taken out of the registry).
-std::optional<std::future<AudioClip::LoadResult>> TakePrefetched(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_prefetchMutex);
-  if (g_prefetched.empty()) return std::nullopt;
-  auto it = g_prefetched.find(PrefetchKey(path));
-  if (it == g_prefetched.end()) return std::nullopt;
-  std::future<AudioClip::LoadResult> load = std::move(it->second);
-  g_prefetched.erase(it);
-  return load;
-}
-
-}  // namespace
-
-void AudioClip::Prefetch(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_prefetchMutex);
-  std::string key = PrefetchKey(path);
-  if (g_prefetched.count(key)) return;
-  g_prefetched.emplace(std::move(key), std::async(std::launch::async, [path] { return LoadFromDisk(path); }));
-}
-
-AudioClip::LoadResult AudioClip::LoadFile(const std::string& path) {
-  if (auto prefetched = TakePrefetched(path)) {
-    LoadResult result = prefetched->get();
-    if (result) return result;
-  }
-  return LoadFromDisk(path);  // also after a failed prefetch, so the error names this spelling of the path
+  return FromPcm(fs::path(path).stem().string(), std::move(pcm));
 }
 
 AudioClip::LoadResult AudioClip::LoadMemory(std::string name, std::span<const uint8_t> bytes) {

@@ -43,15 +43,6 @@ class AudioClip {
   /// "content/sfx/Hit.wav").
   static LoadResult LoadFile(const std::string& path);
 
-  /// Starts LoadFile(path) on a worker thread; the next LoadFile of the same file takes the result
-  /// over, waiting only for what is left of it. Decoding Ogg Vorbis is the slow part of loading
-  /// (16 ms for the game's 30 s music on an idle core, twice that on a busy one), so the app
-  /// prefetches the Ogg clips while the window opens. Prefetching a file twice decodes it once; a
-  /// prefetch never taken over is decoded for nothing and waited for at exit. The worker touches
-  /// nothing but the file and the clip it makes, so the engine's one-thread rule holds for
-  /// everything else.
-  static void Prefetch(const std::string& path);
-
   /// Decodes a WAV or Ogg Vorbis file already in memory. `name` is the clip's name and is used in
   /// error messages. No reference to `bytes` is kept.
   static LoadResult LoadMemory(std::string name, std::span<const uint8_t> bytes);

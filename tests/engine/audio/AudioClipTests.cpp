@@ -295,28 +295,4 @@ TEST_F(AudioClipFile, ErrorsNameThePath) {
   }
 }
 
-TEST_F(AudioClipFile, APrefetchedFileLoadsAsItWouldHaveWithout) {
-  const std::string good =
-      Write("Hit.wav", WavBuilder().Fmt(1, 1, 8000, 16).Data(audio_test::Pcm16Bytes({5, -5})).Bytes());
-  const std::string ogg = audio_test::DataPath("tone_mono_22050.ogg");
-  const std::string missing = (dir_ / "Missing.ogg").string();
-  for (const std::string& path : {good, ogg, missing}) {
-    const AudioClip::LoadResult direct = AudioClip::LoadFile(path);
-    // Prefetched twice (decoded once), under another spelling of the same path, then loaded twice:
-    // the first load takes the prefetch over, the second reads the file again.
-    const std::filesystem::path p(path);
-    AudioClip::Prefetch((p.parent_path() / "." / p.filename()).string());
-    AudioClip::Prefetch(path);
-    for (int load = 0; load < 2; ++load) {
-      const AudioClip::LoadResult result = AudioClip::LoadFile(path);
-      ASSERT_EQ(bool(result), bool(direct)) << path;
-      EXPECT_EQ(result.error, direct.error) << path;
-      if (!result) continue;
-      EXPECT_EQ(result.clip->name(), direct.clip->name());
-      EXPECT_EQ(result.clip->sampleRate(), direct.clip->sampleRate());
-      EXPECT_EQ(result.clip->samples(), direct.clip->samples()) << path;
-    }
-  }
-}
-
 }  // namespace
