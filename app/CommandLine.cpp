@@ -108,6 +108,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                  "Scenes/Showcase is the engine showcase)");
   app.add_option("--trace", out.trace, "Write the game's event log as JSON lines to FILE (- for standard output)")
       ->check(NotEmpty());
+  app.add_flag("--verbose", out.verbose, "Also log the start-up details and timings (debug level)");
 
   try {
     app.parse(argc, argv);

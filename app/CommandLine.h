@@ -29,6 +29,9 @@ struct CommandLine {
   std::optional<std::string> screenshot;
   bool checkContent = false;
   std::optional<std::string> trace;
+  /// Also show the start-up details (services, content folders, timings) that the log keeps at
+  /// debug level, and the audio library's own messages.
+  bool verbose = false;
   /// The scene to load (a developer option; the game is "Scenes/Game").
   std::string scene = "Scenes/Game";
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -45,6 +46,29 @@ class FrameTimes {
   int count_ = 0;
 };
 
+// The window's placement in the preferences store, in points.
+constexpr const char* kWindowX = "window.x";
+constexpr const char* kWindowY = "window.y";
+constexpr const char* kWindowWidth = "window.width";
+constexpr const char* kWindowHeight = "window.height";
+
+std::optional<engine::WindowRect> RememberedPlacement(const engine::KeyValueStore& store) {
+  for (const char* key : {kWindowX, kWindowY, kWindowWidth, kWindowHeight})
+    if (!store.HasKey(key)) return std::nullopt;
+  engine::WindowRect rect;
+  rect.position = {store.GetInt(kWindowX), store.GetInt(kWindowY)};
+  rect.size = {store.GetInt(kWindowWidth), store.GetInt(kWindowHeight)};
+  return rect;
+}
+
+void RememberPlacement(engine::KeyValueStore& store, const engine::WindowRect& rect) {
+  if (RememberedPlacement(store) == rect) return;  // every write is an fsync: skip the unchanged
+  store.SetInt(kWindowX, rect.position.x);
+  store.SetInt(kWindowY, rect.position.y);
+  store.SetInt(kWindowWidth, rect.size.x);
+  store.SetInt(kWindowHeight, rect.size.y);
+}
+
 }  // namespace
 
 int ChooseMsaaSamples(const std::string& glDescription, const char* msaaEnvironment) {
@@ -59,33 +83,38 @@ int ChooseMsaaSamples(const std::string& glDescription, const char* msaaEnvironm
   return software ? 0 : 4;
 }
 
-int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
-  std::string error;
-  std::unique_ptr<engine::Window> window = engine::Window::Create(options.window, &error);
-  if (!window) {
-    std::cerr << "brawl-isle: cannot open the game window: " << error << " (use --headless to run without one)\n";
-    return 1;
-  }
+std::unique_ptr<GameWindow> OpenGameWindow(const engine::WindowOptions& requested, std::string* error) {
+  engine::WindowOptions options = requested;
+  if (!options.remembered) options.remembered = RememberedPlacement(engine::Preferences::Store());
+  auto game = std::make_unique<GameWindow>();
+  game->window = engine::Window::Create(options, error);
+  if (!game->window) return nullptr;
   engine::RendererOptions rendererOptions;
-  rendererOptions.msaaSamples = ChooseMsaaSamples(window->GlDescription(), std::getenv("BRAWL_MSAA"));
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(rendererOptions, &error);
-  if (!renderer) {
-    std::cerr << "brawl-isle: cannot start the renderer: " << error << "\n";
-    return 1;
+  rendererOptions.msaaSamples = ChooseMsaaSamples(game->window->GlDescription(), std::getenv("BRAWL_MSAA"));
+  game->renderer = engine::Renderer::Create(rendererOptions, error);
+  if (!game->renderer) {
+    if (error) *error = "cannot start the renderer: " + *error;
+    return nullptr;
   }
   // The multisampled target is made with the first frame (FrameTarget logs what it got).
-  spdlog::info("RunInWindow: {}x{} pixels, asking for {}x MSAA", window->DrawableSize().x, window->DrawableSize().y,
-               rendererOptions.msaaSamples);
+  spdlog::debug("OpenGameWindow: {}x{} pixels, asking for {}x MSAA", game->window->DrawableSize().x,
+                game->window->DrawableSize().y, rendererOptions.msaaSamples);
+  return game;
+}
 
+int RunInWindow(engine::Scene& scene, GameWindow& game, const WindowRunOptions& options) {
+  engine::Window* window = game.window.get();
+  std::string error;
   engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
   if (!engine::AudioSystem::Of(scene).opened()) engine::AudioSystem::Open(scene, engine::AudioMode::Default);
   engine::RenderSystem& render = engine::RenderSystem::Of(scene);
-  render.Attach(*renderer);
+  render.Attach(*game.renderer);
 
   using Clock = std::chrono::steady_clock;
   FrameTimes frameTimes;
   auto last = Clock::now();
   bool firstFrame = true;
+  bool firstFrameShown = false;
   int exitCode = 0;
   while (!(options.stopRequested && *options.stopRequested)) {
     const std::vector<engine::InputEvent>& events = window->PollEvents();
@@ -115,11 +144,17 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
       }
     }
     window->SwapBuffers();
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      spdlog::debug("RunInWindow: first frame shown {:.0f} ms after start",
+                    std::chrono::duration<double, std::milli>(Clock::now() - options.startTime).count());
+    }
     if (timeUp || (options.finished && options.finished())) break;
   }
 
   scene.Quit();
   render.Detach();
+  if (!window->IsFullscreen()) RememberPlacement(engine::Preferences::Store(), window->Placement());
   if (frameTimes.count() > 0) {
     spdlog::info("RunInWindow: {} frames, median {:.1f} ms, 99th percentile {:.1f} ms", frameTimes.count(),
                  frameTimes.Percentile(0.5), frameTimes.Percentile(0.99));

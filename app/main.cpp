@@ -1,9 +1,11 @@
 // brawl-isle: the game's executable. Parses the command line, sets up the engine (content, save
 // store, random service, event log), loads the game scene and runs it in a window or headless.
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +25,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Font.h"
 #include "engine/storage/Preferences.h"
 #include "game/ai/AutoPilot.h"
 #include "game/ai/AutoPlay.h"
@@ -37,11 +41,16 @@ namespace {
 volatile std::sig_atomic_t quitRequested = 0;
 void OnSignal(int) { quitRequested = 1; }
 
+/// The content folder found from the executable: beside it in a build tree (build/<preset>/content),
+/// or in <prefix>/share/brawl-isle/content once installed to <prefix>/bin.
 fs::path DefaultContentDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0);
-  return exe.parent_path() / "content";
+  const fs::path beside = exe.parent_path() / "content";
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "brawl-isle" / "content";
+  if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec)) return installed;
+  return beside;
 }
 
 /// Runs the scene with fixed 1/60 s frames until the time is up, the games asked for are over or a
@@ -72,11 +81,15 @@ AutoPlay* AddAutoPlay(engine::Scene& scene, const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto startTime = std::chrono::steady_clock::now();
   CommandLine options;
   if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
   const std::string& sceneName = options.scene;
 
   engine::log::Initialise();
+  // A player sees warnings, errors and what they asked for; start-up details are at debug level.
+  engine::log::SetConsoleLevel(options.verbose ? spdlog::level::debug : spdlog::level::info);
+  engine::AudioDevice::ShowLibraryMessages(options.verbose);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -91,6 +104,8 @@ int main(int argc, char** argv) {
   }
   engine::Resources resources(contentDir);
   resources.MakeCurrent();
+  // Baked at build time (tools/fontbake); without it the font is baked when the first text needs it.
+  engine::Font::UsePrebuiltDefault((contentDir / "Fonts" / "Default.font").string());
   if (options.checkContent) return RunContentCheck(resources, sceneName, std::cout);
 
   if (options.screenshot && options.headless) {
@@ -122,6 +137,19 @@ int main(int argc, char** argv) {
   // ends.
   Vandrel::GameUtils::AdsManager::AUTO_CLOSE_ADS = options.headless || options.autoplay;
 
+  // The window comes first: without a display the player learns it before anything loads.
+  std::unique_ptr<GameWindow> window;
+  if (!options.headless) {
+    std::string error;
+    engine::WindowOptions windowOptions;
+    windowOptions.quietDisplayProbe = !options.verbose;
+    window = OpenGameWindow(windowOptions, &error);
+    if (!window) {
+      std::cerr << "brawl-isle: cannot open the game window: " << error << "; use --headless to play without one\n";
+      return 1;
+    }
+  }
+
   int exitCode = 0;
   {
     engine::Scene scene;
@@ -137,14 +165,16 @@ int main(int argc, char** argv) {
       if (options.headless) {
         RunHeadless(scene, options, driver);
       } else {
-        WindowRunOptions window;
-        window.seconds = options.seconds;
-        window.screenshot = options.screenshot;
-        window.stopRequested = &quitRequested;
-        if (driver) window.finished = [driver] { return driver->finished(); };
-        exitCode = RunInWindow(scene, window);
+        WindowRunOptions run;
+        run.seconds = options.seconds;
+        run.screenshot = options.screenshot;
+        run.stopRequested = &quitRequested;
+        run.startTime = startTime;
+        if (driver) run.finished = [driver] { return driver->finished(); };
+        exitCode = RunInWindow(scene, *window, run);
       }
       scene.Quit();
+      window.reset();
     }
   }
   if (options.trace && !engine::Trace::Close()) {

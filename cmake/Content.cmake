@@ -1,6 +1,6 @@
-# Copies content/ beside the executable on every build (generated assets such as the synthesised
-# sounds are written into the same folder by their own targets, which add themselves to
-# brawl_content).
+# Copies content/ beside the executable on every build (generated assets, the synthesised sounds and
+# the baked font, are written into the same folder by their own targets, which brawl_content
+# depends on).
 set(BRAWL_CONTENT_SOURCE ${CMAKE_SOURCE_DIR}/content)
 file(GLOB_RECURSE BRAWL_CONTENT_FILES CONFIGURE_DEPENDS
   ${BRAWL_CONTENT_SOURCE}/*.json ${BRAWL_CONTENT_SOURCE}/*.png ${BRAWL_CONTENT_SOURCE}/*.wav
@@ -13,6 +13,8 @@ add_custom_command(
   DEPENDS ${BRAWL_CONTENT_FILES}
   COMMENT "Copying content")
 add_custom_target(brawl_content ALL DEPENDS ${BRAWL_CONTENT_STAMP})
-if(TARGET brawl_sounds)
-  add_dependencies(brawl_content brawl_sounds)
-endif()
+foreach(generated brawl_sounds brawl_fonts)
+  if(TARGET ${generated})
+    add_dependencies(brawl_content ${generated})
+  endif()
+endforeach()

@@ -12,6 +12,8 @@ find_package(Freetype REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The sound synthesiser writes the music and long effects as Ogg Vorbis (libvorbis-dev).
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 
 # Bullet's own BulletConfig.cmake is broken on Debian; CMake's module works. Single precision:
 # never define BT_USE_DOUBLE_PRECISION with these libraries.

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/OpenALErrors.h"
+#include "engine/platform/QuietStandardError.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ namespace {
 bool g_openALStarted = false;
 std::string g_driversAtStart;
 AudioDevice* g_openALOwner = nullptr;  // the one device whose context is current
+bool g_showLibraryMessages = false;
 
 const char* ModeName(AudioMode mode) {
   switch (mode) {
@@ -35,6 +37,8 @@ const char* ModeName(AudioMode mode) {
 }
 
 }  // namespace
+
+void AudioDevice::ShowLibraryMessages(bool show) { g_showLibraryMessages = show; }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMode mode, int maxChannels) {
   return std::unique_ptr<AudioDevice>(new AudioDevice(mode, maxChannels));
@@ -78,13 +82,21 @@ bool AudioDevice::OpenOpenAL() {
   }
   if (!g_openALStarted) {
     // OpenAL Soft's own error lines would only repeat ours; a user's setting still wins.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!g_showLibraryMessages) setenv("ALSOFT_LOGLEVEL", "0", 0);
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     g_driversAtStart = drivers != nullptr ? drivers : "";
     g_openALStarted = true;
   }
 
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool contextCurrent = false;
+  {
+    QuietStandardError quiet(!g_showLibraryMessages);
+    device = alcOpenDevice(nullptr);
+    if (device != nullptr) context = alcCreateContext(device, nullptr);
+    if (context != nullptr) contextCurrent = alcMakeContextCurrent(context) == ALC_TRUE;
+  }
   if (device == nullptr) {
     spdlog::warn(
         "AudioDevice: no audio device could be opened ({} mode); the game carries on "
@@ -92,8 +104,7 @@ bool AudioDevice::OpenOpenAL() {
         ModeName(mode_));
     return false;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+  if (context == nullptr || !contextCurrent) {
     if (context != nullptr) alcDestroyContext(context);
     alcCloseDevice(device);
     spdlog::warn(
@@ -114,7 +125,7 @@ bool AudioDevice::OpenOpenAL() {
 
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   deviceName_ = name != nullptr ? name : "";
-  spdlog::info("AudioDevice: opened '{}' ({} mode)", deviceName_, ModeName(mode_));
+  spdlog::debug("AudioDevice: opened '{}' ({} mode)", deviceName_, ModeName(mode_));
   return true;
 }
 

@@ -19,6 +19,11 @@
 //            process; so open Null before any other device (a warning says when that was missed).
 //   None     no OpenAL call at all. Every operation still keeps its state: voices report playing,
 //            paused, stopped and their time, with playheads advanced by Update.
+// Messages. Without a sound card the player reads one warning line. OpenAL Soft's own log is off
+// (ALSOFT_LOGLEVEL=0 unless the user set it) and the lines the system's sound libraries print
+// while OpenAL Soft probes them ("ALSA lib ... Unknown PCM default") are held back: standard error
+// goes to /dev/null while the device and its context are opened. ShowLibraryMessages(true) (the
+// game's --verbose) lets both through.
 // Only one device at a time talks to OpenAL (one AL context per process); a second one opened
 // while the first lives logs a warning and runs silently.
 //
@@ -46,6 +51,9 @@ class AudioDevice {
   /// Opens a device in `mode`, never fails: without a device it runs silently (see above).
   /// `maxChannels` [Limit: 1..256] bounds the AL sources it ever creates.
   static std::unique_ptr<AudioDevice> Open(AudioMode mode, int maxChannels = kDefaultMaxChannels);
+  /// Whether OpenAL Soft's log and the sound libraries' messages reach standard error (see
+  /// Messages above). Off by default; set it before the first device is opened.
+  static void ShowLibraryMessages(bool show);
 
   /// Stops every sound, detaches the voices (they stay stopped), frees sources and clip buffers and
   /// closes the AL device.

@@ -48,4 +48,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libdbus-1.so\n";
 }
 
+// The table of suppressions used would otherwise follow every run's own output (tests read that
+// output: a game that exits with one line must print one line in these builds too).
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 #endif  // __SANITIZE_ADDRESS__

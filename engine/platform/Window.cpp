@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/QuietStandardError.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
@@ -16,8 +18,30 @@ std::string SdlError() {
 }
 
 void SetError(std::string* error, const std::string& message) {
-  spdlog::error("{}", message);
-  if (error) *error = message;
+  if (error)
+    *error = message;
+  else
+    spdlog::error("Window::Create: {}", message);
+}
+
+// SDL's stand-in drivers: no screen anybody looks at.
+bool IsScreenlessDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+bool VideoDriverRequested() {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also reads SDL_VIDEODRIVER
+  return requested && *requested;
+}
+
+// The usable areas of the connected displays, the primary one first.
+std::vector<WindowRect> UsableDisplayAreas() {
+  std::vector<WindowRect> areas;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+    if (r.w > 0 && r.h > 0) areas.push_back({{r.x, r.y}, {r.w, r.h}});
+  }
+  return areas;
 }
 
 const char* GlString(GLenum name) {
@@ -37,19 +61,30 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   // Keep the desktop compositor running; a game window should not switch it off.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    SetError(error, "Window::Create: no display available (" + SdlError() +
-                        "). Set DISPLAY, run under xvfb-run, or use SDL_VIDEODRIVER=offscreen.");
+  constexpr const char* kSetADisplay = "set DISPLAY or WAYLAND_DISPLAY";
+  int videoInit = 0;
+  {
+    // A driver the user named is left to speak for itself.
+    QuietStandardError quiet(options.quietDisplayProbe && !VideoDriverRequested());
+    videoInit = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (videoInit != 0) {
+    SetError(error, "no display to open it on (" + SdlError() + "; " + kSetADisplay + ")");
     return nullptr;
   }
   window->sdlSubsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (const char* driver = SDL_GetCurrentVideoDriver()) window->videoDriver_ = driver;
+  if (IsScreenlessDriver(window->videoDriver_) && !VideoDriverRequested()) {
+    // SDL found no display and fell back on a driver that shows nothing.
+    SetError(error, std::string("no display to open it on (") + kSetADisplay + ")");
+    return nullptr;
+  }
   // Gamepads are a bonus: a failure here only means no gamepads.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     window->sdlSubsystems_ |= SDL_INIT_GAMECONTROLLER;
   } else {
     spdlog::warn("Window::Create: gamepads unavailable ({})", SdlError());
   }
-  if (const char* driver = SDL_GetCurrentVideoDriver()) window->videoDriver_ = driver;
 
   SDL_GL_ResetAttributes();
   if (options.api == GlApi::Es30) {
@@ -75,20 +110,25 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.width), std::max(1, options.height), flags);
+  const glm::ivec2 wanted(std::max(1, options.width), std::max(1, options.height));
+  WindowPlacement placement{wanted, std::nullopt};
+  if (options.maxDisplayHeightFraction > 0.0f && !IsScreenlessDriver(window->videoDriver_))
+    placement = PlaceWindow(wanted, options.remembered, UsableDisplayAreas(), options.maxDisplayHeightFraction);
+  const int x = placement.position ? placement.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = placement.position ? placement.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  window->window_ = SDL_CreateWindow(options.title.c_str(), x, y, placement.size.x, placement.size.y, flags);
   if (!window->window_) {
-    SetError(error, "Window::Create: could not open a window with OpenGL on video driver '" + window->videoDriver_ +
-                        "' (" + SdlError() + ").");
+    SetError(error,
+             "could not open a window with OpenGL on video driver '" + window->videoDriver_ + "' (" + SdlError() + ")");
     return nullptr;
   }
   window->fullscreen_ = options.fullscreen;
 
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
-    SetError(error, std::string("Window::Create: could not create an ") +
+    SetError(error, std::string("could not create an ") +
                         (options.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SdlError() +
-                        ").");
+                        ")");
     return nullptr;
   }
   SDL_GL_MakeCurrent(window->window_, window->context_);
@@ -96,17 +136,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   const int version = epoxy_gl_version();
   const bool es = !epoxy_is_desktop_gl();
   if (version < (es ? 30 : 33)) {
-    SetError(error, "Window::Create: the GL context is version " + std::to_string(version / 10) + "." +
-                        std::to_string(version % 10) + ", the renderer needs " + (es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
-                        ".");
+    SetError(error, "the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+                        ", the renderer needs " + (es ? "OpenGL ES 3.0" : "OpenGL 3.3"));
     return nullptr;
   }
   window->glDescription_ = std::string(GlString(GL_VERSION)) + " / " + GlString(GL_RENDERER);
 
   window->SetVsync(options.vsync);
   window->RefreshSizes();
-  spdlog::info("Window: {}x{} points, {}x{} pixels, driver {}, GL {}", window->windowSize_.x, window->windowSize_.y,
-               window->drawableSize_.x, window->drawableSize_.y, window->videoDriver_, window->glDescription_);
+  spdlog::debug("Window: {}x{} points, {}x{} pixels, driver {}, GL {}", window->windowSize_.x, window->windowSize_.y,
+                window->drawableSize_.x, window->drawableSize_.y, window->videoDriver_, window->glDescription_);
   return window;
 }
 
@@ -124,6 +163,18 @@ void Window::RefreshSizes() {
   translator_.SetSurfaceSize(windowSize_, drawableSize_);
 }
 
+WindowRect Window::Placement() const {
+  WindowRect rect;
+  SDL_GetWindowPosition(window_, &rect.position.x, &rect.position.y);
+  rect.size = windowSize_;
+  // SDL reports where the window's contents start; a window manager places the frame around them
+  // at the position asked for, so give back the frame's corner or the window creeps down by its
+  // title bar on every launch.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) rect.position -= glm::ivec2(left, top);
+  return rect;
+}
+
 float Window::PixelScale() const {
   return windowSize_.x > 0 ? static_cast<float>(drawableSize_.x) / static_cast<float>(windowSize_.x) : 1.0f;
 }
@@ -134,7 +185,7 @@ void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 bool Window::SetVsync(bool vsync) {
   if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0) {
-    spdlog::warn("Window::SetVsync: the driver refused swap interval {} ({})", vsync ? 1 : 0, SdlError());
+    spdlog::debug("Window::SetVsync: the driver refused swap interval {} ({})", vsync ? 1 : 0, SdlError());
     return false;
   }
   vsync_ = vsync;

@@ -4,17 +4,26 @@
 // Portrait by default (540 x 1170 points), resizable, high-DPI aware: the drawable (the GL
 // framebuffer, in pixels) can be larger than the window (in points) on a high-density screen, and
 // everything the engine draws or hit-tests uses drawable pixels. F11 toggles desktop fullscreen.
-// Works with SDL_VIDEODRIVER=offscreen (EGL, no X server) as well as a real or virtual X display.
+// The window fits the screen it opens on and can reopen where the player left it: see
+// WindowPlacement.h for the rules, `WindowOptions::remembered` and `Window::Placement`.
+//
+// Displays. A real display (X11, Wayland, KMS) is used when there is one. SDL would otherwise fall
+// back on its offscreen driver and the game would run where nobody can see it, so Create refuses
+// the offscreen and dummy drivers unless they were asked for (SDL_VIDEODRIVER=offscreen, EGL with
+// no X server, is how tests and screenshots on headless machines get a GL context). Those drivers
+// have no screen to fit: the window gets exactly the size asked for there.
 //
 // Ownership: Window owns the SDL window, the GL context and the gamepads it opened. The renderer
 // needs the context current on the calling thread, which Create leaves it. Single-threaded.
 
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/InputTranslator.h"
+#include "engine/platform/WindowPlacement.h"
 
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +38,14 @@ enum class GlApi { Desktop33Core, Es30 };
 
 struct WindowOptions {
   std::string title = "Brawl Isle";
-  int width = 540;    ///< window width in points [Limit: > 0]
-  int height = 1170;  ///< window height in points [Limit: > 0]
+  int width = 540;    ///< wanted window width in points [Limit: > 0]
+  int height = 1170;  ///< wanted window height in points [Limit: > 0]
+  /// Where the player left the window last time (`Window::Placement` of that run), reused when it
+  /// still lies on a display (WindowPlacement.h).
+  std::optional<WindowRect> remembered;
+  /// The window's height is at most this fraction of the usable height of the display it opens
+  /// on (same aspect as width x height). 0 or less: no fitting, the window gets width x height.
+  float maxDisplayHeightFraction = 0.9f;
   bool resizable = true;
   bool fullscreen = false;  ///< start in desktop fullscreen
   bool hidden = false;      ///< create the window without showing it (tests)
@@ -38,12 +53,18 @@ struct WindowOptions {
   /// renderer, not the monitor.
   bool vsync = false;
   GlApi api = GlApi::Desktop33Core;
+  /// While SDL looks for a display (unless SDL_VIDEODRIVER names one), hold back what the system
+  /// libraries it tries print on standard error (libwayland's "XDG_RUNTIME_DIR is invalid or not
+  /// set" on a machine without Wayland): Create's own sentence says what matters. See
+  /// QuietStandardError.h.
+  bool quietDisplayProbe = true;
 };
 
 class Window {
  public:
   /// Opens the window and makes its GL context current. On failure (no display, no GL 3.3, ...)
-  /// returns null and, when `error` is given, a sentence saying what failed and what to try.
+  /// returns null and a sentence saying what failed and what to try: in `error` when given, else in
+  /// the log. Without a display the sentence starts with "no display".
   static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
 
   ~Window();
@@ -62,6 +83,9 @@ class Window {
 
   glm::ivec2 DrawableSize() const { return drawableSize_; }  ///< pixels
   glm::ivec2 WindowSize() const { return windowSize_; }      ///< points
+  /// The window's frame (its decorations included) on the desktop: what to keep and pass back as
+  /// `WindowOptions::remembered` next time. Meaningful when not fullscreen.
+  WindowRect Placement() const;
   /// Drawable pixels per window point (1 on ordinary screens, 2 or more on high-density ones).
   float PixelScale() const;
 

@@ -4,6 +4,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,6 @@
 #include <mutex>
 
 namespace engine {
-
-struct Font::Info {
-  stbtt_fontinfo font;
-};
 
 namespace {
 
@@ -191,11 +188,28 @@ std::string Font::DefaultFontPath() {
   return {};
 }
 
+namespace {
+std::mutex g_defaultMutex;
+std::string g_prebuiltDefault;  // guarded by g_defaultMutex
+}  // namespace
+
+void Font::UsePrebuiltDefault(std::string bakedFile) {
+  std::lock_guard<std::mutex> lock(g_defaultMutex);
+  g_prebuiltDefault = std::move(bakedFile);
+}
+
 std::shared_ptr<const Font> Font::Default(std::string* error) {
-  static std::mutex mutex;
   static std::weak_ptr<const Font> cached;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(g_defaultMutex);
   if (auto font = cached.lock()) return font;
+  if (!g_prebuiltDefault.empty()) {
+    std::string problem;
+    if (auto font = LoadBaked(g_prebuiltDefault, &problem)) {
+      cached = font;
+      return font;
+    }
+    spdlog::debug("Font::Default: {}; baking the font now instead", problem);
+  }
   const std::string path = DefaultFontPath();
   if (path.empty()) {
     if (error)
@@ -219,35 +233,42 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, const FontOption
   options.padding = std::clamp(options.padding, 1, static_cast<int>(options.bakePixelSize / 2));
   options.supersample = std::clamp(options.supersample, 1, 8);
 
+  const auto started = std::chrono::steady_clock::now();
   std::ifstream file(path, std::ios::binary);
   if (!file) return fail("cannot open the file");
+  const std::vector<unsigned char> data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // stb_truetype trusts its input: check the header before handing the bytes over.
+  if (data.size() < 12) return fail("not a TrueType or OpenType font");
+  stbtt_fontinfo info;
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return fail("not a TrueType or OpenType font");
   std::shared_ptr<Font> font(new Font());
   font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  font->info_ = std::make_unique<Info>();
-  // stb_truetype trusts its input: check the header before handing the bytes over.
-  if (font->data_.size() < 12) return fail("not a TrueType or OpenType font");
-  const int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font->info_->font, font->data_.data(), offset)) {
-    return fail("not a TrueType or OpenType font");
-  }
-  const stbtt_fontinfo& info = font->info_->font;
-  font->emScale_ = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+  const float emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);  // font units to em
 
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  font->ascent_ = static_cast<float>(ascent) * font->emScale_;
-  font->descent_ = static_cast<float>(descent) * font->emScale_;
-  font->lineHeight_ = static_cast<float>(ascent - descent + gap) * font->emScale_;
+  font->ascent_ = static_cast<float>(ascent) * emScale;
+  font->descent_ = static_cast<float>(descent) * emScale;
+  font->lineHeight_ = static_cast<float>(ascent - descent + gap) * emScale;
   int bx0, by0, bx1, by1;
-  if (stbtt_GetCodepointBox(&info, 'H', &bx0, &by0, &bx1, &by1))
-    font->capHeight_ = static_cast<float>(by1) * font->emScale_;
+  if (stbtt_GetCodepointBox(&info, 'H', &bx0, &by0, &bx1, &by1)) font->capHeight_ = static_cast<float>(by1) * emScale;
   font->sdfRange_ = static_cast<float>(options.padding) / options.bakePixelSize;
 
   std::vector<BakedGlyph> baked;
   for (uint32_t cp : Charset()) {
     if (cp != ' ' && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;  // the font lacks it
-    baked.push_back(BakeGlyph(info, cp, font->emScale_, options));
+    baked.push_back(BakeGlyph(info, cp, emScale, options));
+  }
+  // Kerning of every pair the atlas holds, so layout never needs the font file again.
+  std::vector<int> glyphIndex;
+  for (const BakedGlyph& g : baked) glyphIndex.push_back(stbtt_FindGlyphIndex(&info, static_cast<int>(g.codepoint)));
+  for (size_t l = 0; l < baked.size(); ++l) {
+    for (size_t r = 0; r < baked.size(); ++r) {
+      const int units = stbtt_GetGlyphKernAdvance(&info, glyphIndex[l], glyphIndex[r]);
+      if (units != 0)
+        font->kerning_[PairKey(baked[l].codepoint, baked[r].codepoint)] = static_cast<float>(units) * emScale;
+    }
   }
 
   // Shelf packing, tallest first, into a 1024-pixel-wide atlas with one pixel between glyphs.
@@ -283,7 +304,9 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, const FontOption
     font->glyphs_[g.codepoint] = g.glyph;
   }
   if (!font->HasGlyph('?')) return fail("the font has no '?' glyph");
-  spdlog::info("Font: {} baked, {} glyphs, atlas {}x{}", path, font->glyphs_.size(), kAtlasWidth, atlasHeight);
+  spdlog::debug("Font: {} baked in {:.0f} ms, {} glyphs, {} kerning pairs, atlas {}x{}", path,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+                font->glyphs_.size(), font->kerning_.size(), kAtlasWidth, atlasHeight);
   return font;
 }
 
@@ -295,9 +318,8 @@ const FontGlyph& Font::Glyph(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-  return static_cast<float>(
-             stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right))) *
-         emScale_;
+  auto it = kerning_.find(PairKey(left, right));
+  return it != kerning_.end() ? it->second : 0.0f;
 }
 
 float Font::LineWidth(std::string_view line) const {

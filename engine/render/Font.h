@@ -8,6 +8,14 @@
 // .otf fonts (League Spartan) as well as the quadratic ones of .ttf fonts. CPU only: no GL here, so
 // the UI can measure text in headless runs.
 //
+// Baking takes a while (about 40 ms for the game's font on one core of the 2-core desktop, more on a
+// busy machine), so the game's font is baked when the game is built: brawl-fontbake writes it into
+// the built content folder as Fonts/Default.font (SaveBaked), the game reads that file in about
+// 2 ms (LoadBaked) and Default() bakes at run time only when the file is missing. A baked font is
+// self-contained: the atlas, every glyph's metrics and the kerning of every pair of glyphs it holds,
+// so the font file it came from is not needed any more (nor kept: kerning reads the table in both
+// cases).
+//
 // Units: "em" is the font size; a size in pixels (overlay) or metres (3D labels) scales it. Layout
 // space is y up with the origin at the anchor the alignment picks.
 
@@ -61,10 +69,22 @@ class Font {
                                           std::string* error = nullptr);
   /// The game's font: League Spartan Bold when installed, else DejaVu Sans Bold. Empty when neither is.
   static std::string DefaultFontPath();
-  /// Load(DefaultFontPath()), baked once per process and shared (baking takes a moment).
+  /// The game's font, made once per process and shared: LoadBaked(the file given to
+  /// UsePrebuiltDefault) when that reads, else Load(DefaultFontPath()) baked now.
   static std::shared_ptr<const Font> Default(std::string* error = nullptr);
+  /// Where Default() looks for the game's font baked at build time (the app passes
+  /// <content>/Fonts/Default.font). Call before the first Default(); an empty path forgets it.
+  static void UsePrebuiltDefault(std::string bakedFile);
+
+  /// Writes the baked font (metrics, glyphs, kerning, the atlas as PNG) to `file`, a format of our
+  /// own (FontFile.cpp). False and `error` when the file cannot be written.
+  bool SaveBaked(const std::string& file, std::string* error = nullptr) const;
+  /// Reads a font written by SaveBaked. Null and `error` when the file is missing, truncated, of
+  /// another version or inconsistent (every count, size and coordinate is checked before use).
+  static std::shared_ptr<const Font> LoadBaked(const std::string& file, std::string* error = nullptr);
 
   const Image& Atlas() const { return atlas_; }
+  /// The font file the atlas was baked from.
   const std::string& Path() const { return path_; }
   float Ascent() const { return ascent_; }          ///< em above the baseline
   float Descent() const { return descent_; }        ///< em below the baseline (negative)
@@ -74,8 +94,10 @@ class Font {
   /// The glyph drawn for a code point ('?' for one the atlas lacks).
   const FontGlyph& Glyph(uint32_t codepoint) const;
   bool HasGlyph(uint32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
-  /// Extra advance between two glyphs, em.
+  /// Extra advance between two glyphs, em (0 for a pair the atlas does not hold).
   float Kerning(uint32_t left, uint32_t right) const;
+  /// How many glyph pairs have a kerning other than 0.
+  size_t KerningPairCount() const { return kerning_.size(); }
 
   /// Width of the widest line and height of the block (lines x line height), in size units.
   glm::vec2 Measure(std::string_view utf8, float size) const;
@@ -95,13 +117,12 @@ class Font {
   Font() = default;
   float LineWidth(std::string_view line) const;  // em
 
+  static uint64_t PairKey(uint32_t left, uint32_t right) { return static_cast<uint64_t>(left) << 32 | right; }
+
   std::string path_;
-  std::vector<unsigned char> data_;  // the font file, which stb_truetype reads in place
-  struct Info;
-  std::unique_ptr<Info> info_;
-  float emScale_ = 0.0f;  // font units to em
   Image atlas_;
   std::unordered_map<uint32_t, FontGlyph> glyphs_;
+  std::unordered_map<uint64_t, float> kerning_;  // PairKey(left, right) -> em; only pairs other than 0
   float ascent_ = 0.0f, descent_ = 0.0f, lineHeight_ = 1.0f, capHeight_ = 0.7f, sdfRange_ = 0.1f;
 };
 

@@ -75,7 +75,7 @@ void FrameTarget::Create(glm::ivec2 size) {
     spdlog::warn("FrameTarget: {}; drawing without antialiasing", fallbackReason_);
     return;
   }
-  spdlog::info("FrameTarget: {}x MSAA at {}x{}", samples_, size.x, size.y);
+  spdlog::debug("FrameTarget: {}x MSAA at {}x{}", samples_, size.x, size.y);
 }
 
 void FrameTarget::Begin(glm::ivec2 size) {

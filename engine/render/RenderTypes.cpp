@@ -2,6 +2,7 @@
 
 #include "engine/render/BlobShadowCaster.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FontAsset.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshAsset.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,6 +19,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<BlobShadowCaster>();
   TypeRegistry::Register<WaterSurfaceRenderer>();
   MeshAsset::RegisterLoader();
+  FontAsset::RegisterLoader();
 }
 
 }  // namespace engine

@@ -81,6 +81,6 @@ class AResourcesManager : public VDBehaviour {
 
  private:
   static void LogCount(const std::string& path, size_t count, const std::string& typeName) {
-    spdlog::info("[{}] : {} {} load !", path, count, typeName);
+    spdlog::debug("[{}] : {} {} load !", path, count, typeName);  // start-up detail: --verbose shows it
   }
 };

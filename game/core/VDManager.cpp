@@ -50,7 +50,7 @@ void VDManager::Awake() {
   _mmpManager = self.GetComponentInChildren<MmpManager>(true);
   engine::KeyValueStore& store = engine::Preferences::Store();
   store.SetInt(PLAYER_LAUNCH_COUNT, store.GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
-  spdlog::info("VDManager : Initialize !");
+  spdlog::debug("VDManager : Initialize !");  // start-up detail: --verbose shows it
 }
 
 void VDManager::OnGameStarted(int level) {

@@ -1,21 +1,19 @@
 // [E2E][Window] The executable in a real window: the engine showcase under Xvfb, its screenshot read
-// back and looked at (the arena, its beach and sea, the label over the hero, the sound button), the
-// error when no window can be opened, and the --scene option.
+// back and looked at (the arena, its beach and sea, the label over the hero, the sound button), and
+// the --scene option. What a first run meets (no display, the log, the window's size) is in
+// FirstRunTests.cpp.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <stb_image.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <set>
 
+#include "Picture.h"
 #include "RunProgram.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -23,64 +21,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
-
-/// Runs a shell command line (already quoted), collecting its exit code and output.
-ProgramResult RunShell(const std::string& command) {
-  ProgramResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string GameCommand(const std::vector<std::string>& args) {
-  std::string command = ShellQuote(BRAWL_EXECUTABLE);
-  for (const std::string& a : args) command += " " + ShellQuote(a);
-  return command;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-/// A decoded screenshot with pixel access; rows from the top.
-class Picture {
- public:
-  explicit Picture(const fs::path& file) {
-    int channels = 0;
-    pixels_.reset(stbi_load(file.string().c_str(), &width_, &height_, &channels, 3));
-  }
-  bool ok() const { return pixels_ != nullptr; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = pixels_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  /// The share of the pixels in a rectangle (fractions of the picture: left, top, right, bottom)
-  /// for which `is` holds.
-  double Share(double left, double top, double right, double bottom, const std::function<bool(Rgb)>& is) const {
-    int hits = 0, total = 0;
-    for (int y = static_cast<int>(top * height_); y < static_cast<int>(bottom * height_); ++y) {
-      for (int x = static_cast<int>(left * width_); x < static_cast<int>(right * width_); ++x) {
-        ++total;
-        if (is(At(x, y))) ++hits;
-      }
-    }
-    return total ? static_cast<double>(hits) / total : 0.0;
-  }
-
- private:
-  struct Free {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  int width_ = 0, height_ = 0;
-  std::unique_ptr<unsigned char, Free> pixels_;
-};
 
 // The showcase's colours, loosely: lit surfaces vary with the light, flat UI colours do not.
 bool Grass(Rgb c) { return c.g > c.r + 30 && c.g > c.b + 40; }
@@ -138,16 +78,6 @@ TEST_F(WindowRunTest, TheShowcaseScreenshotShowsTheArenaTheLabelAndTheButton) {
   EXPECT_LT(picture.Share(0.05, 0.860, 0.35, 0.868, ButtonOrange), 0.01);
 }
 
-TEST_F(WindowRunTest, WithoutADisplayTheWindowRunSaysSoAndExitsWithOne) {
-  // A display nobody serves: the X connection fails at once.
-  const ProgramResult r = RunShell(
-      "env -u WAYLAND_DISPLAY DISPLAY=:8191 SDL_VIDEODRIVER=x11 " +
-      GameCommand({"--scene", "Scenes/Showcase", "--seconds", "1", "--data-dir", (scratch / "data").string()}));
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_THAT(r.output, HasSubstr("cannot open the game window"));
-  EXPECT_THAT(r.output, HasSubstr("--headless"));
-}
-
 TEST_F(WindowRunTest, TheSceneOptionPicksTheSceneAndRefusesBadUse) {
   struct Case {
     std::vector<std::string> args;
@@ -169,7 +99,6 @@ TEST_F(WindowRunTest, TheSceneOptionPicksTheSceneAndRefusesBadUse) {
   }
 }
 
-bool PlayGreen(Rgb c) { return std::abs(c.r - 0x3d) < 14 && std::abs(c.g - 0xdc) < 14 && std::abs(c.b - 0x84) < 14; }
 bool FighterRed(Rgb c) { return c.r > 170 && c.g < 120 && c.b < 130; }
 bool PedestalTop(Rgb c) { return c.r > 215 && c.g > 215 && c.b > 200; }
 

@@ -20,6 +20,11 @@ inline constexpr int kSampleRate = 44100;
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 enum class Curve { Exponential, Linear };
 enum class FilterType { LowPass, HighPass, BandPass };
+/// The file a clip ships as: 16-bit PCM WAV, or Ogg Vorbis for the music and the long jingles, where
+/// it saves seven eighths of the bytes. Short effects and those that open on a hit stay WAV: they
+/// are small anyway, and a sharp attack is what a lossy codec smears first (a hit at the very start
+/// decodes with a click).
+enum class ClipFormat { Wav, Ogg };
 
 /// Pitch glide over the start of a voice. The end pitch is kept as a ratio of the start pitch, so an
 /// instrument played at another note glides by the same interval.
@@ -129,6 +134,7 @@ struct Recipe {
   std::optional<double> length;  ///< seconds; default: until the last sound (and echo) dies
   double fadeOut = 0.01;         ///< seconds faded out at the end of a one-shot clip [Limit: 0.001 .. 10]
   std::uint32_t seed = 1;        ///< noise seed; default: derived from the name
+  ClipFormat format = ClipFormat::Wav;
   std::optional<Echo> echo;
   double drive = 0;           ///< soft saturation of the whole mix, 0 = clean: tames peaks, adds loudness
   std::vector<Voice> voices;  ///< one-shot layers
@@ -140,6 +146,8 @@ struct Recipe {
   std::vector<Track> tracks;
 
   double SecondsPerBeat() const { return 60.0 / tempo; }
+  /// The clip's file name: the recipe's name with ".wav" or ".ogg".
+  std::string FileName() const { return name + (format == ClipFormat::Ogg ? ".ogg" : ".wav"); }
 };
 
 }  // namespace synth

@@ -448,9 +448,10 @@ void ParseRecipe(Reader& r, const json& j, Recipe& recipe) {
   const std::string p;
   if (!r.IsObject(j, p)) return;
   r.Keys(j, p,
-         {"description", "peak_db", "length", "fade_out", "seed", "echo", "drive", "voices", "tempo", "beats_per_bar",
-          "bars", "loop", "instruments", "tracks"});
+         {"description", "format", "peak_db", "length", "fade_out", "seed", "echo", "drive", "voices", "tempo",
+          "beats_per_bar", "bars", "loop", "instruments", "tracks"});
   if (auto it = j.find("description"); it != j.end() && !it->is_string()) r.Error("/description", "must be a string");
+  recipe.format = static_cast<ClipFormat>(r.Choice(j, p, "format", {"wav", "ogg"}, 0));
   recipe.peakDb = r.Number(j, p, "peak_db", -1, -40, -0.1);
   recipe.length = r.OptNumber(j, p, "length", 0.01, 120);
   recipe.fadeOut = r.Number(j, p, "fade_out", 0.01, 0.001, 10);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/synth/ClipRenderer.h"
+#include "tools/synth/OggFile.h"
 #include "tools/synth/RecipeParser.h"
 #include "tools/synth/WavFile.h"
 
@@ -71,10 +72,15 @@ int SynthTool::Run(const fs::path& recipesDir, const fs::path& outDir, std::ostr
       errors << folder.string() << ": cannot create folder: " << ec.message() << "\n";
       return 1;
     }
-    if (!WavFile::Write(folder / (recipe.name + ".wav"), samples, kSampleRate, error)) {
+    const bool written = recipe.format == ClipFormat::Ogg
+                             ? OggFile::Write(folder / recipe.FileName(), samples, kSampleRate, recipe.seed, error)
+                             : WavFile::Write(folder / recipe.FileName(), samples, kSampleRate, error);
+    if (!written) {
       errors << error << "\n";
       return 1;
     }
+    // A clip that changed format leaves its old file behind, which the game would find first.
+    fs::remove(folder / (recipe.name + (recipe.format == ClipFormat::Ogg ? ".wav" : ".ogg")), ec);
     totalSeconds += static_cast<double>(samples.size()) / kSampleRate;
   }
   const auto ms =

@@ -2,8 +2,9 @@
 // SynthTool: the whole build step: every recipe under a folder in, every clip out.
 //
 // Recipes live at <recipes>/<Folder>/<Name>.json (Folder is "Effects" or "Musics"); each one becomes
-// <out>/Sounds/<Folder>/<Name>.wav. All recipes are parsed first and every error is listed; nothing is
-// written unless every recipe is valid, so a build never ships half a sound set.
+// <out>/Sounds/<Folder>/<Name>.wav, or <Name>.ogg for a recipe with "format": "ogg" (the file of
+// the other format, left by an earlier build, is removed). All recipes are parsed first and every error is listed;
+// nothing is written unless every recipe is valid, so a build never ships half a sound set.
 
 #include <filesystem>
 #include <ostream>

@@ -1,14 +1,20 @@
-// [Render][Text] Glyph atlas baking (both the .otf and the .ttf the game may use) and text layout.
+// [Render][Text] Glyph atlas baking (both the .otf and the .ttf the game may use), the prebuilt form
+// the build writes and the game reads, and text layout.
 
 #include "engine/render/Font.h"
 
 #include <gtest/gtest.h>
 #include <glm/common.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -143,6 +149,129 @@ TEST_F(LayoutTest, SecondLineGoesBelowAndUnknownCharactersFallBack) {
   std::vector<PlacedGlyph> glyphs;
   font->Layout("a\xF0\x9F\x98\x80 b", 10.0f, TextAlign::Left, TextVAlign::Baseline, glyphs);  // an emoji
   EXPECT_EQ(glyphs.size(), 3u);  // a, '?', b: the space has no quad
+}
+
+// [Render][Text][Prebuilt] The build bakes the game's font into a file; what the game reads back
+// must lay text out exactly as the font baked at run time would.
+class PrebuiltFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = Font::DefaultFontPath();
+    if (path.empty()) GTEST_SKIP() << "no game font installed";
+    baked = Font::Load(path, QuickBake());
+    ASSERT_NE(baked, nullptr);
+    file = ::testing::TempDir() + "font_test_" + std::to_string(::getpid()) + ".font";
+    std::string error;
+    ASSERT_TRUE(baked->SaveBaked(file, &error)) << error;
+  }
+  void TearDown() override {
+    std::remove(file.c_str());
+    Font::UsePrebuiltDefault("");
+  }
+  std::vector<uint8_t> Bytes() const {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void Write(const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::shared_ptr<const Font> baked;
+  std::string file;
+};
+
+TEST_F(PrebuiltFontTest, ReadsBackTheSameAtlasMetricsKerningAndLayout) {
+  std::string error;
+  const auto loaded = Font::LoadBaked(file, &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->Path(), baked->Path());
+  EXPECT_EQ(loaded->Ascent(), baked->Ascent());
+  EXPECT_EQ(loaded->Descent(), baked->Descent());
+  EXPECT_EQ(loaded->LineHeight(), baked->LineHeight());
+  EXPECT_EQ(loaded->CapHeight(), baked->CapHeight());
+  EXPECT_EQ(loaded->SdfRange(), baked->SdfRange());
+  EXPECT_EQ(loaded->Atlas().width, baked->Atlas().width);
+  EXPECT_EQ(loaded->Atlas().height, baked->Atlas().height);
+  EXPECT_TRUE(loaded->Atlas().pixels == baked->Atlas().pixels) << "the atlas is stored losslessly";
+  // The game's font kerns (League Spartan and DejaVu both do): the table must come through.
+  ASSERT_GT(baked->KerningPairCount(), 0u);
+  EXPECT_EQ(loaded->KerningPairCount(), baked->KerningPairCount());
+  EXPECT_NE(baked->Kerning('A', 'V'), 0.0f);
+  EXPECT_EQ(loaded->Kerning('A', 'V'), baked->Kerning('A', 'V'));
+
+  const std::string text = "BRAWL ISLE\nWAVE 3 \xC3\xA9t\xC3\xA9 \xE2\x82\xAC 1,250 \xF0\x9F\x98\x80";
+  std::vector<PlacedGlyph> expected, actual;
+  baked->Layout(text, 32.0f, TextAlign::Center, TextVAlign::Middle, expected);
+  loaded->Layout(text, 32.0f, TextAlign::Center, TextVAlign::Middle, actual);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].min, expected[i].min) << "glyph " << i;
+    EXPECT_EQ(actual[i].max, expected[i].max) << "glyph " << i;
+    EXPECT_EQ(actual[i].uvMin, expected[i].uvMin) << "glyph " << i;
+    EXPECT_EQ(actual[i].uvMax, expected[i].uvMax) << "glyph " << i;
+  }
+}
+
+TEST_F(PrebuiltFontTest, DamagedFilesAreRefusedWithAReason) {
+  const std::vector<uint8_t> good = Bytes();
+  auto withFloatAt = [&](size_t offset, float value) {
+    std::vector<uint8_t> bytes = good;
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+    return bytes;
+  };
+  // The first glyph's uvMin.x: magic, version, five metrics, the path, the glyph count, then the
+  // glyph's code point, advance, offset and size.
+  const size_t pathBytes = baked->Path().size();
+  const size_t firstUv = 8 + 4 + 5 * 4 + 4 + pathBytes + 4 + 4 + 5 * 4;
+  std::vector<uint8_t> otherVersion = good;
+  otherVersion[8] = 9;
+  std::vector<uint8_t> trailing = good;
+  trailing.push_back(0);
+  std::vector<uint8_t> brokenPng = good;
+  std::fill(brokenPng.end() - 64, brokenPng.end(), uint8_t{0xAB});
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "not a baked font"},
+      {"another kind of file", std::vector<uint8_t>(good.begin() + 1, good.end()), "not a baked font"},
+      {"another version", otherVersion, "version 9"},
+      {"an atlas coordinate outside the atlas", withFloatAt(firstUv, 2.0f), "atlas coordinates"},
+      {"a line height that is not a number", withFloatAt(8 + 4 + 2 * 4, NAN), "finite"},
+      {"bytes after the end", trailing, "after the atlas"},
+      {"a damaged atlas image", brokenPng, "atlas"},
+  };
+  for (const Case& c : cases) {
+    Write(c.bytes);
+    std::string error;
+    EXPECT_EQ(Font::LoadBaked(file, &error), nullptr) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(file), std::string::npos) << c.what << ": the message names the file";
+  }
+  // Cut short anywhere: refused, never read past the end.
+  for (size_t size = 0; size < good.size(); size += good.size() / 97 + 1) {
+    Write(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(Font::LoadBaked(file), nullptr) << "cut at " << size << " of " << good.size() << " bytes";
+  }
+  std::string error;
+  EXPECT_EQ(Font::LoadBaked(file + ".missing", &error), nullptr);
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST_F(PrebuiltFontTest, TheDefaultFontIsThePrebuiltOneAndIsBakedWhenThatIsUnreadable) {
+  // The quick bake's atlas is smaller than the default settings' one: that tells them apart.
+  Font::UsePrebuiltDefault(file);
+  {
+    const auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Atlas().height, baked->Atlas().height);
+    EXPECT_EQ(font->Atlas().pixels.size(), baked->Atlas().pixels.size());
+  }
+  Write({'n', 'o', 'p', 'e'});
+  const auto font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  EXPECT_GT(font->Atlas().pixels.size(), baked->Atlas().pixels.size()) << "baked now, with the default settings";
 }
 
 TEST(FontTest, DecodesUtf8AndReplacesMalformedBytes) {

@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+#define STB_VORBIS_HEADER_ONLY  // libstb holds the decoder itself
+#include <stb_vorbis.h>
 
 #include "tools/synth/ClipRenderer.h"
 #include "tools/synth/RecipeParser.h"
@@ -75,6 +79,9 @@ const std::vector<Budget> kClips = {
     {"Music", "Musics", 20.0, 40.0},
 };
 
+// The music and the long jingles ship as Ogg Vorbis ("format": "ogg" in their recipes).
+const std::set<std::string> kOggClips = {"Music", "Win", "Lose"};
+
 class ShippedSounds : public ::testing::Test {
  protected:
   // Generated once for the whole suite: every test reads the same files.
@@ -90,13 +97,31 @@ class ShippedSounds : public ::testing::Test {
     delete errors_;
   }
 
+  /// The clip as the game reads it: the WAV, or the Ogg Vorbis for the clips shipped as Ogg.
   static std::vector<std::int16_t> Load(const Budget& clip) {
+    const fs::path base = *out_ / "Sounds" / clip.folder / clip.name;
+    const bool ogg = kOggClips.count(clip.name) != 0;
+    EXPECT_EQ(fs::exists(base.string() + ".ogg"), ogg) << clip.name;
+    EXPECT_EQ(fs::exists(base.string() + ".wav"), !ogg) << clip.name << ": one file a clip";
+    if (ogg) return DecodeOgg(base.string() + ".ogg");
     std::string error;
-    auto wav = WavFile::Read(*out_ / "Sounds" / clip.folder / (std::string(clip.name) + ".wav"), error);
+    auto wav = WavFile::Read(base.string() + ".wav", error);
     EXPECT_TRUE(wav) << clip.name << ": " << error;
     if (!wav) return {};
     EXPECT_EQ(wav->sampleRate, 44100) << clip.name;
     return wav->samples;
+  }
+  static std::vector<std::int16_t> DecodeOgg(const std::string& path) {
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &samples);
+    EXPECT_GT(frames, 0) << path << " does not decode";
+    if (frames <= 0) return {};
+    EXPECT_EQ(channels, 1) << path;
+    EXPECT_EQ(rate, 44100) << path;
+    std::vector<std::int16_t> out(samples, samples + frames);
+    std::free(samples);
+    return out;
   }
 
   static fs::path* out_;
@@ -125,7 +150,8 @@ TEST_F(ShippedSounds, EveryClipIsMadeWithinBudgetLoudButNeverClipped) {
     }
     const double peakDb = 20 * std::log10(peak / 32767.0);
     const double rmsDb = 10 * std::log10(energy / static_cast<double>(s.size())) - 20 * std::log10(32767.0);
-    EXPECT_NEAR(peakDb, -1.0, 0.2) << clip.name << " is not normalised to -1 dBFS";
+    // Lossy coding moves the peak of the Ogg clips a little; it must still stay clear of full scale.
+    EXPECT_NEAR(peakDb, -1.0, kOggClips.count(clip.name) ? 0.6 : 0.2) << clip.name << " is not normalised to -1 dBFS";
     EXPECT_LT(peak, 32767) << clip.name << " touches full scale";
     EXPECT_GT(rmsDb, -30.0) << clip.name << " is nearly silent";
   }
@@ -161,6 +187,33 @@ TEST_F(ShippedSounds, MusicIsAWholeNumberOfBarsAndItsEndJoinsItsStart) {
   std::sort(steps.begin(), steps.end());
   const int typical = steps[steps.size() * 99 / 100];
   EXPECT_LE(std::abs(s.front() - s.back()), typical);
+}
+
+TEST_F(ShippedSounds, TheOggClipsDecodeToTheRenderedSoundSampleForSample) {
+  ASSERT_EQ(exitCode_, 0) << *errors_;
+  for (const Budget& clip : kClips) {
+    if (!kOggClips.count(clip.name)) continue;
+    std::vector<synth::RecipeError> errors;
+    const auto recipe = synth::RecipeParser::ParseFile(
+        SourceDir() / "content/Sounds/recipes" / clip.folder / (std::string(clip.name) + ".json"), errors);
+    ASSERT_TRUE(recipe) << clip.name;
+    std::string error;
+    const std::vector<float> rendered = synth::ClipRenderer::Render(*recipe, error);
+    const std::vector<std::int16_t> decoded = Load(clip);
+    // As long as rendered (a loop stays a whole number of bars), and close to it: the coding noise
+    // at least 20 dB under the signal.
+    ASSERT_EQ(decoded.size(), rendered.size()) << clip.name;
+    double signal = 0, noise = 0;
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+      const double want = rendered[i] * 32767.0;
+      signal += want * want;
+      noise += (decoded[i] - want) * (decoded[i] - want);
+    }
+    EXPECT_GT(10 * std::log10(signal / noise), 20.0) << clip.name;
+    // Much smaller than the WAV would be (the Vorbis headers alone take about 4 kB of a short clip).
+    const auto bytes = fs::file_size(*out_ / "Sounds" / clip.folder / (std::string(clip.name) + ".ogg"));
+    EXPECT_LT(static_cast<double>(bytes), 0.2 * (44 + 2.0 * static_cast<double>(rendered.size()))) << clip.name;
+  }
 }
 
 TEST_F(ShippedSounds, ClipsDifferFromEachOther) {
@@ -199,6 +252,27 @@ TEST(SynthTool, ABadRecipeStopsTheBuildWithFileAndPointerAndWritesNothing) {
   fs::create_directories(root / "empty");
   EXPECT_EQ(synth::SynthTool::Run(root / "empty", root / "out", info, none), 1);
   EXPECT_NE(none.str().find("no recipes found"), std::string::npos);
+  fs::remove_all(root);
+}
+
+TEST(SynthTool, AClipThatChangesFormatLeavesNoOldFileBehind) {
+  // The game looks for <Name>.wav before <Name>.ogg: a stale WAV would hide the new Ogg.
+  const fs::path root = FreshTempDir("format");
+  fs::create_directories(root / "recipes/Effects");
+  for (const char* format : {"ogg", "wav", "ogg"}) {
+    std::ofstream(root / "recipes/Effects/Tone.json")
+        << R"({"format": ")" << format << R"(", "voices": [{"wave": "sine", "freq": 440, "length": 0.2}]})";
+    std::ostringstream info, errors;
+    ASSERT_EQ(synth::SynthTool::Run(root / "recipes", root / "out", info, errors), 0) << errors.str();
+    const bool ogg = std::string(format) == "ogg";
+    EXPECT_EQ(fs::exists(root / "out/Sounds/Effects/Tone.ogg"), ogg) << format;
+    EXPECT_EQ(fs::exists(root / "out/Sounds/Effects/Tone.wav"), !ogg) << format;
+  }
+  std::ofstream(root / "recipes/Effects/Tone.json")
+      << R"({"format": "mp3", "voices": [{"wave": "sine", "freq": 440, "length": 0.2}]})";
+  std::ostringstream info, errors;
+  EXPECT_EQ(synth::SynthTool::Run(root / "recipes", root / "out", info, errors), 1);
+  EXPECT_NE(errors.str().find("/format: must be one of \"wav\", \"ogg\""), std::string::npos) << errors.str();
   fs::remove_all(root);
 }
 
