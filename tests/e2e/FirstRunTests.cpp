@@ -17,6 +17,7 @@
 
 #include "Picture.h"
 #include "RunProgram.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -102,6 +103,9 @@ TEST_F(FirstRunTest, TheWindowFitsTheScreenReopensWhereItWasLeftAndScalesTheUi) 
     int width, height;
     const char* why;
   };
+  // Players who already answered the ads consent question: no dialog over the home screen.
+  for (const char* name : {"a", "b"})
+    engine::KeyValueStore::Open(fs::path(DataDir(name)) / engine::KeyValueStore::kFileName)->SetInt("GDPR_ADS1", 1);
   for (const Run& run : {
            // 90 % of 1200 is 1080 points high, with the portrait window's aspect: 498 x 1080.
            Run{"1080x1200", DataDir("a"), 498, 1080, "shrunk to 90 % of a short screen"},
