@@ -11,41 +11,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/render/FrameStatistics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-
-/// Frame times in a fixed histogram (0.1 ms bins up to 1 s; longer frames count as 1 s), so a long
-/// session keeps no list of them.
-class FrameTimes {
- public:
-  void Add(double milliseconds) {
-    const auto bin = static_cast<size_t>(std::clamp(milliseconds / kBinMs, 0.0, static_cast<double>(kBins - 1)));
-    ++bins_[bin];
-    ++count_;
-  }
-  int count() const { return count_; }
-  /// The frame time below which `fraction` of the frames fall [Units: ms], to the bin's width.
-  double Percentile(double fraction) const {
-    const double wanted = fraction * count_;
-    int seen = 0;
-    for (size_t i = 0; i < kBins; ++i) {
-      seen += bins_[i];
-      if (seen >= wanted && seen > 0) return (static_cast<double>(i) + 0.5) * kBinMs;
-    }
-    return 0.0;
-  }
-
- private:
-  static constexpr double kBinMs = 0.1;
-  static constexpr size_t kBins = 10000;
-  std::vector<int> bins_ = std::vector<int>(kBins, 0);
-  int count_ = 0;
-};
-
-}  // namespace
 
 int ChooseMsaaSamples(const std::string& glDescription, const char* msaaEnvironment) {
   if (msaaEnvironment && *msaaEnvironment) {
@@ -83,7 +52,7 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
   render.Attach(*renderer);
 
   using Clock = std::chrono::steady_clock;
-  FrameTimes frameTimes;
+  engine::FrameStatistics frameStats;
   auto last = Clock::now();
   bool firstFrame = true;
   int exitCode = 0;
@@ -98,7 +67,10 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
 
     const auto now = Clock::now();
     const double realDelta = firstFrame ? 0.0 : std::chrono::duration<double>(now - last).count();
-    if (!firstFrame) frameTimes.Add(realDelta * 1000.0);
+    if (!firstFrame) {
+      frameStats.AddFrame(realDelta * 1000.0);
+      frameStats.AddPasses(renderer->Stats());
+    }
     last = now;
     firstFrame = false;
     scene.Tick(static_cast<float>(realDelta));
@@ -120,9 +92,8 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
 
   scene.Quit();
   render.Detach();
-  if (frameTimes.count() > 0) {
-    spdlog::info("RunInWindow: {} frames, median {:.1f} ms, 99th percentile {:.1f} ms", frameTimes.count(),
-                 frameTimes.Percentile(0.5), frameTimes.Percentile(0.99));
+  if (frameStats.Frames().Count() > 0) {
+    for (const std::string& line : frameStats.Summary()) spdlog::info("RunInWindow: {}", line);
   }
   return exitCode;
 }

@@ -13,7 +13,8 @@
 // It stops when the window is closed, when `seconds` of game clock have passed, or when
 // `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls scene.Quit() so every
 // component hears the application-quit notice while the window and renderer still exist, and
-// logs the frame times (median and 99th percentile of the real frame time).
+// logs the frame statistics (median, 99th percentile and maximum of the real frame time, and of
+// each render pass's GPU time: engine/render/FrameStatistics.h).
 //
 // Multisampling: 4x, but none when the GL driver is Mesa's software rasteriser (llvmpipe or
 // softpipe, as on a machine without a GPU or under Xvfb), where 4x MSAA costs 15 ms or more a frame

@@ -16,14 +16,22 @@ namespace engine {
 class MeshPass {
  public:
   bool Init(GlslDialect dialect, std::string* error);
-  /// Binds the program; call before a run of Draw calls.
-  void Begin();
+  /// Binds the program; call before a run of Draw calls. `spotLights`: the frame has spot lights;
+  /// without any a program that leaves their loop out is used (the loop costs a software
+  /// rasteriser as much as the rest of the lighting, even when it runs no turn).
+  void Begin(bool spotLights);
   /// Returns the number of triangles drawn.
   int Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* texture);
 
  private:
-  GlShader shader_;
-  GLint modelLoc_ = -1, normalLoc_ = -1, colorLoc_ = -1, flagsLoc_ = -1;
+  struct Program {
+    GlShader shader;
+    GLint modelLoc = -1, normalLoc = -1, colorLoc = -1, flagsLoc = -1;
+    bool Build(GlslDialect dialect, bool spotLights, std::string* error);
+  };
+  Program plain_;       // sun, ambient and rim
+  Program spotLights_;  // and the spot lights
+  Program* current_ = &plain_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/ColorSpace.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderSources.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -74,12 +76,22 @@ struct Frustum {
 
 }  // namespace
 
-Renderer::Renderer(const RendererOptions& options) : target_(options.msaaSamples) {}
+Renderer::Renderer(const RendererOptions& options) : target_(options.msaaSamples), renderScale_(options.renderScale) {}
 
 Renderer::~Renderer() {
   cache_.Clear();
   if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+std::string Renderer::GlRendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool Renderer::IsSoftwareGl() {
+  const std::string name = GlRendererName();
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
 }
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
@@ -121,7 +133,14 @@ bool Renderer::Init(std::string* error) {
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
   glGenVertexArrays(1, &emptyVao_);
+  passTimer_.Init(std::getenv("BRAWL_ISOLATE") != nullptr);
+  SetRenderScale(renderScale_);
   return true;
+}
+
+void Renderer::SetRenderScale(float scale) {
+  const float clamped = ClampRenderScale(scale);
+  renderScale_ = clamped > 0.0f ? clamped : DefaultRenderScale(IsSoftwareGl());
 }
 
 void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
@@ -174,7 +193,15 @@ void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
 }
 
-void Renderer::DrawSky(const RenderFrame& frame) {
+void Renderer::DrawSky(const RenderFrame& frame, glm::ivec2 sceneSize) {
+  // Drawn after the opaque surfaces at the far plane with the depth test, so only the pixels that
+  // nothing covered are shaded.
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   const glm::vec4 top(frame.sky.top, 1.0f), bottom(frame.sky.bottom, 1.0f);
   glUniform4fv(skyTopLoc_, 1, glm::value_ptr(top));
@@ -182,10 +209,18 @@ void Renderer::DrawSky(const RenderFrame& frame) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawScene(const RenderFrame& frame) {
+void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
   const CameraView& cam = frame.camera;
+  // The camera's rect in the scene's pixels (smaller than the window's at a render scale below 1).
+  const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(cam.screenSize);
+  const glm::vec4 rect = cam.PixelRect() * glm::vec4(toScene, toScene);
+  const auto setCameraViewport = [&rect] {
+    glViewport(static_cast<GLint>(std::lround(rect.x)), static_cast<GLint>(std::lround(rect.y)),
+               static_cast<GLsizei>(std::lround(rect.z)), static_cast<GLsizei>(std::lround(rect.w)));
+  };
   const glm::vec3 forward = cam.Forward();
   const Frustum frustum(cam.ViewProjection());
 
@@ -227,6 +262,7 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
 
+  setCameraViewport();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -235,7 +271,8 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
-  meshPass_.Begin();
+  passTimer_.Begin(RenderPass::OpaqueMeshes);
+  meshPass_.Begin(stats_.spotLights > 0);
   for (const Queued& q : opaque_) {
     const MeshDraw& draw = frame.meshes[q.index];
     stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
@@ -244,24 +281,33 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   }
 
   if (frame.water.enabled) {
+    passTimer_.Begin(RenderPass::Water);
     stats_.triangles += waterPass_.Draw(frame.water, frame.time);
     ++stats_.drawCalls;
   }
+
+  passTimer_.Begin(RenderPass::SkyAndClear);
+  DrawSky(frame, sceneSize);
+  setCameraViewport();
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
 
+  passTimer_.Begin(RenderPass::BlobShadows);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   stats_.drawCalls += shadowPass_.Draw(frame.shadows);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   for (const Queued& q : transparent_) {
+    passTimer_.Begin(q.kind == QueuedKind::Mesh        ? RenderPass::TransparentMeshes
+                     : q.kind == QueuedKind::Particles ? RenderPass::Particles
+                                                       : RenderPass::Labels);
     switch (q.kind) {
       case QueuedKind::Mesh: {
         const MeshDraw& draw = frame.meshes[q.index];
-        meshPass_.Begin();
+        meshPass_.Begin(stats_.spotLights > 0);
         stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
         ++stats_.meshesDrawn;
         break;
@@ -282,6 +328,7 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   glDisable(GL_DEPTH_TEST);
   for (size_t i = 0; i < frame.labels.size(); ++i) {
     if (frame.labels[i].depthTest) continue;
+    passTimer_.Begin(RenderPass::Labels);
     stats_.labelGlyphs += labelPass_.Draw(i, frame.labels[i], *font_, *atlas_);
     ++stats_.drawCalls;
   }
@@ -295,27 +342,24 @@ void Renderer::Render(const RenderFrame& frame) {
   lastSize_ = size;
   ++frameCount_;
 
+  passTimer_.BeginFrame();
   UploadFrameUniforms(frame);
-  target_.Begin(size);
-  glViewport(0, 0, size.x, size.y);
+  target_.Begin(size, renderScale_);
+  const glm::ivec2 scene = target_.SceneSize();
+  passTimer_.Begin(RenderPass::SkyAndClear);
+  glViewport(0, 0, scene.x, scene.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(frame.sky.bottom.r, frame.sky.bottom.g, frame.sky.bottom.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Only the depth: the sky, drawn after the opaque surfaces, covers every pixel they leave.
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawScene(frame, scene);
 
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  DrawSky(frame);
-
-  const glm::vec4 rect = frame.camera.PixelRect();
-  glViewport(static_cast<GLint>(std::lround(rect.x)), static_cast<GLint>(std::lround(rect.y)),
-             static_cast<GLsizei>(std::lround(rect.z)), static_cast<GLsizei>(std::lround(rect.w)));
-  DrawScene(frame);
-
+  passTimer_.Begin(RenderPass::ScaleUp);
   target_.Resolve();
+  passTimer_.End();
   glViewport(0, 0, size.x, size.y);
   if (!frame.overlay.Empty()) {
+    passTimer_.Begin(RenderPass::Overlay);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -324,6 +368,9 @@ void Renderer::Render(const RenderFrame& frame) {
     stats_.overlayQuads = static_cast<int>(overlayPass_.LastQuadCount());
   }
   glBindVertexArray(0);
+  passTimer_.EndFrame();
+  stats_.passTimesValid = passTimer_.HasLatest();
+  stats_.passMs = passTimer_.Latest();
 
   if (frameCount_ % 120 == 0) cache_.EvictExpired();
 }

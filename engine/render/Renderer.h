@@ -33,6 +33,7 @@
 #include "engine/render/MeshPass.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/ParticlePass.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/WaterPass.h"
 
@@ -48,6 +49,10 @@ struct RendererOptions {
   /// Mesa's software rasteriser (llvmpipe) pays several times the frame time for it: runs without a
   /// GPU (Xvfb, soak tests) may prefer 0.
   int msaaSamples = 4;
+  /// The fraction of the window's width and height the 3D scene is drawn at (RenderScale.h), the
+  /// UI staying at full resolution; 0 takes DefaultRenderScale for the GL in use.
+  /// [Limit: 0, or kMinRenderScale..1]
+  float renderScale = 0.0f;
   /// The font of labels and UI text; null loads Font::Default().
   std::shared_ptr<const Font> font;
 };
@@ -62,11 +67,21 @@ struct RenderStats {
   int particles = 0;
   int labelGlyphs = 0;
   int overlayQuads = 0;
+  /// GPU time of each pass [Units: ms], from the frame drawn PassTimer::kFramesInFlight frames
+  /// before this one; valid once that many frames were drawn, where the context has timer queries.
+  bool passTimesValid = false;
+  PassTimes passMs{};
 };
 
 class Renderer {
  public:
   static constexpr int kMaxSpotLights = 8;
+
+  /// GL_RENDERER of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty without one.
+  static std::string GlRendererName();
+  /// Whether the current context is Mesa's software rasteriser (llvmpipe or softpipe), where every
+  /// pixel is shaded on the CPU: the renderer then defaults to a lower render scale.
+  static bool IsSoftwareGl();
 
   /// Compiles the shaders and loads the font. Null and `error` on failure.
   static std::unique_ptr<Renderer> Create(const RendererOptions& options = {}, std::string* error = nullptr);
@@ -76,6 +91,13 @@ class Renderer {
 
   /// Draws the frame into the window's framebuffer at frame.camera.screenSize pixels.
   void Render(const RenderFrame& frame);
+
+  /// The render scale of the frames from now on (see RendererOptions::renderScale; 0: the default).
+  void SetRenderScale(float scale);
+  /// The render scale in use, once resolved (never 0).
+  float RenderScale() const { return renderScale_; }
+  /// The size the 3D scene of the last frame was drawn at [Units: pixels].
+  glm::ivec2 SceneSize() const { return target_.SceneSize(); }
 
   /// The frame just drawn (call before swapping buffers), RGBA, top row first.
   Image ReadPixels() const;
@@ -96,8 +118,8 @@ class Renderer {
   explicit Renderer(const RendererOptions& options);
   bool Init(std::string* error);
   void UploadFrameUniforms(const RenderFrame& frame);
-  void DrawSky(const RenderFrame& frame);
-  void DrawScene(const RenderFrame& frame);
+  void DrawSky(const RenderFrame& frame, glm::ivec2 sceneSize);
+  void DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize);
 
   // One draw of the transparent queue: what it is, which one, how far from the camera.
   enum class QueuedKind : uint8_t { Mesh, Particles, Label };
@@ -123,7 +145,9 @@ class Renderer {
   ParticlePass particlePass_;
   LabelPass labelPass_;
   OverlayPass overlayPass_;
+  PassTimer passTimer_;
   RenderStats stats_;
+  float renderScale_ = 1.0f;
   glm::ivec2 lastSize_{0};
   uint64_t frameCount_ = 0;
   bool warnedSpotLights_ = false;

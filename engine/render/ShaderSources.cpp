@@ -48,15 +48,19 @@ vec3 ApplyFog(vec3 color, vec3 worldPos) {
 }
 )glsl";
 
+const std::string_view kSpotLightsOn = "#define SPOT_LIGHTS 1\n";
+
 const std::string_view kLighting = R"glsl(
 // Soft stylised lighting in linear space: wrapped sun (wrap 1 is Valve's half-Lambert), hemisphere
-// ambient, up to MAX_SPOT_LIGHTS cones, and a rim on silhouettes.
+// ambient, up to MAX_SPOT_LIGHTS cones (compiled in only with SPOT_LIGHTS: a software rasteriser
+// pays for the loop on every pixel even when it runs no turn), and a rim on silhouettes.
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos) {
   float wrap = uSunDir.w;
   float sun = max((dot(n, uSunDir.xyz) + wrap) / (1.0 + wrap), 0.0);
   sun = pow(sun, 1.0 + wrap);
   vec3 light = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5) + uSunColor.rgb * sun;
 
+#ifdef SPOT_LIGHTS
   int spots = int(uFogParams.w + 0.5);
   for (int i = 0; i < MAX_SPOT_LIGHTS; ++i) {
     if (i >= spots) break;
@@ -71,10 +75,12 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos) {
     float facing = max((dot(n, l) + 0.3) / 1.3, 0.0);
     light += uSpotColor[i].rgb * (attenuation * cone * facing);
   }
+#endif
 
   vec3 color = albedo * light;
   vec3 toEye = normalize(uCameraPos.xyz - worldPos);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uFogParams.z;
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge * uFogParams.z;
   return color + rim * (uSkyAmbient.rgb + albedo) * 0.5;
 }
 )glsl";
@@ -142,10 +148,11 @@ void main() {
 const std::string_view kSkyVertex = R"glsl(
 out vec2 vUv;
 void main() {
-  // One triangle covering the screen, from the vertex index alone.
+  // One triangle covering the screen, from the vertex index alone, on the far plane: drawn after
+  // the opaque surfaces with the depth test, it shades only the pixels nothing else covered.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )glsl";
 
@@ -165,79 +172,106 @@ void main() {
 
 // [SECTION] Water
 
+// The sea is most of the screen, so the fragment shader does only what needs a pixel's precision
+// (the sharp band, foam and ring edges, sun glints on the fine ripples) and the vertex shader the
+// rest, on the polar grid (WaterPass.h): colours, where the lines lie, the big waves' slope, the
+// reflection of the sky, the fog. The grid is fine by the shore and its cells stay small on screen
+// further out, so those smooth terms interpolate well.
 const std::string_view kWaterVertex = R"glsl(
-layout(location = 0) in vec3 aPosition;  // xz: offset from the centre, metres
+layout(location = 0) in vec3 aPosition;  // x, z: offset from the centre, metres; y: the angle about the centre, radians
 uniform vec4 uWaterCenter;               // xy world XZ of the centre, z rest height, w time
-uniform vec4 uWaterFoam;                 // w wave height
-out vec3 vWorldPos;
+uniform vec4 uWaterShallow;              // rgb linear, w shore radius
+uniform vec4 uWaterDeep;                 // rgb linear, w band speed
+uniform vec4 uWaterFoam;                 // rgb linear, w wave height
+out vec2 vPlace;      // world XZ, metres
+out vec3 vHalf;       // halfway between the ways to the eye and to the sun (not unit length)
+out vec4 vColorFog;   // rgb: the water's colour with the sky's reflection; a: fog amount
+out vec4 vLines;      // x: band phase, y: distance from the shore (m), z: foam line, w: ring
+out vec4 vMisc;       // x: broken crests' angle term, y: band strength, zw: the big waves' slope
 float WaveHeight(vec2 p, float t) {
   return sin(p.x * 0.55 + t * 1.1) * 0.5 + sin(p.y * 0.7 - t * 0.9) * 0.35 + sin((p.x + p.y) * 1.3 + t * 1.7) * 0.15;
 }
 void main() {
-  vec2 p = uWaterCenter.xy + aPosition.xz;
-  float h = uWaterCenter.z + WaveHeight(p, uWaterCenter.w) * uWaterFoam.w;
-  vWorldPos = vec3(p.x, h, p.y);
-  gl_Position = uViewProj * vec4(vWorldPos, 1.0);
-}
-)glsl";
-
-const std::string_view kWaterFragment = R"glsl(
-uniform vec4 uWaterCenter;   // xy centre, z rest height, w time
-uniform vec4 uWaterShallow;  // rgb linear, w shore radius
-uniform vec4 uWaterDeep;     // rgb linear, w band speed
-uniform vec4 uWaterFoam;     // rgb linear, w wave height
-in vec3 vWorldPos;
-layout(location = 0) out vec4 fragColor;
-
-// The slope of the vertex shader's waves plus finer ripples that only the light sees.
-vec2 WaveSlope(vec2 p, float t) {
-  float a = cos(p.x * 0.55 + t * 1.1) * 0.275;
-  float b = cos(p.y * 0.7 - t * 0.9) * 0.245;
-  float c = cos((p.x + p.y) * 1.3 + t * 1.7) * 0.195;
-  vec2 ripple = vec2(cos(p.x * 2.9 + p.y * 1.1 + t * 2.3), cos(p.y * 3.3 - p.x * 0.7 - t * 2.0)) * 0.35;
-  return vec2(a + c, b + c) + ripple;
-}
-
-void main() {
   float t = uWaterCenter.w;
-  vec2 d = vWorldPos.xz - uWaterCenter.xy;
-  float r = length(d);
-  float angle = atan(d.y, d.x);
-  float fromShore = max(r - uWaterShallow.w, 0.0);
+  vec2 d = aPosition.xz;
+  vec2 p = uWaterCenter.xy + d;
+  float h = uWaterCenter.z + WaveHeight(p, t) * uWaterFoam.w;
+  vec3 world = vec3(p.x, h, p.y);
+  gl_Position = uViewProj * vec4(world, 1.0);
+  vPlace = p;
+
+  float angle = aPosition.y;
+  float fromShore = max(length(d) - uWaterShallow.w, 0.0);
 
   // Turquoise by the island, deep blue further out.
   vec3 color = mix(uWaterShallow.rgb, uWaterDeep.rgb, smoothstep(0.5, 18.0, fromShore));
+  // The slope of the waves above, and the sky reflected at grazing angles.
+  float a = cos(p.x * 0.55 + t * 1.1) * 0.275;
+  float b = cos(p.y * 0.7 - t * 0.9) * 0.245;
+  float c = cos((p.x + p.y) * 1.3 + t * 1.7) * 0.195;
+  vec2 slope = vec2(a + c, b + c);
+  float steep = uWaterFoam.w * 2.5 + 0.02;
+  vec3 n = normalize(vec3(-slope.x * steep, 1.0, -slope.y * steep));
+  vec3 toEye = normalize(uCameraPos.xyz - world);
+  vHalf = toEye + uSunDir.xyz;
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float fresnel = edge * edge * edge * edge;
+  color = mix(color, uSkyAmbient.rgb * 1.3, fresnel * 0.4);
+  float distance = length(world - uCameraPos.xyz);
+  float fog = clamp((distance - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogColor.w;
+  vColorFog = vec4(color, fog);
 
   // Broken wave crests drifting outward: bands that wobble and come and go along their length,
   // fading with the distance from the island.
   float wobble = sin(angle * 5.0 + t * 0.6) * 0.35 + sin(d.x * 0.45 + t * 0.8) * 0.25 + sin(d.y * 0.38 - t * 0.7) * 0.25;
   float phase = (fromShore - t * uWaterDeep.w) * 0.45 + wobble * 0.3;
+  // A lacy foam line hugging the shore, and a thinner ring breathing a little further out.
+  float lace = 0.32 + 0.10 * sin(angle * 9.0 + t * 1.3) + 0.06 * sin(angle * 23.0 - t * 2.1);
+  float ringAt = 0.85 + 0.18 * sin(t * 1.4) + 0.05 * sin(angle * 13.0 + t);
+  vLines = vec4(phase, fromShore, lace, ringAt);
+  vMisc = vec4(angle * 11.0 + t * 0.3, exp(-fromShore * 0.09) * 0.45, slope);
+}
+)glsl";
+
+const std::string_view kWaterFragment = R"glsl(
+uniform vec4 uWaterCenter;   // xy centre, z rest height, w time
+uniform vec4 uWaterFoam;     // rgb linear, w wave height
+in vec2 vPlace;
+in vec3 vHalf;
+in vec4 vColorFog;
+in vec4 vLines;
+in vec4 vMisc;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  float t = uWaterCenter.w;
+  vec3 color = vColorFog.rgb;
+
+  float phase = vLines.x;
   float band = fract(phase);
   float w = fwidth(phase) + 0.015;
   float stripe = smoothstep(0.0, w, band) - smoothstep(0.07, 0.07 + w, band);
-  float broken = smoothstep(0.35, 0.75, 0.5 + 0.5 * sin(angle * 11.0 + floor(phase) * 2.7 + t * 0.3));
-  color = mix(color, uWaterFoam.rgb, stripe * broken * exp(-fromShore * 0.09) * 0.45);
+  float broken = smoothstep(0.35, 0.75, 0.5 + 0.5 * sin(vMisc.x + floor(phase) * 2.7));
+  color = mix(color, uWaterFoam.rgb, stripe * broken * vMisc.y);
 
-  // A lacy foam line hugging the shore, and a thinner ring breathing a little further out.
-  float lace = 0.32 + 0.10 * sin(angle * 9.0 + t * 1.3) + 0.06 * sin(angle * 23.0 - t * 2.1);
+  float fromShore = vLines.y;
   float fw = fwidth(fromShore) + 0.03;
-  float foam = 1.0 - smoothstep(lace - fw, lace + fw, fromShore);
-  float ringAt = 0.85 + 0.18 * sin(t * 1.4) + 0.05 * sin(angle * 13.0 + t);
-  float ring = 1.0 - smoothstep(0.05, 0.05 + fw, abs(fromShore - ringAt));
+  float foam = 1.0 - smoothstep(vLines.z - fw, vLines.z + fw, fromShore);
+  float ring = 1.0 - smoothstep(0.05, 0.05 + fw, abs(fromShore - vLines.w));
   foam = max(foam, ring * 0.7);
   color = mix(color, uWaterFoam.rgb, foam * 0.9);
 
-  // Sky reflection at grazing angles and crisp sun glints.
-  vec2 slope = WaveSlope(vWorldPos.xz, t) * (uWaterFoam.w * 2.5 + 0.02);
-  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
-  vec3 toEye = normalize(uCameraPos.xyz - vWorldPos);
-  float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-  color = mix(color, uSkyAmbient.rgb * 1.3, fresnel * 0.4);
-  vec3 h = normalize(toEye + uSunDir.xyz);
-  float glint = smoothstep(0.55, 0.75, pow(max(dot(n, h), 0.0), 160.0));
+  // Crisp sun glints on the big waves plus finer ripples that only the light sees.
+  vec2 p = vPlace;
+  vec2 ripple = vec2(cos(p.x * 2.9 + p.y * 1.1 + t * 2.3), cos(p.y * 3.3 - p.x * 0.7 - t * 2.0)) * 0.35;
+  vec2 slope = (vMisc.zw + ripple) * (uWaterFoam.w * 2.5 + 0.02);
+  float s = max(dot(vec3(-slope.x, 1.0, -slope.y), vHalf), 0.0) * inversesqrt(dot(slope, slope) + 1.0) *
+            inversesqrt(dot(vHalf, vHalf));
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s128 = s32 * s32 * s32 * s32;
+  float glint = smoothstep(0.55, 0.75, s128 * s32);  // s to the power 160
   color += uSunColor.rgb * glint * 0.7 * (1.0 - foam);
 
-  color = ApplyFog(color, vWorldPos);
+  color = mix(color, uFogColor.rgb, vColorFog.a);
   fragColor = vec4(EncodeOutput(color), 1.0);
 }
 )glsl";

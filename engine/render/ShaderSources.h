@@ -13,6 +13,7 @@ namespace engine::shaders {
 
 extern const std::string_view kFrameBlock;    // uniform block Frame (both stages)
 extern const std::string_view kColorHelpers;  // sRGB decode, output encode with a soft shoulder, fog
+extern const std::string_view kSpotLightsOn;  // "#define SPOT_LIGHTS": put before kLighting for spot lights
 extern const std::string_view kLighting;      // Shade(): sun, hemisphere ambient, spot lights, rim
 extern const std::string_view kSdfText;       // SdfTextColor(): fill and outline from the glyph atlas
 

@@ -49,7 +49,9 @@ void WaterPass::BuildGrid(float inner, float outer) {
     const float r = inner + (outer - inner) * t * t;
     for (int s = 0; s <= kSegments; ++s) {
       const float angle = static_cast<float>(s) / kSegments * glm::two_pi<float>();
-      positions.insert(positions.end(), {r * std::sin(angle), 0.0f, r * std::cos(angle)});
+      // y carries the angle about the centre as atan(z, x) measures it, made continuous round the
+      // ring (the seam's vertices are doubled), so the shader interpolates it without a jump.
+      positions.insert(positions.end(), {r * std::sin(angle), glm::half_pi<float>() - angle, r * std::cos(angle)});
     }
   }
   std::vector<uint32_t> indices;

@@ -1,0 +1,107 @@
+#include "bench/render/GameSceneRun.h"
+
+#include "bench/render/ScriptedCameraPath.h"
+#include "engine/anim/AnimationTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/content/Resources.h"
+#include "engine/core/CoreTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/nav/NavigationTypes.h"
+#include "engine/particles/ParticleRegistration.h"
+#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiTypes.h"
+#include "game/core/Game.h"
+#include "game/core/GameTypes.h"
+#include "game/core/VDBehaviour.h"
+
+#include <chrono>
+#include <memory>
+
+namespace bench {
+
+bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std::string* error) {
+  engine::RegisterCoreTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterAnimationTypes();
+  engine::RegisterNavigationTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterUiTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterParticleTypes();
+  RegisterGameTypes();
+
+  engine::Resources resources(options.contentDir);
+  resources.MakeCurrent();
+  engine::Random::InitState(options.seed);
+
+  engine::WindowOptions windowOptions;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  windowOptions.resizable = false;
+  std::unique_ptr<engine::Window> window = engine::Window::Create(windowOptions, error);
+  if (!window) return false;
+  engine::RendererOptions rendererOptions;
+  rendererOptions.msaaSamples = engine::Renderer::IsSoftwareGl() ? 0 : 4;  // as the game chooses
+  rendererOptions.renderScale = options.renderScale;
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(rendererOptions, error);
+  if (!renderer) return false;
+  result.glRenderer = engine::Renderer::GlRendererName();
+  result.renderScale = renderer->RenderScale();
+  engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
+
+  bool ok = true;
+  {
+    engine::Scene scene;
+    engine::AudioSystem::Open(scene, engine::AudioMode::None);
+    if (!resources.LoadScene("Scenes/Game", scene)) {
+      *error = "cannot load Scenes/Game from " + options.contentDir + ": " + resources.lastError();
+      ok = false;
+    } else {
+      engine::RenderSystem& render = engine::RenderSystem::Of(scene);
+      render.Attach(*renderer);
+      constexpr float kFrame = 1.0f / 60.0f;
+      scene.Tick(kFrame);  // the first frame: Home is entered, the arena built
+      if (Game* game = VDBehaviour::GAME.Get()) game->SetState(Game::States::Playing);
+      if (engine::Camera* camera = engine::Camera::main()) camera->gameObject().AddComponent<ScriptedCameraPath>();
+
+      using Clock = std::chrono::steady_clock;
+      auto last = Clock::now();
+      for (int frame = 0; frame <= options.warmUpFrames + options.frames; ++frame) {
+        window->PollEvents();
+        scene.Tick(kFrame);
+        if (!options.shotsDir.empty() && frame > options.warmUpFrames &&
+            (frame - options.warmUpFrames) % options.shotEvery == 0) {
+          render.CaptureScreenshot(options.shotsDir + "/game-" + std::to_string(frame - options.warmUpFrames) + ".png");
+        }
+        window->SwapBuffers();
+        const auto now = Clock::now();
+        if (frame > options.warmUpFrames) {
+          const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+          result.frameMs.push_back(ms);
+          result.stats.AddFrame(ms);
+          result.stats.AddPasses(renderer->Stats());
+        }
+        last = now;
+      }
+      result.msaa = renderer->MsaaSamples();
+      result.drawCalls = renderer->Stats().drawCalls;
+      result.triangles = renderer->Stats().triangles;
+      scene.Quit();
+      render.Detach();
+    }
+  }
+  return ok;
+}
+
+}  // namespace bench
