@@ -179,8 +179,9 @@ void PrintReport() {
     std::printf("\ngame scene, render scale %.2f%s, MSAA %d:\n", r.renderScale,
                 run.scalePercent == 0 ? " (the default)" : "", r.msaa);
     for (const std::string& line : r.stats.Summary()) std::printf("  %s\n", line.c_str());
-    const double median = Percentile(r.frameMs, 0.5), p99 = Percentile(r.frameMs, 0.99);
-    const double max = r.frameMs.empty() ? 0.0 : *std::max_element(r.frameMs.begin(), r.frameMs.end());
+    // The same figures as the summary above.
+    const engine::TimeHistogram& frames = r.stats.Frames();
+    const double median = frames.Median(), p99 = frames.Percentile(0.99), max = frames.Max();
     const double ratio = floorMedian > 0.0 ? median / floorMedian : 0.0;
     std::printf(
         "  budgets: median %.2f <= %.1f ms %s; p99 %.2f <= %.1f ms %s; max %.2f <= %.0f ms %s; "

@@ -42,6 +42,12 @@ void DeleteRenderbuffer(GLuint& rb) {
 
 }  // namespace
 
+GLenum FrameTarget::ScaleUpFilter(glm::ivec2 sceneSize, glm::ivec2 windowSize) {
+  const bool whole = windowSize.x % sceneSize.x == 0 && windowSize.y % sceneSize.y == 0 &&
+                     windowSize.x / sceneSize.x == windowSize.y / sceneSize.y;
+  return whole ? GL_NEAREST : GL_LINEAR;
+}
+
 FrameTarget::~FrameTarget() {
   DestroyMultisampled();
   DestroyScaled();
@@ -159,7 +165,7 @@ void FrameTarget::Resolve() {
   if (scaledFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, w.x, w.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, s.x, s.y, 0, 0, w.x, w.y, GL_COLOR_BUFFER_BIT, ScaleUpFilter(s, w));
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -10,15 +10,28 @@
 
 namespace engine {
 
-bool MeshPass::Program::Build(GlslDialect dialect, bool withSpotLights, std::string* error) {
+bool MeshPass::Program::Build(GlslDialect dialect, Lighting lighting, std::string* error) {
   using namespace shaders;
-  const std::string vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kColorHelpers, kMeshVertex});
-  const std::string fs =
-      withSpotLights
-          ? ComposeShader(dialect, ShaderStage::Fragment,
-                          {kFrameBlock, kColorHelpers, kSpotLightsOn, kLighting, kMeshFragment})
-          : ComposeShader(dialect, ShaderStage::Fragment, {kFrameBlock, kColorHelpers, kLighting, kMeshFragment});
-  if (!shader.Build(withSpotLights ? "mesh (spot lights)" : "mesh", vs, fs, error)) return false;
+  std::string vs, fs;
+  const char* name = "mesh";
+  switch (lighting) {
+    case Lighting::PerVertex:
+      vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kColorHelpers, kLighting, kMeshVertexLitVertex});
+      fs = ComposeShader(dialect, ShaderStage::Fragment, {kMeshVertexLitFragment});
+      name = "mesh (lit per vertex)";
+      break;
+    case Lighting::PerPixel:
+      vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kColorHelpers, kMeshVertex});
+      fs = ComposeShader(dialect, ShaderStage::Fragment, {kFrameBlock, kColorHelpers, kLighting, kMeshFragment});
+      break;
+    case Lighting::PerPixelWithSpots:
+      vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kColorHelpers, kMeshVertex});
+      fs = ComposeShader(dialect, ShaderStage::Fragment,
+                         {kFrameBlock, kColorHelpers, kSpotLightsOn, kLighting, kMeshFragment});
+      name = "mesh (spot lights)";
+      break;
+  }
+  if (!shader.Build(name, vs, fs, error)) return false;
   modelLoc = shader.Location("uModel");
   normalLoc = shader.Location("uNormalMatrix");
   colorLoc = shader.Location("uColor");
@@ -29,12 +42,13 @@ bool MeshPass::Program::Build(GlslDialect dialect, bool withSpotLights, std::str
 }
 
 bool MeshPass::Init(GlslDialect dialect, std::string* error) {
-  return plain_.Build(dialect, false, error) && spotLights_.Build(dialect, true, error);
+  return vertexLit_.Build(dialect, Lighting::PerVertex, error) && pixelLit_.Build(dialect, Lighting::PerPixel, error) &&
+         spotLit_.Build(dialect, Lighting::PerPixelWithSpots, error);
 }
 
 void MeshPass::Begin(bool spotLights) {
-  current_ = spotLights ? &spotLights_ : &plain_;
-  current_->shader.Use();
+  spotLights_ = spotLights;
+  bound_ = nullptr;  // the caller may have used another program since
 }
 
 int MeshPass::Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* texture) {
@@ -44,7 +58,11 @@ int MeshPass::Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* 
   const glm::vec4 color(SrgbToLinear(glm::vec3(m.color)), std::clamp(m.Alpha(), 0.0f, 1.0f));
   const glm::vec4 flags(m.lit ? 1.0f : 0.0f, m.emissive ? std::max(m.emissiveStrength, 0.0f) : 0.0f,
                         texture ? 1.0f : 0.0f, 0.0f);
-  const Program& p = *current_;
+  const Program& p = spotLights_ ? spotLit_ : (texture || m.doubleSided) ? pixelLit_ : vertexLit_;
+  if (bound_ != &p) {
+    p.shader.Use();
+    bound_ = &p;
+  }
   glUniformMatrix4fv(p.modelLoc, 1, GL_FALSE, glm::value_ptr(draw.model));
   glUniformMatrix3fv(p.normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4fv(p.colorLoc, 1, glm::value_ptr(color));

@@ -33,16 +33,24 @@ PassTimer::~PassTimer() {
     if (!slot.queries.empty()) glDeleteQueries(static_cast<GLsizei>(slot.queries.size()), slot.queries.data());
 }
 
-void PassTimer::Init(bool isolatePasses) {
+void PassTimer::Init(bool isolatePasses, int sampleEvery) {
   isolate_ = isolatePasses;
-  // Desktop GL has GL_TIME_ELAPSED from 3.3 on; OpenGL ES only through the extension, whose 64-bit
-  // result query epoxy resolves to the same entry point name with an EXT suffix.
+  sampleEvery_ = sampleEvery < 1 ? 1 : sampleEvery;
+  // Desktop GL has timestamps from 3.3 on; OpenGL ES only through the extension, whose 64-bit
+  // result query epoxy offers under the EXT name.
   available_ = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query"))
                                      : epoxy_has_gl_extension("GL_EXT_disjoint_timer_query");
 }
 
-void PassTimer::Collect(Slot& slot) {
-  // Mark i starts pass i; the next mark (or the frame's end mark, the last) ends it.
+bool PassTimer::Collect(Slot& slot) {
+  GLint done = 0;
+  const GLuint last = slot.queries[slot.used - 1];
+  if (epoxy_is_desktop_gl())
+    glGetQueryObjectiv(last, GL_QUERY_RESULT_AVAILABLE, &done);
+  else
+    glGetQueryObjectivEXT(last, GL_QUERY_RESULT_AVAILABLE, &done);
+  if (!done) return false;
+  // Mark i starts pass i; the next mark (the frame's end mark, at the last) ends it.
   PassTimes times{};
   GLuint64 previous = 0;
   for (size_t i = 0; i < slot.used; ++i) {
@@ -51,15 +59,15 @@ void PassTimer::Collect(Slot& slot) {
       glGetQueryObjectui64v(slot.queries[i], GL_QUERY_RESULT, &nanoseconds);
     else
       glGetQueryObjectui64vEXT(slot.queries[i], GL_QUERY_RESULT, &nanoseconds);
-    if (i > 0 && slot.passes[i - 1] != RenderPass::Count && nanoseconds > previous)
-      times[static_cast<size_t>(slot.passes[i - 1])] +=
-          static_cast<float>(static_cast<double>(nanoseconds - previous) * 1e-6);
+    const RenderPass before = i > 0 ? slot.passes[i - 1] : RenderPass::Count;
+    if (before != RenderPass::Count && nanoseconds > previous)
+      times[static_cast<size_t>(before)] += static_cast<float>(static_cast<double>(nanoseconds - previous) * 1e-6);
     previous = nanoseconds;
   }
   latest_ = times;
-  hasLatest_ = true;
   slot.pending = false;
   slot.used = 0;
+  return true;
 }
 
 void PassTimer::Mark(RenderPass pass) {
@@ -72,7 +80,7 @@ void PassTimer::Mark(RenderPass pass) {
   }
   slot.passes[slot.used] = pass;
   // The timestamp lands after everything drawn so far; the flush then hands that to the rasteriser
-  // on its own, so the next pass starts a batch of its own.
+  // on its own, so the next pass makes a batch of its own.
   glQueryCounter(slot.queries[slot.used], GL_TIMESTAMP);
   if (isolate_) glFlush();
   ++slot.used;
@@ -80,29 +88,45 @@ void PassTimer::Mark(RenderPass pass) {
 }
 
 void PassTimer::BeginFrame() {
+  hasNew_ = false;
+  measuring_ = false;
   if (!available_) return;
-  current_ = static_cast<size_t>(frames_ % kFramesInFlight);
+  // The oldest measured frame first: results come back in order.
+  for (size_t i = 1; i <= kFramesInFlight; ++i) {
+    Slot& slot = slots_[(current_ + i) % kFramesInFlight];
+    if (slot.pending && Collect(slot)) {
+      hasNew_ = true;
+      break;
+    }
+  }
+  measuring_ = frames_++ % static_cast<uint64_t>(sampleEvery_) == 0;
+  if (!measuring_) return;
+  current_ = static_cast<size_t>(measured_++ % kFramesInFlight);
   Slot& slot = slots_[current_];
-  if (slot.pending) Collect(slot);  // drawn kFramesInFlight frames ago: long finished
+  if (slot.pending) {
+    // Still not done after kFramesInFlight measured frames: give it up rather than wait.
+    slot.pending = false;
+    slot.used = 0;
+  }
   slot.used = 0;
   Mark(RenderPass::Count);  // the frame's start: time before the first Begin belongs to no pass
 }
 
 void PassTimer::Begin(RenderPass pass) {
-  if (!available_ || openPass_ == pass) return;  // the run goes on
+  if (!measuring_ || openPass_ == pass) return;  // the run goes on
   Mark(pass);
 }
 
 void PassTimer::End() {
-  if (!available_ || openPass_ == RenderPass::Count) return;
+  if (!measuring_ || openPass_ == RenderPass::Count) return;
   Mark(RenderPass::Count);
 }
 
 void PassTimer::EndFrame() {
-  if (!available_) return;
+  if (!measuring_) return;
   End();
   slots_[current_].pending = slots_[current_].used > 1;
-  ++frames_;
+  measuring_ = false;
 }
 
 }  // namespace engine

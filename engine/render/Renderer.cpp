@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace engine {
 
@@ -133,7 +132,9 @@ bool Renderer::Init(std::string* error) {
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
   glGenVertexArrays(1, &emptyVao_);
-  passTimer_.Init(std::getenv("BRAWL_ISOLATE") != nullptr);
+  // Software GL draws tile by tile: its passes are timed apart, one frame in eight (PassTimer.h).
+  const bool software = IsSoftwareGl();
+  passTimer_.Init(software, software ? kPassSampleEveryOnSoftwareGl : 1);
   SetRenderScale(renderScale_);
   return true;
 }
@@ -369,7 +370,7 @@ void Renderer::Render(const RenderFrame& frame) {
   }
   glBindVertexArray(0);
   passTimer_.EndFrame();
-  stats_.passTimesValid = passTimer_.HasLatest();
+  stats_.passTimesValid = passTimer_.HasNew();
   stats_.passMs = passTimer_.Latest();
 
   if (frameCount_ % 120 == 0) cache_.EvictExpired();

@@ -1,16 +1,24 @@
 #pragma once
 // Renderer: the forward renderer. Draws one RenderFrame into the window's framebuffer.
 //
-// Order within a frame:
-//   1. sky gradient over the whole screen
+// Order within a frame (each a RenderPass of PassTimer.h, timed on the GPU):
+//   1. the depth buffer cleared (sky/clear)
 //   2. opaque meshes, front to back (depth written), then the water surface
-//   3. blob shadows, blended over the ground
-//   4. transparent meshes, alpha particle batches and depth-tested labels, together back to front;
+//   3. the sky gradient, at the far plane behind the depth test: only the pixels nothing covered
+//   4. blob shadows, blended over the ground
+//   5. transparent meshes, alpha particle batches and depth-tested labels, together back to front;
 //      additive particles among them (order does not matter for them); then labels drawn on top
-//   5. resolve of the 4x multisampled image into the window's framebuffer
-//   6. the 2D overlay (UI), in painter's order, antialiased by its distance-field shapes
+//   6. the scene scaled up into the window's framebuffer when drawn at a render scale below 1
+//      (RenderScale.h) or resolved when multisampled (FrameTarget.h)
+//   7. the 2D overlay (UI), at the window's full resolution, in painter's order, antialiased by its
+//      distance-field shapes
 // Meshes outside the camera's view are skipped. GPU copies of meshes and images are made on first
 // use and freed once their CPU objects are gone (see GpuCache).
+//
+// What a frame costs is fill: on Mesa's llvmpipe nearly all of it is the fragment shaders' work
+// (bench/README.md). Hence the render scale, the sky drawn last, the water's smooth terms computed
+// per vertex, and shader programs without the branches a frame does not need (no spot lights: no
+// spot loop), since a software rasteriser runs both sides of every choice.
 //
 // One frame of the engine's loop:
 //   frame.Clear();                                         // lists emptied, settings kept
@@ -67,15 +75,18 @@ struct RenderStats {
   int particles = 0;
   int labelGlyphs = 0;
   int overlayQuads = 0;
-  /// GPU time of each pass [Units: ms], from the frame drawn PassTimer::kFramesInFlight frames
-  /// before this one; valid once that many frames were drawn, where the context has timer queries.
+  /// Whether this frame brought the GPU times of an earlier frame's passes (PassTimer.h: a few
+  /// frames late; every frame on a GPU, one frame in kPassSampleEveryOnSoftwareGl on software GL;
+  /// never without timer queries). Add them up once per frame in which this is true.
   bool passTimesValid = false;
-  PassTimes passMs{};
+  PassTimes passMs{};  ///< [Units: ms], by RenderPass; meaningful when passTimesValid
 };
 
 class Renderer {
  public:
   static constexpr int kMaxSpotLights = 8;
+  /// On software GL the passes are timed apart (PassTimer.h), one frame in this many.
+  static constexpr int kPassSampleEveryOnSoftwareGl = 8;
 
   /// GL_RENDERER of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty without one.
   static std::string GlRendererName();

@@ -32,14 +32,16 @@ const std::string_view kColorHelpers = R"glsl(
 vec3 SrgbToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 LinearToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
-// Linear light to the framebuffer: values up to 0.8 pass unchanged, brighter ones roll off smoothly
-// towards 1 instead of clipping, then the gamma encode.
-vec3 EncodeOutput(vec3 c) {
+// Linear light values up to 0.8 pass unchanged, brighter ones roll off smoothly towards 1 instead
+// of clipping.
+vec3 RollOff(vec3 c) {
   const float knee = 0.8;
   vec3 over = max(c - vec3(knee), vec3(0.0));
-  c = min(c, vec3(knee)) + over / (vec3(1.0) + over / (1.0 - knee));
-  return LinearToSrgb(c);
+  return min(c, vec3(knee)) + over / (vec3(1.0) + over / (1.0 - knee));
 }
+
+// Linear light to the framebuffer: the roll-off, then the gamma encode.
+vec3 EncodeOutput(vec3 c) { return LinearToSrgb(RollOff(c)); }
 
 vec3 ApplyFog(vec3 color, vec3 worldPos) {
   float distance = length(worldPos - uCameraPos.xyz);
@@ -135,12 +137,48 @@ void main() {
   if (uFlags.z > 0.5) base *= texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 color = uFlags.x > 0.5 ? Shade(base.rgb, n, vWorldPos) : base.rgb;
+  bool lit = uFlags.x > 0.5;
+  vec3 color = lit ? Shade(base.rgb, n, vWorldPos) : base.rgb;
   color += base.rgb * uFlags.y;
   color = ApplyFog(color, vWorldPos);
-  // Unlit surfaces show their colour exactly; lit ones roll off their highlights.
-  fragColor = vec4(uFlags.x > 0.5 ? EncodeOutput(color) : LinearToSrgb(color), base.a);
+  // Unlit surfaces show their colour exactly; lit ones roll off their highlights. One gamma encode
+  // for both: a software rasteriser runs both sides of a choice, and the encode is the dear part.
+  if (lit) color = RollOff(color);
+  fragColor = vec4(LinearToSrgb(color), base.a);
 }
+)glsl";
+
+// Lit in the vertex shader: the whole colour (lighting, glow, fog, roll-off, gamma encode) per
+// vertex, so each pixel only takes the interpolated colour. The game's low-poly surfaces have a
+// normal per face, where this is the same light as per pixel but for the rim and fog drifting
+// linearly across a face; on a software rasteriser it is the difference between the cheapest and a
+// dear fragment shader. Not for textured, double-sided or spot-lit draws (MeshPass.h).
+const std::string_view kMeshVertexLitVertex = R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uColor;   // rgb linear, a alpha
+uniform vec4 uFlags;   // x lit, y emissive strength
+out vec4 vColor;       // sRGB, alpha
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * world;
+  vec4 base = uColor * vec4(SrgbToLinear(aColor.rgb), aColor.a);
+  bool lit = uFlags.x > 0.5;
+  vec3 color = lit ? Shade(base.rgb, normalize(uNormalMatrix * aNormal), world.xyz) : base.rgb;
+  color += base.rgb * uFlags.y;
+  color = ApplyFog(color, world.xyz);
+  if (lit) color = RollOff(color);
+  vColor = vec4(LinearToSrgb(color), base.a);
+}
+)glsl";
+
+const std::string_view kMeshVertexLitFragment = R"glsl(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
 )glsl";
 
 // [SECTION] Sky
@@ -185,7 +223,10 @@ uniform vec4 uWaterDeep;                 // rgb linear, w band speed
 uniform vec4 uWaterFoam;                 // rgb linear, w wave height
 out vec2 vPlace;      // world XZ, metres
 out vec3 vHalf;       // halfway between the ways to the eye and to the sun (not unit length)
-out vec4 vColorFog;   // rgb: the water's colour with the sky's reflection; a: fog amount
+out vec4 vColorFog;   // rgb: the water's colour with the sky's reflection, sRGB; a: fog amount
+flat out vec3 vFoam;  // the foam's colour, sRGB
+flat out vec3 vSun;   // the sun's light, sRGB
+flat out vec3 vFog;   // the fog's colour, sRGB
 out vec4 vLines;      // x: band phase, y: distance from the shore (m), z: foam line, w: ring
 out vec4 vMisc;       // x: broken crests' angle term, y: band strength, zw: the big waves' slope
 float WaveHeight(vec2 p, float t) {
@@ -219,7 +260,10 @@ void main() {
   color = mix(color, uSkyAmbient.rgb * 1.3, fresnel * 0.4);
   float distance = length(world - uCameraPos.xyz);
   float fog = clamp((distance - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogColor.w;
-  vColorFog = vec4(color, fog);
+  vColorFog = vec4(EncodeOutput(color), fog);
+  vFoam = LinearToSrgb(uWaterFoam.rgb);
+  vSun = LinearToSrgb(uSunColor.rgb);
+  vFog = LinearToSrgb(uFogColor.rgb);
 
   // Broken wave crests drifting outward: bands that wobble and come and go along their length,
   // fading with the distance from the island.
@@ -239,10 +283,15 @@ uniform vec4 uWaterFoam;     // rgb linear, w wave height
 in vec2 vPlace;
 in vec3 vHalf;
 in vec4 vColorFog;
+flat in vec3 vFoam;
+flat in vec3 vSun;
+flat in vec3 vFog;
 in vec4 vLines;
 in vec4 vMisc;
 layout(location = 0) out vec4 fragColor;
 
+// The lines, foam and glints are mixed into the vertex shader's colour after its gamma encode:
+// not quite the same as in linear light, but a power per channel and pixel less.
 void main() {
   float t = uWaterCenter.w;
   vec3 color = vColorFog.rgb;
@@ -252,14 +301,14 @@ void main() {
   float w = fwidth(phase) + 0.015;
   float stripe = smoothstep(0.0, w, band) - smoothstep(0.07, 0.07 + w, band);
   float broken = smoothstep(0.35, 0.75, 0.5 + 0.5 * sin(vMisc.x + floor(phase) * 2.7));
-  color = mix(color, uWaterFoam.rgb, stripe * broken * vMisc.y);
+  color = mix(color, vFoam, stripe * broken * vMisc.y);
 
   float fromShore = vLines.y;
   float fw = fwidth(fromShore) + 0.03;
   float foam = 1.0 - smoothstep(vLines.z - fw, vLines.z + fw, fromShore);
   float ring = 1.0 - smoothstep(0.05, 0.05 + fw, abs(fromShore - vLines.w));
   foam = max(foam, ring * 0.7);
-  color = mix(color, uWaterFoam.rgb, foam * 0.9);
+  color = mix(color, vFoam, foam * 0.9);
 
   // Crisp sun glints on the big waves plus finer ripples that only the light sees.
   vec2 p = vPlace;
@@ -269,10 +318,10 @@ void main() {
             inversesqrt(dot(vHalf, vHalf));
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s128 = s32 * s32 * s32 * s32;
   float glint = smoothstep(0.55, 0.75, s128 * s32);  // s to the power 160
-  color += uSunColor.rgb * glint * 0.7 * (1.0 - foam);
+  color += vSun * glint * 0.7 * (1.0 - foam);
 
-  color = mix(color, uFogColor.rgb, vColorFog.a);
-  fragColor = vec4(EncodeOutput(color), 1.0);
+  color = mix(color, vFog, vColorFog.a);
+  fragColor = vec4(color, 1.0);
 }
 )glsl";
 

@@ -19,6 +19,8 @@ extern const std::string_view kSdfText;       // SdfTextColor(): fill and outlin
 
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
+extern const std::string_view kMeshVertexLitVertex;  // needs kLighting in the vertex stage
+extern const std::string_view kMeshVertexLitFragment;
 extern const std::string_view kSkyVertex;
 extern const std::string_view kSkyFragment;
 extern const std::string_view kWaterVertex;
