@@ -23,7 +23,10 @@ double TimeHistogram::Percentile(double fraction) const {
   int seen = 0;
   for (size_t i = 0; i < kBins; ++i) {
     seen += bins_[i];
-    if (seen > 0 && seen >= wanted) return std::min((static_cast<double>(i) + 0.5) * kBinMs, max_);
+    if (seen > 0 && seen >= wanted) {
+      if (i == kBins - 1) return max_;  // the bin of everything longer: only its maximum is known
+      return std::min((static_cast<double>(i) + 0.5) * kBinMs, max_);
+    }
   }
   return max_;
 }

@@ -272,7 +272,9 @@ void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
-  passTimer_.Begin(RenderPass::OpaqueMeshes);
+  // Each pass is timed from its first draw: an empty one is not timed at all (on software GL each
+  // timed pass costs a flush).
+  if (!opaque_.empty()) passTimer_.Begin(RenderPass::OpaqueMeshes);
   meshPass_.Begin(stats_.spotLights > 0);
   for (const Queued& q : opaque_) {
     const MeshDraw& draw = frame.meshes[q.index];
@@ -295,7 +297,7 @@ void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
 
-  passTimer_.Begin(RenderPass::BlobShadows);
+  if (!frame.shadows.empty()) passTimer_.Begin(RenderPass::BlobShadows);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   stats_.drawCalls += shadowPass_.Draw(frame.shadows);

@@ -93,6 +93,62 @@ TEST_F(RendererTest, LitFacesTurnedToTheSunAreBrighterThanFacesTurnedAway) {
   EXPECT_GT(front.r, 40) << "the ambient light still reaches the shaded face";
 }
 
+TEST_F(RendererTest, SurfacesLitPerVertexMatchTheSameLitPerPixel) {
+  // One-sided untextured surfaces are lit per vertex, double-sided ones per pixel; on flat faces
+  // the two must agree (with the rim and fog on, which vary across a face).
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {2.0f, 3.0f, -4.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.rimStrength = 0.25f;
+  frame.fog = {{0.8f, 0.9f, 1.0f}, 2.0f, 12.0f, 0.5f};
+  MeshDraw box = UnlitDraw(SharedBox(glm::vec3(1.5f)), {0.9f, 0.5f, 0.2f, 1.0f});
+  box.material.lit = true;
+  frame.meshes.push_back(box);
+  const Image perVertex = Draw(frame, plain_.get());
+  frame.meshes[0].material.doubleSided = true;
+  const Image perPixel = Draw(frame, plain_.get());
+  int compared = 0;
+  for (glm::vec3 onFace :
+       {glm::vec3(0.2f, 0.75f, -0.1f), glm::vec3(-0.3f, 0.1f, -0.75f), glm::vec3(0.75f, -0.2f, 0.3f)}) {
+    const glm::vec2 at = Screen(frame, onFace);
+    const glm::ivec3 v = PixelAt(perVertex, at), p = PixelAt(perPixel, at);
+    EXPECT_TRUE(Near(v, p, 4)) << "at " << onFace.x << ", " << onFace.y << ", " << onFace.z << ": per vertex "
+                               << Show(v) << ", per pixel " << Show(p);
+    EXPECT_FALSE(Near(v, kBackgroundPixel, 10)) << "the face is drawn";
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3);
+}
+
+TEST_F(RendererTest, PassTimesArriveAFewFramesLateForThePassesDrawn) {
+  // A frame with water and a UI quad, drawn until the GPU times of a few frames have come back.
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 8.0f, -6.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.water.enabled = true;
+  OverlayQuad quad;
+  quad.center = {kWidth / 2.0f, kHeight / 2.0f};
+  quad.size = {kWidth / 2.0f, kHeight / 2.0f};
+  frame.overlay.Add(quad);
+  int arrived = 0, drawn = 0;
+  PassTimes sum{};
+  while (arrived < 3 && drawn < 200) {
+    Draw(frame, plain_.get());
+    ++drawn;
+    const RenderStats& stats = plain_->Stats();
+    if (!stats.passTimesValid) continue;
+    ++arrived;
+    for (size_t i = 0; i < kRenderPassCount; ++i) sum[i] += stats.passMs[i];
+  }
+  ASSERT_EQ(arrived, 3) << "no pass times after " << drawn << " frames";
+  EXPECT_GT(drawn, 3) << "read a few frames late, never waited for";
+  EXPECT_GT(sum[static_cast<size_t>(RenderPass::Water)], 0.0f);
+  EXPECT_GT(sum[static_cast<size_t>(RenderPass::Overlay)], 0.0f);
+  for (RenderPass none : {RenderPass::OpaqueMeshes, RenderPass::BlobShadows, RenderPass::TransparentMeshes,
+                          RenderPass::Particles, RenderPass::Labels})
+    EXPECT_EQ(sum[static_cast<size_t>(none)], 0.0f) << RenderPassName(none) << " drew nothing";
+}
+
 TEST_F(RendererTest, DepthDecidesOcclusionAndTransparencyBlendsBackToFront) {
   const auto box = SharedBox();
   RenderFrame frame = TestFrame();
