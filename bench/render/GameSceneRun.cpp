@@ -24,6 +24,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -51,11 +52,15 @@ bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std:
   windowOptions.resizable = false;
   std::unique_ptr<engine::Window> window = engine::Window::Create(windowOptions, error);
   if (!window) return false;
+  using Clock = std::chrono::steady_clock;
+  const auto beforeRenderer = Clock::now();
   engine::RendererOptions rendererOptions;
   rendererOptions.msaaSamples = engine::Renderer::IsSoftwareGl() ? 0 : 4;  // as the game chooses
   rendererOptions.renderScale = options.renderScale;
+  rendererOptions.warmUpShaders = options.warmUpShaders;
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(rendererOptions, error);
   if (!renderer) return false;
+  result.rendererCreateMs = std::chrono::duration<double, std::milli>(Clock::now() - beforeRenderer).count();
   result.glRenderer = engine::Renderer::GlRendererName();
   result.renderScale = renderer->RenderScale();
   engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
@@ -71,11 +76,14 @@ bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std:
       engine::RenderSystem& render = engine::RenderSystem::Of(scene);
       render.Attach(*renderer);
       constexpr float kFrame = 1.0f / 60.0f;
+      const auto beforeFirst = Clock::now();
+      window->PollEvents();
       scene.Tick(kFrame);  // the first frame: Home is entered, the arena built
+      window->SwapBuffers();
+      result.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - beforeFirst).count();
       if (Game* game = VDBehaviour::GAME.Get()) game->SetState(Game::States::Playing);
       if (engine::Camera* camera = engine::Camera::main()) camera->gameObject().AddComponent<ScriptedCameraPath>();
 
-      using Clock = std::chrono::steady_clock;
       auto last = Clock::now();
       for (int frame = 0; frame <= options.warmUpFrames + options.frames; ++frame) {
         window->PollEvents();
@@ -86,7 +94,10 @@ bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std:
         }
         window->SwapBuffers();
         const auto now = Clock::now();
-        if (frame > options.warmUpFrames) {
+        if (frame <= options.warmUpFrames) {
+          result.warmUpMaxMs =
+              std::max(result.warmUpMaxMs, std::chrono::duration<double, std::milli>(now - last).count());
+        } else {
           const double ms = std::chrono::duration<double, std::milli>(now - last).count();
           result.frameMs.push_back(ms);
           result.stats.AddFrame(ms);

@@ -22,6 +22,8 @@ struct GameSceneOptions {
   unsigned long long seed = 7;
   /// The renderer's render scale; 0 leaves the renderer's default for the GL in use.
   float renderScale = 0.0f;
+  /// RendererOptions::warmUpShaders (off only to see what the warm-up saves).
+  bool warmUpShaders = true;
   /// When set, a PNG of every `shotEvery`-th measured frame goes into this folder (to see what was
   /// measured; the capture itself slows those frames).
   std::string shotsDir;
@@ -34,8 +36,11 @@ struct GameSceneResult {
   std::string glRenderer;
   int msaa = 0;
   float renderScale = 1.0f;
-  int drawCalls = 0;  ///< in the last frame
-  int triangles = 0;  ///< in the last frame
+  double rendererCreateMs = 0.0;  ///< Renderer::Create, shader warm-up included
+  double firstFrameMs = 0.0;      ///< the scene's first frame, from its start to its swap
+  double warmUpMaxMs = 0.0;       ///< the longest of the frames before the measured ones
+  int drawCalls = 0;              ///< in the last frame
+  int triangles = 0;              ///< in the last frame
 };
 
 /// False and `error` when the window, the renderer or the scene cannot be made.

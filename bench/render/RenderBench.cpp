@@ -10,7 +10,9 @@
 // A frame is a whole loop step: input, the frame's work and drawing, presenting. After the cases the
 // program prints the frame statistics of each game run (median, 99th percentile and maximum, overall
 // and per pass) against the floor, with the budgets. BRAWL_CONTENT_DIR overrides the content folder;
-// BRAWL_BENCH_SHOTS=DIR saves a screenshot of every 150th game frame there.
+// BRAWL_BENCH_SHOTS=DIR saves a screenshot of every 150th game frame there; BRAWL_BENCH_NO_WARMUP=1
+// leaves out the renderer's shader warm-up (run it with a fresh MESA_SHADER_CACHE_DIR to see what
+// the warm-up saves).
 
 #include "bench/render/GameSceneRun.h"
 #include "bench/render/PlainTriangles.h"
@@ -92,6 +94,7 @@ void GameSceneMatch(benchmark::State& state) {
     options.frames = kFrames;
     options.renderScale = static_cast<float>(run.scalePercent) / 100.0f;
     if (const char* shots = std::getenv("BRAWL_BENCH_SHOTS")) options.shotsDir = shots;
+    options.warmUpShaders = std::getenv("BRAWL_BENCH_NO_WARMUP") == nullptr;
     run.result = {};
     std::string error;
     if (!bench::RunGameScene(options, run.result, &error)) {
@@ -178,6 +181,10 @@ void PrintReport() {
     const bench::GameSceneResult& r = run.result;
     std::printf("\ngame scene, render scale %.2f%s, MSAA %d:\n", r.renderScale,
                 run.scalePercent == 0 ? " (the default)" : "", r.msaa);
+    std::printf(
+        "  renderer made in %.0f ms (shaders warmed up), first frame %.1f ms, the next %d frames at most "
+        "%.1f ms\n",
+        r.rendererCreateMs, r.firstFrameMs, 30, r.warmUpMaxMs);
     for (const std::string& line : r.stats.Summary()) std::printf("  %s\n", line.c_str());
     // The same figures as the summary above.
     const engine::TimeHistogram& frames = r.stats.Frames();

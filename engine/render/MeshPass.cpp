@@ -67,7 +67,7 @@ int MeshPass::Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* 
   glUniformMatrix3fv(p.normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4fv(p.colorLoc, 1, glm::value_ptr(color));
   glUniform4fv(p.flagsLoc, 1, glm::value_ptr(flags));
-  if (texture) texture->Bind(0);
+  if (const GpuTexture* bound = texture ? texture : blank_) bound->Bind(0);
 
   // A mirroring transform turns counter-clockwise faces clockwise on screen.
   const bool mirrored = glm::determinant(linear) < 0.0f;

@@ -29,6 +29,10 @@ class MeshPass {
   void Begin(bool spotLights);
   /// Returns the number of triangles drawn.
   int Draw(const MeshDraw& draw, const GpuMesh& mesh, const GpuTexture* texture);
+  /// The texture bound for untextured draws (a white texel), so that every draw of a program sees
+  /// the same kind of texture and the driver compiles the program once for it, not once for each
+  /// texture left bound by an earlier pass. Kept by pointer: it must outlive the pass's draws.
+  void SetBlankTexture(const GpuTexture* blank) { blank_ = blank; }
 
  private:
   enum class Lighting { PerVertex, PerPixel, PerPixelWithSpots };
@@ -41,6 +45,7 @@ class MeshPass {
   Program pixelLit_;
   Program spotLit_;
   bool spotLights_ = false;
+  const GpuTexture* blank_ = nullptr;
   const Program* bound_ = nullptr;  // the program in use since Begin
 };
 

@@ -128,7 +128,7 @@ int OverlayPass::Draw(const OverlayList& list, const Font& font, const GpuTextur
                GL_STREAM_DRAW);
   indices_.Bind(quads_);
   for (const Run& run : runs_) {
-    if (run.image) run.image->Bind(1);
+    if (const GpuTexture* image = run.image ? run.image : blank_) image->Bind(1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                    QuadIndexBuffer::Offset(run.firstQuad));
   }

@@ -30,6 +30,8 @@ class OverlayPass {
   int Draw(const OverlayList& list, const Font& font, const GpuTexture& atlas, GpuCache& cache);
   /// Quads (shapes and glyphs) in the last Draw.
   size_t LastQuadCount() const { return quads_; }
+  /// Bound as the image of quads without one (see MeshPass::SetBlankTexture); must outlive the draws.
+  void SetBlankTexture(const GpuTexture* blank) { blank_ = blank; }
 
  private:
   struct Vertex {
@@ -56,6 +58,7 @@ class OverlayPass {
   std::vector<Run> runs_;
   std::vector<PlacedGlyph> glyphs_;
   size_t quads_ = 0;
+  const GpuTexture* blank_ = nullptr;
 };
 
 }  // namespace engine

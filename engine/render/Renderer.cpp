@@ -4,6 +4,7 @@
 #include "engine/render/RenderScale.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/ShaderWarmUp.h"
 
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
@@ -11,6 +12,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -75,7 +77,8 @@ struct Frustum {
 
 }  // namespace
 
-Renderer::Renderer(const RendererOptions& options) : target_(options.msaaSamples), renderScale_(options.renderScale) {}
+Renderer::Renderer(const RendererOptions& options)
+    : target_(options.msaaSamples), renderScale_(options.renderScale), warmUp_(options.warmUpShaders) {}
 
 Renderer::~Renderer() {
   cache_.Clear();
@@ -123,20 +126,39 @@ bool Renderer::Init(std::string* error) {
     return false;
   }
   atlas_ = GpuTexture::Upload(font_->Atlas());
-  if (!atlas_) {
+  blank_ = GpuTexture::Upload(Image::Solid(1, 1, {255, 255, 255, 255}));
+  if (!atlas_ || !blank_) {
     if (error) *error = "the font atlas could not be uploaded";
     return false;
   }
+  meshPass_.SetBlankTexture(blank_.get());
+  particlePass_.SetBlankTexture(blank_.get());
+  overlayPass_.SetBlankTexture(blank_.get());
   glGenBuffers(1, &frameUbo_);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
   glGenVertexArrays(1, &emptyVao_);
+  SetRenderScale(renderScale_);
+  if (warmUp_) WarmUpShaders();
   // Software GL draws tile by tile: its passes are timed apart, one frame in eight (PassTimer.h).
+  // After the warm-up, which is not a frame of the game's.
   const bool software = IsSoftwareGl();
   passTimer_.Init(software, software ? kPassSampleEveryOnSoftwareGl : 1);
-  SetRenderScale(renderScale_);
   return true;
+}
+
+void Renderer::WarmUpShaders() {
+  const auto start = std::chrono::steady_clock::now();
+  GLint viewport[4] = {0, 0, 0, 0};  // the window's size: GL starts with the viewport on it
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const glm::ivec2 size(std::max(viewport[2], 64), std::max(viewport[3], 64));
+  for (const RenderFrame& frame : ShaderWarmUpFrames(size)) Render(frame);
+  glFinish();
+  stats_ = RenderStats{};
+  frameCount_ = 0;
+  spdlog::debug("Renderer: shaders warmed up in {:.0f} ms",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void Renderer::SetRenderScale(float scale) {

@@ -61,6 +61,9 @@ struct RendererOptions {
   /// UI staying at full resolution; 0 takes DefaultRenderScale for the GL in use.
   /// [Limit: 0, or kMinRenderScale..1]
   float renderScale = 0.0f;
+  /// Draw the warm-up frames (ShaderWarmUp.h) in Create, so that the driver's shader compiles
+  /// happen before the first frame rather than in play.
+  bool warmUpShaders = true;
   /// The font of labels and UI text; null loads Font::Default().
   std::shared_ptr<const Font> font;
 };
@@ -84,7 +87,9 @@ struct RenderStats {
 
 class Renderer {
  public:
-  static constexpr int kMaxSpotLights = 8;
+  /// Spot lights drawn in one frame (the hazards' warning lights: one or two at a time). Each one
+  /// the shaders can hold costs compile time on software GL (ShaderSources.cpp).
+  static constexpr int kMaxSpotLights = 4;
   /// On software GL the passes are timed apart (PassTimer.h), one frame in this many.
   static constexpr int kPassSampleEveryOnSoftwareGl = 8;
 
@@ -94,7 +99,8 @@ class Renderer {
   /// pixel is shaded on the CPU: the renderer then defaults to a lower render scale.
   static bool IsSoftwareGl();
 
-  /// Compiles the shaders and loads the font. Null and `error` on failure.
+  /// Compiles the shaders, loads the font and (unless asked not to) draws the warm-up frames into
+  /// the window's back buffer, which the first frame then covers. Null and `error` on failure.
   static std::unique_ptr<Renderer> Create(const RendererOptions& options = {}, std::string* error = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -128,6 +134,7 @@ class Renderer {
  private:
   explicit Renderer(const RendererOptions& options);
   bool Init(std::string* error);
+  void WarmUpShaders();
   void UploadFrameUniforms(const RenderFrame& frame);
   void DrawSky(const RenderFrame& frame, glm::ivec2 sceneSize);
   void DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize);
@@ -146,6 +153,7 @@ class Renderer {
   FrameTarget target_;
   GpuCache cache_;
   std::unique_ptr<GpuTexture> atlas_;
+  std::unique_ptr<GpuTexture> blank_;  // one white texel, bound where a draw has no texture
   GLuint frameUbo_ = 0;
   GLuint emptyVao_ = 0;
   GlShader sky_;
@@ -159,6 +167,7 @@ class Renderer {
   PassTimer passTimer_;
   RenderStats stats_;
   float renderScale_ = 1.0f;
+  bool warmUp_ = true;
   glm::ivec2 lastSize_{0};
   uint64_t frameCount_ = 0;
   bool warnedSpotLights_ = false;

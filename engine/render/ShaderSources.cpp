@@ -5,7 +5,7 @@ namespace engine::shaders {
 // [SECTION] Shared chunks
 
 const std::string_view kFrameBlock = R"glsl(
-#define MAX_SPOT_LIGHTS 8
+#define MAX_SPOT_LIGHTS 4
 layout(std140) uniform Frame {
   mat4 uView;
   mat4 uProj;
@@ -63,9 +63,11 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPos) {
   vec3 light = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, n.y * 0.5 + 0.5) + uSunColor.rgb * sun;
 
 #ifdef SPOT_LIGHTS
-  int spots = int(uFogParams.w + 0.5);
-  for (int i = 0; i < MAX_SPOT_LIGHTS; ++i) {
-    if (i >= spots) break;
+  // Bounded by the frame's count. Mesa's llvmpipe compiles this loop's body for every light the
+  // block can hold whatever the bound (MAX_SPOT_LIGHTS 8 took it 1.2-1.6 s, 4 about 0.7 s, with
+  // a fresh shader cache), which is why the block holds only 4.
+  int spots = min(int(uFogParams.w + 0.5), MAX_SPOT_LIGHTS);
+  for (int i = 0; i < spots; ++i) {
     vec3 toLight = uSpotPosRange[i].xyz - worldPos;
     float distance = length(toLight);
     vec3 l = toLight / max(distance, 1e-4);

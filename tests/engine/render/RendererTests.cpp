@@ -149,6 +149,27 @@ TEST_F(RendererTest, PassTimesArriveAFewFramesLateForThePassesDrawn) {
     EXPECT_EQ(sum[static_cast<size_t>(none)], 0.0f) << RenderPassName(none) << " drew nothing";
 }
 
+TEST_F(RendererTest, TheShaderWarmUpLeavesNoFrameAndNoGpuCopiesBehind) {
+  // Create draws the warm-up frames (every kind of draw, for the driver's compiles); none of it
+  // may show in the stats or stay in the GPU cache once those frames are gone.
+  std::string error;
+  auto fresh = OpenTestRenderer(0, &error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(fresh->Stats().drawCalls, 0);
+  EXPECT_FALSE(fresh->Stats().passTimesValid) << "warm-up frames are not timed as frames of the game";
+  fresh->ReleaseUnusedResources();
+  EXPECT_EQ(fresh->CachedMeshCount(), 0u);
+  EXPECT_EQ(fresh->CachedTextureCount(), 0u);
+  RenderFrame frame = TestFrame();
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}));
+  const Image first = Draw(frame, fresh.get());
+  EXPECT_TRUE(Near(PixelAt(first, {kWidth / 2, kHeight / 2}), {255, 0, 0}, 2));
+  for (glm::vec2 uiCorner : {glm::vec2(20, kHeight - 20), glm::vec2(60, kHeight - 20), glm::vec2(2, 2)}) {
+    const glm::ivec3 p = PixelAt(first, uiCorner);  // where the warm-up's overlay items were drawn
+    EXPECT_TRUE(Near(p, kBackgroundPixel, 2)) << "nothing of the warm-up shows: " << Show(p);
+  }
+}
+
 TEST_F(RendererTest, DepthDecidesOcclusionAndTransparencyBlendsBackToFront) {
   const auto box = SharedBox();
   RenderFrame frame = TestFrame();
