@@ -16,6 +16,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--level", out.level, "Start at level N (writes the stored level)")->check(CLI::Range(1, 1000000));
   app.add_flag("--autoplay", out.autoplay, "Press the buttons a player would and steer the player's fighter");
   app.add_option("--games", out.games, "Play N games, then quit")->check(CLI::Range(1, 1000000));
+  app.add_option("--time-limit", out.timeLimit, "End a game still running after S seconds of game clock (default 600)")
+      ->check(CLI::Range(0.1, 1e7));
   app.add_option("--seconds", out.seconds, "Quit after S seconds of game clock")->check(CLI::Range(0.0, 1e7));
   app.add_option("--screenshot", out.screenshot, "With --seconds, save a PNG of the last frame");
   app.add_flag("--check-content", out.checkContent, "Validate all content files, print problems, exit 1 on any");

@@ -12,6 +12,9 @@ struct CommandLine {
   std::optional<int> level;
   bool autoplay = false;
   std::optional<int> games;
+  /// A developer option: the longest a game may run before it is ended as a timeout [Units: s of
+  /// game clock]; 600 when not given.
+  std::optional<double> timeLimit;
   std::optional<double> seconds;
   std::optional<std::string> screenshot;
   bool checkContent = false;

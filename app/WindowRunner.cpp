@@ -87,7 +87,7 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
       }
     }
     window->SwapBuffers();
-    if (timeUp) break;
+    if (timeUp || (options.finished && options.finished())) break;
   }
 
   scene.Quit();

@@ -10,8 +10,8 @@
 //   2. scene.Tick(the real time since the last frame): the RenderSystem draws in its Render phase;
 //   3. on the frame that reaches `seconds` of game clock, the screenshot is written (before the swap);
 //   4. the frame is shown (swap).
-// It stops when the window is closed, when `seconds` of game clock have passed, or when
-// `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls scene.Quit() so every
+// It stops when the window is closed, when `seconds` of game clock have passed, when `finished`
+// says so, or when `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls scene.Quit() so every
 // component hears the application-quit notice while the window and renderer still exist, and
 // logs the frame statistics (median, 99th percentile and maximum of the real frame time, and of
 // each render pass's GPU time: engine/render/FrameStatistics.h).
@@ -21,6 +21,7 @@
 // at 540 x 1170. BRAWL_MSAA=N in the environment (0 to 16) overrides both.
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,8 @@ struct WindowRunOptions {
   std::optional<std::string> screenshot;  ///< with `seconds`: a PNG of the last frame, this path
   /// Polled every frame; non-zero asks the loop to stop (set it from a signal handler).
   const volatile std::sig_atomic_t* stopRequested = nullptr;
+  /// Asked after every frame; true stops the loop (the autoplay driver's last game is over).
+  std::function<bool()> finished;
 };
 
 /// Runs `scene` in a window as described above. Returns the process exit code: 0, or 1 when no

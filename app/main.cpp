@@ -12,22 +12,17 @@
 #include "app/CommandLine.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
-#include "engine/anim/AnimationTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
+#include "game/ai/AutoPilot.h"
+#include "game/ai/AutoPlay.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -49,11 +44,6 @@ fs::path DefaultContentDir(const char* argv0) {
   return exe.parent_path() / "content";
 }
 
-int NotAvailable(const char* option) {
-  std::cerr << "brawl-isle: " << option << " is not available in this build\n";
-  return 2;
-}
-
 int CheckContent(engine::Resources& resources) {
   auto problems = resources.CheckAll(kBuildInputFolders);
   for (const auto& problem : problems) std::cout << problem.what() << "\n";
@@ -65,13 +55,29 @@ int CheckContent(engine::Resources& resources) {
   return 1;
 }
 
-/// Runs the scene with fixed 1/60 s frames until the time is up or a signal asks to stop.
-void RunHeadless(engine::Scene& scene, const CommandLine& options) {
+/// Runs the scene with fixed 1/60 s frames until the time is up, the games asked for are over or a
+/// signal asks to stop.
+void RunHeadless(engine::Scene& scene, const CommandLine& options, const AutoPlay* driver) {
   constexpr float kFrame = 1.0f / 60.0f;
   while (!quitRequested) {
     if (options.seconds && scene.clock().timeAsDouble() + 1e-9 >= *options.seconds) break;
+    if (driver && driver->finished()) break;
     scene.Tick(kFrame);
   }
+}
+
+/// With --autoplay or --games: the driver that presses the buttons (autoplay only), steers the
+/// player's fighter (autoplay only), ends games that run too long and prints one line a game.
+AutoPlay* AddAutoPlay(engine::Scene& scene, const CommandLine& options) {
+  if (!options.autoplay && !options.games) return nullptr;
+  engine::GameObject* object = scene.CreateGameObject("AutoPlay");
+  AutoPlay* driver = object->AddComponent<AutoPlay>();
+  driver->games = options.games.value_or(0);
+  driver->drive = options.autoplay;
+  if (options.timeLimit) driver->gameTimeLimit = static_cast<float>(*options.timeLimit);
+  driver->onSummary = [](const std::string& line) { std::cout << line << std::endl; };
+  if (options.autoplay) object->AddComponent<AutoPilot>();
+  return driver;
 }
 
 }  // namespace
@@ -85,15 +91,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
   RegisterShowcaseTypes();
 
@@ -106,8 +104,6 @@ int main(int argc, char** argv) {
   resources.MakeCurrent();
   if (options.checkContent) return CheckContent(resources);
 
-  if (options.autoplay) return NotAvailable("--autoplay");
-  if (options.games) return NotAvailable("--games");
   if (options.screenshot && options.headless) {
     std::cerr << "brawl-isle: --screenshot needs the window (leave out --headless)\n";
     return 2;
@@ -134,13 +130,15 @@ int main(int argc, char** argv) {
       if (options.level) {
         if (DataManager* data = VDBehaviour::DATAMANAGER.Get()) data->SetLevel(*options.level);
       }
+      const AutoPlay* driver = AddAutoPlay(scene, options);
       if (options.headless) {
-        RunHeadless(scene, options);
+        RunHeadless(scene, options, driver);
       } else {
         WindowRunOptions window;
         window.seconds = options.seconds;
         window.screenshot = options.screenshot;
         window.stopRequested = &quitRequested;
+        if (driver) window.finished = [driver] { return driver->finished(); };
         exitCode = RunInWindow(scene, window);
       }
       scene.Quit();

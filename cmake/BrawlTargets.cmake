@@ -11,13 +11,18 @@ function(brawl_library)
 endfunction()
 
 # brawl_test(NAME engine_core_tests SOURCES ... DEPS ...): a GoogleTest executable whose tests are
-# registered with CTest one by one.
+# registered with CTest one by one. Its main (tests/support/TestMain.cpp) installs the guard that
+# saves and restores the process-wide state around every test.
 function(brawl_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
   target_include_directories(${ARG_NAME} PRIVATE ${BRAWL_ROOT})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} brawl_test_main GTest::gtest GTest::gmock)
+  # A test of the game also guards the game's class-wide values (tests/game/GameProcessState.cpp).
+  if("brawl_game" IN_LIST ARG_DEPS)
+    target_link_libraries(${ARG_NAME} PRIVATE game_test_process_state)
+  endif()
   # Tests that read shipped content find the source tree through this (also when run by hand).
   target_compile_definitions(${ARG_NAME} PRIVATE BRAWL_SOURCE_TREE="${BRAWL_ROOT}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
@@ -32,13 +37,6 @@ function(brawl_bench)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# Adds each listed sub-folder that already has a CMakeLists.txt (subsystems arrive one by one).
-# BRAWL_SKIP_FOLDERS (a list of folder names) leaves some out, for a build of a few parts only.
-set(BRAWL_SKIP_FOLDERS "" CACHE STRING "Folder names to leave out of the build")
-macro(brawl_add_existing_subdirectories)
-  foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt AND NOT sub IN_LIST BRAWL_SKIP_FOLDERS)
-      add_subdirectory(${sub})
-    endif()
-  endforeach()
-endmacro()
+# Every folder is always built; engine/particles/CMakeLists.txt still reads this list of folders
+# left out, which stays empty.
+set(BRAWL_SKIP_FOLDERS "")

@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/trigonometric.hpp>
 
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -22,7 +22,6 @@
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavigationTypes.h"
 
 namespace engine {
 namespace {
@@ -115,8 +114,7 @@ BENCHMARK(BM_CrowdUpdate10Agents)->Unit(benchmark::kMicrosecond);
 // NavMeshAgent components on their own objects. One iteration is one frame of 0.02 s, which runs
 // one fixed step: the crowd update plus writing every agent's object position.
 void BM_SceneStep10Agents(benchmark::State& state) {
-  RegisterCoreTypes();
-  RegisterNavigationTypes();
+  RegisterEngineTypes();
   Scene scene;
   GameObject* arena = scene.CreateGameObject("Arena");
   auto* surface = arena->AddComponent<NavMeshSurface>();

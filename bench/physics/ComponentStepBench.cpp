@@ -165,14 +165,13 @@ BENCHMARK(BM_ComponentArenaStep)->ArgName("bones")->Arg(0)->Arg(11)->Unit(benchm
 // The same rays as BM_Raycast (solid colliders only, every layer but the coins').
 void BM_ComponentRaycast(benchmark::State& state) {
   ComponentArena arena(0);
-  Physics::SetQueriesHitTriggers(false);
+  const engine::QueryFilter solidNoCoins{.layerMask = ~LayerBit(kCoin), .hitTriggers = false};
   int i = 0;
-  RaycastHit hit;
   for (auto _ : state) {
     const float a = 0.1f * static_cast<float>(i++ % 63);
-    const bool found = Physics::Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)), 30.0f,
-                                        ~LayerBit(kCoin), hit);
-    benchmark::DoNotOptimize(found);
+    auto hit =
+        Physics::Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)), 30.0f, solidNoCoins);
+    benchmark::DoNotOptimize(hit);
   }
 }
 BENCHMARK(BM_ComponentRaycast)->Unit(benchmark::kMicrosecond);
@@ -183,7 +182,7 @@ void BM_ComponentOverlapSphere(benchmark::State& state) {
   for (auto _ : state) {
     const float a = 0.6f * static_cast<float>(i++ % 10);
     auto found =
-        Physics::OverlapSphere(glm::vec3(7.0f * std::sin(a), 1.0f, 7.0f * std::cos(a)), 2.5f, LayerBit(kPlayer));
+        Physics::OverlapSphere(glm::vec3(7.0f * std::sin(a), 1.0f, 7.0f * std::cos(a)), 2.5f, {LayerBit(kPlayer)});
     benchmark::DoNotOptimize(found);
   }
 }

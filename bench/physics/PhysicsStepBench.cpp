@@ -136,7 +136,7 @@ void BM_Raycast(benchmark::State& state) {
   for (auto _ : state) {
     const float a = 0.1f * static_cast<float>(i++ % 63);
     auto hit = arena.world.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(std::sin(a), -0.05f, std::cos(a)), 30.0f,
-                                   ~LayerBit(kCoin), /*includeTriggers=*/false);
+                                   {.layerMask = ~LayerBit(kCoin), .hitTriggers = false});
     benchmark::DoNotOptimize(hit);
   }
 }
@@ -147,7 +147,7 @@ void BM_OverlapSphere(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const glm::vec3 centre = arena.world.GetBodyPose(arena.fighters[i++ % kFighters]).position;
-    auto found = arena.world.OverlapSphere(centre + glm::vec3(0, 1, 0), 2.5f, LayerBit(kPlayer));
+    auto found = arena.world.OverlapSphere(centre + glm::vec3(0, 1, 0), 2.5f, {LayerBit(kPlayer)});
     benchmark::DoNotOptimize(found);
   }
 }

@@ -1,25 +1,17 @@
 #include "bench/render/GameSceneRun.h"
 
 #include "bench/render/ScriptedCameraPath.h"
-#include "engine/anim/AnimationTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavGeometry.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/Game.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -31,15 +23,7 @@
 namespace bench {
 
 bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std::string* error) {
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavGeometry();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
+  engine::RegisterEngineTypes();
   RegisterGameTypes();
 
   engine::Resources resources(options.contentDir);

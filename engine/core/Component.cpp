@@ -62,6 +62,13 @@ void Component::CancelInvoke(std::string_view operation) {
   if (Scene* s = gameObject_->scene()) s->timers().CancelNamed(*this, operation);
 }
 
+void Component::CancelTimedCalls() {
+  if (Scene* s = gameObject_->scene()) {
+    s->timers().CancelNamed(*this);
+    s->timers().CancelLambdas(*this);
+  }
+}
+
 bool Component::IsInvoking(std::string_view operation) const {
   Scene* s = gameObject_->scene();
   return s && s->timers().IsInvoking(*this, operation);

@@ -77,6 +77,10 @@ class Component : public Object {
   /// Calls `action` once after `delay` seconds (game clock, or real time when `realTime`). Like a
   /// coroutine, it is dropped when the object is deactivated first.
   void StartDelayed(float delay, std::function<void()> action, bool realTime = false);
+  /// Cancels every pending timed call of this component at once: the named ones (Invoke,
+  /// InvokeRepeating) and the delayed lambdas (StartDelayed). What a component does when it is
+  /// reset or handed over, so that nothing it scheduled before runs afterwards.
+  void CancelTimedCalls();
 
   /// Calls the named operation now. Returns false (and logs) when the type has no such operation.
   bool CallOperation(std::string_view operation, const OperationArg& arg = {});

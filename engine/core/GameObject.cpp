@@ -8,6 +8,24 @@
 
 namespace engine {
 
+ChildList::ChildList(const GameObject& owner) : owner_(&owner), list_(&owner.children_) { ++owner_->childWalks_; }
+ChildList::ChildList(const ChildList& other) : owner_(other.owner_), list_(other.list_) { ++owner_->childWalks_; }
+ChildList::~ChildList() { --owner_->childWalks_; }
+
+void GameObject::ReportBusyWalk(const char* caller, const GameObject& busy) {
+  spdlog::error(
+      "{}: the children of '{}' are being walked, and the tree cannot change during a walk; "
+      "use Destroy (deferred to the end of the frame) to remove objects, or make the change after the walk",
+      caller, busy.name());
+}
+
+const GameObject* GameObject::FindBusyWalkInSubtree() const {
+  if (childWalks_ > 0) return this;
+  for (const auto& child : children_)
+    if (const GameObject* busy = child->FindBusyWalkInSubtree()) return busy;
+  return nullptr;
+}
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform->gameObject_ = this;
@@ -52,6 +70,10 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+  if (childWalks_ > 0) {
+    ReportBusyWalk("GameObject::AdoptChild", *this);
+    return nullptr;
+  }
   GameObject* raw = child.get();
   raw->parent_ = this;
   children_.push_back(std::move(child));

@@ -9,7 +9,13 @@
 // it and all its ancestors are active and it is part of a scene. Changing either runs Awake (first
 // time), OnEnable and OnDisable on the components whose state flips, top-down.
 //
-// Never change the tree while walking it by hand: collect handles first (the engine's own walks do).
+// Walks. children() hands out the live list of children inside a ChildList, which marks the list
+// as being walked for as long as it lives (a range-for keeps it for the whole loop). While a walk
+// over an object's children runs, that list cannot change: moving an object into or out of it
+// (Transform::SetParent, AdoptChild, Instantiate under it) and DestroyImmediate of anything whose
+// list is being walked (the object's own, or one inside its subtree) are refused with an error, in
+// every build. Remove objects during a walk with Destroy (deferred to the end of the frame), or
+// collect handles during the walk and make the change after it.
 
 #include <memory>
 #include <string>
@@ -25,6 +31,34 @@ class Component;
 class Transform;
 class Scene;
 class TypeInfo;
+
+class GameObject;
+
+/// The children of one object, in order, for one walk (see "Walks" above). Holding it marks the
+/// list as busy; let it go when the walk ends. Iterating gives `const std::unique_ptr<GameObject>&`.
+class ChildList {
+ public:
+  using List = std::vector<std::unique_ptr<GameObject>>;
+  using iterator = List::const_iterator;
+  using reverse_iterator = List::const_reverse_iterator;
+
+  explicit ChildList(const GameObject& owner);
+  ChildList(const ChildList& other);
+  ChildList& operator=(const ChildList&) = delete;
+  ~ChildList();
+
+  iterator begin() const { return list_->begin(); }
+  iterator end() const { return list_->end(); }
+  reverse_iterator rbegin() const { return list_->rbegin(); }
+  reverse_iterator rend() const { return list_->rend(); }
+  size_t size() const { return list_->size(); }
+  bool empty() const { return list_->empty(); }
+  const std::unique_ptr<GameObject>& operator[](size_t index) const { return (*list_)[index]; }
+
+ private:
+  const GameObject* owner_;
+  const List* list_;
+};
 
 class GameObject final : public Object {
  public:
@@ -53,7 +87,10 @@ class GameObject final : public Object {
   /// The scene this object lives in, or nullptr for a detached template.
   Scene* scene() const { return scene_; }
   GameObject* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  /// The children in order, marked as being walked while the returned list lives (see "Walks").
+  ChildList children() const { return ChildList(*this); }
+  /// True while a walk over this object's children runs.
+  bool isWalkingChildren() const { return childWalks_ > 0; }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// True once Destroy/DestroyImmediate has begun tearing it down.
   bool isBeingDestroyed() const { return destroying_; }
@@ -67,7 +104,9 @@ class GameObject final : public Object {
     return raw;
   }
   /// Takes ownership of a detached tree and appends it as the last child, keeping its local values.
-  /// How templates are assembled; on a scene object the usual activation callbacks run.
+  /// How templates are assembled; on a scene object the usual activation callbacks run. Refused
+  /// (logged, returns nullptr, the tree is freed without callbacks) while this object's children
+  /// are being walked.
   GameObject* AdoptChild(std::unique_ptr<GameObject> child);
 
   /// Adds a component made elsewhere (for example by reflection).
@@ -130,7 +169,13 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Transform;
   friend class Cloner;
+  friend class ChildList;
   explicit GameObject(std::string name);
+
+  /// Logs the refusal of a tree change by `caller` while the children of `busy` are walked.
+  static void ReportBusyWalk(const char* caller, const GameObject& busy);
+  /// The first object of this subtree (itself included) whose children are being walked, or null.
+  const GameObject* FindBusyWalkInSubtree() const;
 
   void RefreshActivation();  // recompute activeInHierarchy for the subtree and run the callbacks
   /// The same for several subtrees at once: every Awake of all of them runs before any OnEnable.
@@ -147,6 +192,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;  // always components_[0]
+  mutable int childWalks_ = 0;      // ChildLists of this object alive now
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
 };

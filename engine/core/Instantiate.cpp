@@ -33,6 +33,10 @@ class Cloner final : public CloneMap {
       spdlog::error("Instantiate: '{}' has nowhere to go (no active scene, or the parent is a template)", raw->name());
       return nullptr;
     }
+    if (parent && parent->gameObject().childWalks_ > 0) {
+      GameObject::ReportBusyWalk("Instantiate", parent->gameObject());
+      return nullptr;  // the copy was never in the scene: it goes without callbacks
+    }
     if (parent) {
       raw->parent_ = &parent->gameObject();
       parent->gameObject().children_.push_back(std::move(copy));

@@ -6,7 +6,8 @@
 // outside it, such as templates or scene services, are kept). Non-reflected runtime state is not
 // copied: the copy starts fresh, like a newly loaded object.
 //
-// The copy lands in the active scene (or under `parent`). When it is active there, the creation
+// The copy lands in the active scene (or under `parent`; refused, logged and nullptr while the
+// children of `parent` are being walked: see GameObject.h, "Walks"). When it is active there, the creation
 // hook (Awake) of every component of the copy runs first, in hierarchy order, then OnEnable; Start
 // comes before the copy's first frame update.
 

@@ -21,7 +21,6 @@ class Layers {
   static void Define(int layer, std::string name);
   /// The mask with the bits of the named layers; unknown names are skipped.
   static uint32_t GetMask(std::initializer_list<std::string_view> names);
-  static constexpr uint32_t kEverything = 0xFFFFFFFFu;
 };
 
 }  // namespace engine

@@ -57,4 +57,73 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+// [SECTION] Stepping towards a goal and measuring angles.
+
+namespace {
+constexpr float kTinyLength = 1e-6f;  // directions shorter than this have no direction
+}
+
+float MoveTowards(float current, float target, float maxDelta) {
+  maxDelta = std::fmax(0.0f, maxDelta);
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+
+glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta) {
+  maxDistanceDelta = std::fmax(0.0f, maxDistanceDelta);
+  const glm::vec3 offset = target - current;
+  const float distance = glm::length(offset);
+  if (distance <= maxDistanceDelta || distance < kTinyLength) return target;
+  return current + offset * (maxDistanceDelta / distance);
+}
+
+float AngleBetween(const glm::quat& a, const glm::quat& b) {
+  // q and -q are the same rotation, hence the absolute value.
+  const float cosHalf = std::fmin(1.0f, std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))));
+  return 2.0f * std::acos(cosHalf) * kRadToDeg;
+}
+
+glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegreesDelta) {
+  maxDegreesDelta = std::fmax(0.0f, maxDegreesDelta);
+  const float angle = AngleBetween(from, to);
+  if (angle <= maxDegreesDelta || angle < 1e-4f) return glm::normalize(to);
+  glm::quat target = glm::normalize(to);
+  if (glm::dot(from, target) < 0) target = -target;  // the short way round
+  return glm::normalize(glm::slerp(glm::normalize(from), target, maxDegreesDelta / angle));
+}
+
+float AngleBetween(const glm::vec3& from, const glm::vec3& to) {
+  const float lengths = glm::length(from) * glm::length(to);
+  if (lengths < kTinyLength * kTinyLength) return 0;
+  // atan2 of |cross| and dot stays accurate for nearly parallel directions, where acos does not.
+  return std::atan2(glm::length(glm::cross(from, to)), glm::dot(from, to)) * kRadToDeg;
+}
+
+float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {
+  if (glm::length(axis) < kTinyLength) return 0;
+  const glm::vec3 n = glm::normalize(axis);
+  const glm::vec3 f = from - n * glm::dot(from, n);
+  const glm::vec3 t = to - n * glm::dot(to, n);
+  if (glm::length(f) < kTinyLength || glm::length(t) < kTinyLength) return 0;
+  const float degrees = std::atan2(glm::dot(n, glm::cross(f, t)), glm::dot(f, t)) * kRadToDeg;
+  return degrees <= -180.0f ? 180.0f : degrees;
+}
+
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+  if (glm::length(from) < kTinyLength || glm::length(to) < kTinyLength) return glm::quat(1, 0, 0, 0);
+  const glm::vec3 f = glm::normalize(from);
+  const glm::vec3 t = glm::normalize(to);
+  const float cosine = glm::dot(f, t);
+  if (cosine < -0.999999f) {
+    // Opposite: any axis perpendicular to `from` works; take the part of up that is perpendicular
+    // to it, so ground directions turn about Y (and vertical ones about X).
+    glm::vec3 axis = glm::vec3(0, 1, 0) - f * f.y;
+    if (glm::length(axis) < 1e-3f) axis = glm::vec3(1, 0, 0) - f * f.x;
+    return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+  }
+  // The half-way quaternion: w = 1 + cos, xyz = from x to, normalised.
+  const glm::vec3 c = glm::cross(f, t);
+  return glm::normalize(glm::quat(1.0f + cosine, c.x, c.y, c.z));
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace engine {
 
@@ -17,8 +18,9 @@ std::mt19937& Random::Engine() {
 }
 
 void Random::InitState(uint64_t seed) {
+  std::mt19937& engine = Engine();  // first: its one-time clock seeding must not overwrite `seed`
   currentSeed = seed;
-  Engine().seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
+  engine.seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
 }
 
 void Random::InitFromClock() {
@@ -35,6 +37,21 @@ uint32_t Random::Next() { return Engine()(); }
 float Random::value() { return static_cast<float>(Next()) / 4294967295.0f; }
 
 float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+glm::vec2 Random::InsideUnitCircle() {
+  constexpr float kTwoPi = 6.283185307179586f;
+  const float radius = std::sqrt(value());  // the square root keeps the density even over the area
+  const float angle = kTwoPi * value();
+  return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+Random::State Random::state() { return {seed(), Engine()}; }
+
+void Random::SetState(const State& state) {
+  std::mt19937& engine = Engine();  // first, as in InitState
+  currentSeed = state.seed;
+  engine = state.engine;
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;

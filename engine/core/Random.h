@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <random>
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 
 class Random {
@@ -24,8 +26,20 @@ class Random {
   static int Range(int min, int max);
   /// A float uniformly in [0, 1].
   static float value();
+  /// A point uniformly inside the unit disc (radius 1 about the origin). Takes exactly two draws
+  /// (a radius from the square root of one, an angle from the other), so a seed replays it exactly.
+  static glm::vec2 InsideUnitCircle();
   /// Raw 32 random bits.
   static uint32_t Next();
+
+  /// The whole state of the service (its seed and generator), to put back later with SetState:
+  /// what the test guard does around every test.
+  struct State {
+    uint64_t seed = 0;
+    std::mt19937 engine;
+  };
+  static State state();
+  static void SetState(const State& state);
 
  private:
   static std::mt19937& Engine();

@@ -91,6 +91,15 @@ class FieldReader {
   };
 };
 
+/// Traits are named properties a class declares in its Reflect body (`t.Trait(...)`) so that another
+/// module can recognise it without depending on the module that defines it. Derived classes inherit
+/// them. Known traits:
+///   kNavigationGeometryTrait  the component has a shape that navigation meshes are built from
+///                             (colliders, NavMeshGeometry). A navigation surface refuses to build
+///                             when such a component below it has no geometry collector registered
+///                             (NavMeshSurface.h), instead of silently leaving the shape out.
+inline constexpr const char* kNavigationGeometryTrait = "NavigationGeometry";
+
 /// Argument of an operation invoked by name (animation events may carry one value).
 using OperationArg = std::variant<std::monostate, int, float, std::string>;
 
@@ -117,6 +126,7 @@ class TypeInfo {
   void* (*upcast)(Component*) = nullptr;               // Component* -> pointer to this class (components only)
   std::vector<FieldInfo> fields;                       // declared by this class only; see ForEachField
   std::vector<OperationInfo> operations;
+  std::vector<std::string> traits;  // declared by this class only; see HasTrait
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -127,6 +137,13 @@ class TypeInfo {
   void ForEachField(Component& c, const std::function<void(const FieldInfo&, void*)>& f) const;
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;
+  /// True when this class or one of its bases declared the trait.
+  bool HasTrait(std::string_view trait) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      for (const std::string& own : t->traits)
+        if (own == trait) return true;
+    return false;
+  }
 };
 
 /// Name -> type, for the JSON loader and the inspector.
@@ -386,6 +403,12 @@ class TypeBuilder {
     };
     f.write = [member](const void* owner) { return FieldTraits<F>::Write(static_cast<const T*>(owner)->*member); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// Declares a trait of the class (see kNavigationGeometryTrait).
+  TypeBuilder& Trait(std::string name) {
+    info_.traits.push_back(std::move(name));
     return *this;
   }
 

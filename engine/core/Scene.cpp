@@ -12,29 +12,72 @@
 namespace engine {
 
 namespace {
-Scene* activeScene = nullptr;
+
+// Every scene alive, the active one last. A scene is in it exactly once from construction to
+// destruction.
+std::vector<Scene*>& SceneStack() {
+  static std::vector<Scene*> stack;
+  return stack;
 }
 
-Scene::Scene() : previousActive_(activeScene) { activeScene = this; }
+bool IsAlive(const Scene* scene) {
+  const auto& stack = SceneStack();
+  return std::find(stack.begin(), stack.end(), scene) != stack.end();
+}
+
+void BringToTop(Scene* scene) {
+  auto& stack = SceneStack();
+  auto it = std::find(stack.begin(), stack.end(), scene);
+  if (it == stack.end() || it + 1 == stack.end()) return;
+  stack.erase(it);
+  stack.push_back(scene);
+}
+
+// Makes a scene active while it lives, then gives the top back to the scene that was active
+// before, unless that one has been destroyed meanwhile (or another scene was made active).
+class ActiveForNow {
+ public:
+  explicit ActiveForNow(Scene* scene) : scene_(scene), before_(Scene::ActiveOrNull()) { BringToTop(scene); }
+  ~ActiveForNow() {
+    if (before_ && before_ != scene_ && Scene::ActiveOrNull() == scene_ && IsAlive(before_)) BringToTop(before_);
+  }
+  ActiveForNow(const ActiveForNow&) = delete;
+  ActiveForNow& operator=(const ActiveForNow&) = delete;
+
+ private:
+  Scene* scene_;
+  Scene* before_;
+};
+
+}  // namespace
+
+Scene::Scene() { SceneStack().push_back(this); }
 
 Scene::~Scene() {
-  // Tear down without the quit notice (Quit() sends it when the application really quits).
-  Scene* before = activeScene;
-  activeScene = this;
-  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
-  systemOrder_.clear();
-  systems_.clear();
-  activeScene = before == this ? previousActive_ : before;
+  {
+    // Tear down without the quit notice (Quit() sends it when the application really quits). The
+    // destruction hooks see this scene as the active one.
+    ActiveForNow active(this);
+    DestroyAllRoots();
+    systemOrder_.clear();
+    systems_.clear();
+  }
+  std::erase(SceneStack(), this);
 }
 
 Scene& Scene::Active() {
-  assert(activeScene && "No scene exists: create an engine::Scene before using objects or Time");
-  return *activeScene;
+  assert(!SceneStack().empty() && "No scene exists: create an engine::Scene before using objects or Time");
+  return *SceneStack().back();
 }
 
-Scene* Scene::ActiveOrNull() { return activeScene; }
+Scene* Scene::ActiveOrNull() {
+  const auto& stack = SceneStack();
+  return stack.empty() ? nullptr : stack.back();
+}
 
-void Scene::SetActive() { activeScene = this; }
+void Scene::SetActive() { BringToTop(this); }
+
+std::vector<Scene*> Scene::AliveScenes() { return SceneStack(); }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
@@ -184,8 +227,7 @@ void Scene::RunStarts() {
 // [SECTION] The frame.
 
 void Scene::Tick(float realDeltaSeconds) {
-  Scene* before = activeScene;
-  activeScene = this;
+  ActiveForNow active(this);
   clock_.BeginFrame(realDeltaSeconds);
 
   ForEachSystem([](SceneSystem& s) { s.Input(); });
@@ -207,7 +249,6 @@ void Scene::Tick(float realDeltaSeconds) {
   WalkLive([](Component& c) { c.LateUpdate(); });
   ForEachSystem([](SceneSystem& s) { s.Render(); });
   FlushDestroyQueue(true);
-  activeScene = before ? before : this;
 }
 
 void Scene::Quit() {
@@ -224,7 +265,24 @@ void Scene::Quit() {
   for (auto& h : everyone)
     if (Component* c = h.Get()) c->OnApplicationQuit();
   ForEachSystem([](SceneSystem& s) { s.OnSceneQuit(); });
-  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+  DestroyAllRoots();
+}
+
+void Scene::DestroyAllRoots() {
+  // The scene goes as a whole, so no walk guard applies here (a walk cannot outlive its scene).
+  while (!roots_.empty()) {
+    GameObject& root = *roots_.back();
+    if (!root.destroying_) TearDown(root);
+    std::unique_ptr<GameObject> owned = Detach(root);  // roots made by the hooks are met next
+  }
+}
+
+bool Scene::RefusedDuringWalk(const char* caller, const GameObject& object) const {
+  const GameObject* busy =
+      object.parent_ && object.parent_->childWalks_ > 0 ? object.parent_ : object.FindBusyWalkInSubtree();
+  if (!busy) return false;
+  GameObject::ReportBusyWalk(caller, *busy);
+  return true;
 }
 
 // [SECTION] Destruction.
@@ -254,6 +312,10 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     if (!p.isObject) continue;
     auto* object = static_cast<GameObject*>(p.target.Get());
     if (!object || object->destroying_) continue;
+    if (object->FindBusyWalkInSubtree() || (object->parent_ && object->parent_->childWalks_ > 0)) {
+      destroyQueue_.push_back(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
+      continue;
+    }
     auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
     if (!TearDown(*object)) continue;
     if (std::find(touched.begin(), touched.end(), siblings) == touched.end()) touched.push_back(siblings);
@@ -296,6 +358,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 
 void Scene::DestroyImmediate(GameObject* object) {
   if (!object || object->destroying_) return;
+  if (RefusedDuringWalk("Scene::DestroyImmediate", *object)) return;
   if (!TearDown(*object)) return;
   std::unique_ptr<GameObject> owned = Detach(*object);
   // `owned` frees the subtree here; handles to it read empty from now on.

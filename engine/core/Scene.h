@@ -18,8 +18,13 @@
 // Walks are never disturbed by changes: components enabled during a walk join the next walk,
 // components disabled or destroyed during a walk are skipped from that moment on.
 //
-// Exactly one scene is "active" at a time (the last one constructed, or SetActive()); the static
-// helpers (Time, Instantiate, Destroy, GameObject::Create) work on it.
+// Exactly one scene is "active" at a time; the static helpers (Time, Instantiate, Destroy,
+// GameObject::Create) work on it. The scenes alive form a stack with the active one on top: a new
+// scene goes on top, SetActive() brings a scene to the top, Tick() makes its scene active for the
+// frame and gives the top back afterwards (to the scene active before, when it still lives and no
+// other scene was made active during the frame), and a
+// destroyed scene leaves the stack wherever it stands, so the next one down becomes active when it
+// was on top. Scenes may therefore be destroyed in any order.
 
 #include <functional>
 #include <memory>
@@ -61,8 +66,12 @@ class Scene {
 
   /// The active scene. Calling this with no scene alive is a programming error (asserts).
   static Scene& Active();
+  /// The active scene, or nullptr when no scene is alive.
   static Scene* ActiveOrNull();
+  /// Makes this scene the active one (brings it to the top of the stack).
   void SetActive();
+  /// Every scene alive, the active one last (the stack above, bottom first).
+  static std::vector<Scene*> AliveScenes();
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
@@ -89,6 +98,8 @@ class Scene {
   void Destroy(GameObject* object, float delay = 0);
   void Destroy(Component* component, float delay = 0);
   /// Destroys at once: OnDisable then OnDestroy for the whole subtree (pre-order), then frees it.
+  /// Refused (logged) while a walk runs over the children of its parent or of any object in its
+  /// subtree (see GameObject.h, "Walks"): use Destroy then.
   void DestroyImmediate(GameObject* object);
   void DestroyImmediate(Component* component);
 
@@ -134,6 +145,10 @@ class Scene {
   std::unique_ptr<GameObject> Detach(GameObject& object);
   /// OnDisable and OnDestroy for a subtree, marking it; false when it cannot be destroyed here.
   bool TearDown(GameObject& root);
+  /// Destroys every root, for the scene's own end (Quit, destruction).
+  void DestroyAllRoots();
+  /// True (and logged) when a walk over the children of `object`'s parent or inside its subtree runs.
+  bool RefusedDuringWalk(const char* caller, const GameObject& object) const;
 
   Clock clock_;
   TimerQueue timers_;
@@ -153,7 +168,6 @@ class Scene {
   std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_
   int systemWalkDepth_ = 0;
   bool quitting_ = false;
-  Scene* previousActive_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 namespace engine {
 
 namespace {
-int screenWidth = 1080;
-int screenHeight = 2340;
+int screenWidth = Screen::kDefaultWidth;
+int screenHeight = Screen::kDefaultHeight;
 }  // namespace
 
 int Screen::width() { return screenWidth; }

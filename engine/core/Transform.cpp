@@ -101,6 +101,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                   target->name());
     return;
   }
+  if (self.parent() && self.parent()->childWalks_ > 0) {
+    GameObject::ReportBusyWalk("Transform::SetParent", *self.parent());
+    return;
+  }
+  if (target && target->childWalks_ > 0) {
+    GameObject::ReportBusyWalk("Transform::SetParent", *target);
+    return;
+  }
   Scene* scene = self.scene() ? self.scene() : (target ? target->scene() : nullptr);
   if (!target && !scene) {
     spdlog::error("Transform::SetParent: '{}' belongs to a template; it cannot become a scene root", self.name());
@@ -156,10 +164,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   self.RefreshActivation();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const { return static_cast<int>(gameObject().children_.size()); }
 
 Transform* Transform::GetChild(int index) const {
-  auto& children = gameObject().children();
+  const auto& children = gameObject().children_;
   if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
   return &children[index]->transform();
 }
@@ -170,7 +178,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     Transform* next = nullptr;
-    for (auto& child : current->gameObject().children())
+    for (auto& child : current->gameObject().children_)
       if (child->name() == part) {
         next = &child->transform();
         break;
@@ -184,7 +192,7 @@ Transform* Transform::Find(std::string_view path) const {
 
 int Transform::GetSiblingIndex() const {
   GameObject& self = gameObject();
-  const auto* siblings = self.parent() ? &self.parent()->children() : nullptr;
+  const auto* siblings = self.parent() ? &self.parent()->children_ : nullptr;
   std::vector<GameObject*> roots;
   if (!siblings) {
     if (!self.scene()) return 0;

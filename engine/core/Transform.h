@@ -74,7 +74,8 @@ class Transform final : public Component {
   // [SECTION] Hierarchy.
   Transform* parent() const;
   /// Moves this object under `parent` (nullptr: to the scene root), appended as the last child.
-  /// With `worldPositionStays` the world pose is kept; otherwise the local values are.
+  /// With `worldPositionStays` the world pose is kept; otherwise the local values are. Refused
+  /// (logged) while the children of the old or the new parent are being walked (GameObject.h, "Walks").
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const;
   Transform* GetChild(int index) const;

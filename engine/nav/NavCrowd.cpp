@@ -124,16 +124,16 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(std::shared_ptr<NavMeshData> mesh, co
 }
 
 NavCrowd::NavCrowd(std::shared_ptr<NavMeshData> mesh, const NavCrowdSettings& settings, dtCrowd* crowd)
-    : m_mesh(std::move(mesh)), m_settings(settings), m_crowd(crowd) {}
+    : mesh_(std::move(mesh)), settings_(settings), crowd_(crowd) {}
 
 NavCrowd::~NavCrowd() = default;
 
 // [SECTION] Agents
 
 NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
-  if (static_cast<int>(m_agents.size()) >= m_settings.maxAgents) {
+  if (static_cast<int>(agents_.size()) >= settings_.maxAgents) {
     spdlog::error("NavCrowd::AddAgent: the crowd is full ({} agents); raise NavCrowdSettings::maxAgents",
-                  m_settings.maxAgents);
+                  settings_.maxAgents);
     return {};
   }
   if (std::string problem = CheckParams(params); !problem.empty()) {
@@ -148,8 +148,8 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) 
   agent.params = params;
   agent.params.speed = std::max(params.speed, 0.0f);
   Place(agent, position);
-  const NavAgentId id{m_nextId++};
-  m_agents.emplace(id.value, agent);
+  const NavAgentId id{nextId_++};
+  agents_.emplace(id.value, agent);
   return id;
 }
 
@@ -157,7 +157,7 @@ bool NavCrowd::RemoveAgent(NavAgentId id) {
   Agent* agent = Find(id);
   if (!agent) return false;
   TakeOutOfCrowd(*agent);
-  m_agents.erase(id.value);
+  agents_.erase(id.value);
   return true;
 }
 
@@ -255,7 +255,7 @@ bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
   if (!agent->enabled) {
     agent->position = position;
     glm::vec3 placed;
-    return FindOnMesh(*m_mesh, position, placed) != 0;
+    return FindOnMesh(*mesh_, position, placed) != 0;
   }
   TakeOutOfCrowd(*agent);
   Place(*agent, position);
@@ -267,7 +267,7 @@ bool NavCrowd::MovePosition(NavAgentId id, glm::vec3 position) {
   if (!agent || !IsFinite(position)) return false;
   dtCrowdAgent* crowdAgent = EditableCrowdAgent(*agent);
   if (!crowdAgent) return false;
-  if (!crowdAgent->corridor.movePosition(glm::value_ptr(position), m_mesh->GetDetourQuery(), m_crowd->getFilter(0)))
+  if (!crowdAgent->corridor.movePosition(glm::value_ptr(position), mesh_->GetDetourQuery(), crowd_->getFilter(0)))
     return false;
   const float* moved = crowdAgent->corridor.getPos();
   std::copy(moved, moved + 3, crowdAgent->npos);
@@ -339,9 +339,9 @@ float NavCrowd::GetRemainingDistance(NavAgentId id) const {
 
 void NavCrowd::Update(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-  m_crowd->update(dt, nullptr);
+  crowd_->update(dt, nullptr);
 
-  for (auto& [key, agent] : m_agents) {
+  for (auto& [key, agent] : agents_) {
     dtCrowdAgent* crowdAgent = EditableCrowdAgent(agent);
     if (!crowdAgent) continue;
     if (crowdAgent->state == DT_CROWDAGENT_STATE_INVALID) {
@@ -351,7 +351,7 @@ void NavCrowd::Update(float dt) {
     }
     agent.position = ToVec3(crowdAgent->npos);
     if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
-    const float arrival = std::max(agent.params.stoppingDistance, m_settings.arrivalTolerance);
+    const float arrival = std::max(agent.params.stoppingDistance, settings_.arrivalTolerance);
     if (RemainingDistance(agent) <= arrival) ClearMove(agent);
   }
 }
@@ -359,27 +359,27 @@ void NavCrowd::Update(float dt) {
 // [SECTION] Internals
 
 NavCrowd::Agent* NavCrowd::Find(NavAgentId id) {
-  const auto it = m_agents.find(id.value);
-  return it == m_agents.end() ? nullptr : &it->second;
+  const auto it = agents_.find(id.value);
+  return it == agents_.end() ? nullptr : &it->second;
 }
 
 const NavCrowd::Agent* NavCrowd::Find(NavAgentId id) const {
-  const auto it = m_agents.find(id.value);
-  return it == m_agents.end() ? nullptr : &it->second;
+  const auto it = agents_.find(id.value);
+  return it == agents_.end() ? nullptr : &it->second;
 }
 
 const dtCrowdAgent* NavCrowd::CrowdAgent(const Agent& agent) const {
-  return agent.crowdIndex >= 0 ? m_crowd->getAgent(agent.crowdIndex) : nullptr;
+  return agent.crowdIndex >= 0 ? crowd_->getAgent(agent.crowdIndex) : nullptr;
 }
 
 dtCrowdAgent* NavCrowd::EditableCrowdAgent(const Agent& agent) {
-  return agent.crowdIndex >= 0 ? m_crowd->getEditableAgent(agent.crowdIndex) : nullptr;
+  return agent.crowdIndex >= 0 ? crowd_->getEditableAgent(agent.crowdIndex) : nullptr;
 }
 
 std::string NavCrowd::CheckParams(const NavAgentParams& params) const {
-  if (!(params.radius > 0.0f && params.radius <= m_settings.maxAgentRadius))
+  if (!(params.radius > 0.0f && params.radius <= settings_.maxAgentRadius))
     return fmt::format("radius is {}; it must be > 0 m and at most the crowd's maxAgentRadius of {} m", params.radius,
-                       m_settings.maxAgentRadius);
+                       settings_.maxAgentRadius);
   if (!(params.height > 0.0f) || !std::isfinite(params.height))
     return fmt::format("height is {}; it must be > 0 m", params.height);
   if (!std::isfinite(params.speed)) return "speed is not finite";
@@ -394,31 +394,31 @@ void NavCrowd::Place(Agent& agent, glm::vec3 position) {
   agent.position = position;
   agent.crowdIndex = -1;
   glm::vec3 placed;
-  if (FindOnMesh(*m_mesh, position, placed) == 0) return;
+  if (FindOnMesh(*mesh_, position, placed) == 0) return;
   const dtCrowdAgentParams params = ToDetourParams(agent.params, agent.stopped);
-  const int index = m_crowd->addAgent(glm::value_ptr(placed), &params);
+  const int index = crowd_->addAgent(glm::value_ptr(placed), &params);
   if (index < 0) return;  // cannot happen: the crowd has a slot for every agent we hold
   agent.crowdIndex = index;
-  agent.position = ToVec3(m_crowd->getAgent(index)->npos);
+  agent.position = ToVec3(crowd_->getAgent(index)->npos);
 }
 
 void NavCrowd::TakeOutOfCrowd(Agent& agent) {
   if (agent.crowdIndex < 0) return;
-  agent.position = ToVec3(m_crowd->getAgent(agent.crowdIndex)->npos);
-  m_crowd->removeAgent(agent.crowdIndex);
+  agent.position = ToVec3(crowd_->getAgent(agent.crowdIndex)->npos);
+  crowd_->removeAgent(agent.crowdIndex);
   agent.crowdIndex = -1;
 }
 
 void NavCrowd::PushParams(const Agent& agent) {
   if (agent.crowdIndex < 0) return;
   const dtCrowdAgentParams params = ToDetourParams(agent.params, agent.stopped);
-  m_crowd->updateAgentParameters(agent.crowdIndex, &params);
+  crowd_->updateAgentParameters(agent.crowdIndex, &params);
 }
 
 void NavCrowd::ClearMove(const Agent& agent) {
   dtCrowdAgent* crowdAgent = EditableCrowdAgent(agent);
   if (!crowdAgent) return;
-  m_crowd->resetMoveTarget(agent.crowdIndex);
+  crowd_->resetMoveTarget(agent.crowdIndex);
   SetZero(crowdAgent->vel);
   SetZero(crowdAgent->nvel);
   SetZero(crowdAgent->dvel);
@@ -433,12 +433,12 @@ bool NavCrowd::RequestMove(Agent& agent, glm::vec3 target, const char* caller) {
     return false;
   }
   glm::vec3 placed;
-  const dtPolyRef ref = FindOnMesh(*m_mesh, target, placed);
+  const dtPolyRef ref = FindOnMesh(*mesh_, target, placed);
   if (ref == 0) {
     spdlog::debug("{}: ({}, {}, {}) is not on the navigation mesh", caller, target.x, target.y, target.z);
     return false;
   }
-  return m_crowd->requestMoveTarget(agent.crowdIndex, ref, glm::value_ptr(placed));
+  return crowd_->requestMoveTarget(agent.crowdIndex, ref, glm::value_ptr(placed));
 }
 
 float NavCrowd::RemainingDistance(const Agent& agent) const {
@@ -453,9 +453,9 @@ float NavCrowd::RemainingDistance(const Agent& agent) const {
   std::array<float, 3 * kMaxRemainingCorners> corners{};
   int cornerCount = 0;
   const dtPathCorridor& corridor = crowdAgent->corridor;
-  m_crowd->getNavMeshQuery()->findStraightPath(crowdAgent->npos, corridor.getTarget(), corridor.getPath(),
-                                               corridor.getPathCount(), corners.data(), nullptr, nullptr, &cornerCount,
-                                               kMaxRemainingCorners);
+  crowd_->getNavMeshQuery()->findStraightPath(crowdAgent->npos, corridor.getTarget(), corridor.getPath(),
+                                              corridor.getPathCount(), corners.data(), nullptr, nullptr, &cornerCount,
+                                              kMaxRemainingCorners);
   return PathLength(position, corners.data(), cornerCount);
 }
 

@@ -65,7 +65,7 @@ class NavCrowd {
   bool RemoveAgent(NavAgentId id);
   bool Contains(NavAgentId id) const;
   /// Agents held, enabled or not.
-  int GetAgentCount() const { return static_cast<int>(m_agents.size()); }
+  int GetAgentCount() const { return static_cast<int>(agents_.size()); }
 
   /// Replaces all parameters (limits in NavAgentParams). False, changing nothing, when one is
   /// outside its limits.
@@ -103,9 +103,10 @@ class NavCrowd {
   /// halt flag is kept. True when the agent is now on the mesh. On a disabled agent, sets the
   /// position it will be enabled at, and tells whether that position is on the mesh.
   bool Warp(NavAgentId id, glm::vec3 position);
-  /// Moves the agent towards `position` over the mesh surface, keeping its path: for a body
-  /// pushed by something other than the crowd (a knock-back). Walls stop the move, so the agent
-  /// ends at the reachable point nearest to `position`. False when disabled or off the mesh.
+  /// Slides the agent towards `position` over the mesh surface, keeping its path (a nudge that
+  /// stays on the mesh; NavMeshAgent.h says how knock-backs that leave it work). Walls stop the
+  /// move, so the agent ends at the reachable point nearest to `position`. False when disabled or
+  /// off the mesh.
   bool MovePosition(NavAgentId id, glm::vec3 position);
 
   // [SECTION] Queries
@@ -140,8 +141,8 @@ class NavCrowd {
   /// nothing. Called once per fixed step. [Units: s]
   void Update(float dt);
 
-  const NavMeshData& GetMesh() const { return *m_mesh; }
-  const NavCrowdSettings& GetSettings() const { return m_settings; }
+  const NavMeshData& GetMesh() const { return *mesh_; }
+  const NavCrowdSettings& GetSettings() const { return settings_; }
 
  private:
   struct Agent {
@@ -172,11 +173,11 @@ class NavCrowd {
   bool RequestMove(Agent& agent, glm::vec3 target, const char* caller);
   float RemainingDistance(const Agent& agent) const;
 
-  std::shared_ptr<NavMeshData> m_mesh;
-  NavCrowdSettings m_settings;
-  std::unique_ptr<dtCrowd, CrowdDeleter> m_crowd;
-  std::unordered_map<std::uint32_t, Agent> m_agents;
-  std::uint32_t m_nextId = 1;
+  std::shared_ptr<NavMeshData> mesh_;
+  NavCrowdSettings settings_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::unordered_map<std::uint32_t, Agent> agents_;
+  std::uint32_t nextId_ = 1;
 };
 
 }  // namespace engine

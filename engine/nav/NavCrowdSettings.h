@@ -2,6 +2,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 /// Capacity and tuning of a NavCrowd.
 struct NavCrowdSettings {
   /// Most agents the crowd holds, enabled or not. DetourCrowd is made for a few dozen.
@@ -13,6 +16,10 @@ struct NavCrowdSettings {
   /// it for seconds; the agent counts as arrived once within max(stoppingDistance, this) of the
   /// end. [Units: m] [Limit: >= 0]
   float arrivalTolerance = 0.1f;
+
+  /// Declares the fields above for content (the surface that holds the settings defines it, in
+  /// NavMeshSurface.cpp; this library never calls it).
+  static void Reflect(TypeBuilder<NavCrowdSettings>& t);
 };
 
 }  // namespace engine

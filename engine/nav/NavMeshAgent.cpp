@@ -14,121 +14,135 @@
 
 namespace engine {
 
+namespace {
+
+NavMeshAgent::PlacedHook& PlacedHookSlot() {
+  static NavMeshAgent::PlacedHook hook = nullptr;
+  return hook;
+}
+
+}  // namespace
+
 ENGINE_REFLECT(NavMeshAgent) {
-  t.Field("speed", &NavMeshAgent::m_speed);
-  t.Field("acceleration", &NavMeshAgent::m_acceleration);
-  t.Field("angularSpeed", &NavMeshAgent::m_angularSpeed);
-  t.Field("stoppingDistance", &NavMeshAgent::m_stoppingDistance);
-  t.Field("radius", &NavMeshAgent::m_radius);
-  t.Field("height", &NavMeshAgent::m_height);
-  t.Field("autoBraking", &NavMeshAgent::m_autoBraking);
-  t.Field("baseOffset", &NavMeshAgent::m_baseOffset);
-  t.Field("updatePosition", &NavMeshAgent::m_updatePosition);
+  t.Field("speed", &NavMeshAgent::speed_);
+  t.Field("acceleration", &NavMeshAgent::acceleration_);
+  t.Field("angularSpeed", &NavMeshAgent::angularSpeed_);
+  t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance_);
+  t.Field("radius", &NavMeshAgent::radius_);
+  t.Field("height", &NavMeshAgent::height_);
+  t.Field("autoBraking", &NavMeshAgent::autoBraking_);
+  t.Field("baseOffset", &NavMeshAgent::baseOffset_);
+  t.Field("updatePosition", &NavMeshAgent::updatePosition_);
   t.Operation("ResetPath", &NavMeshAgent::ResetPath);
 }
 
 // [SECTION] Settings
 
 void NavMeshAgent::SetSpeed(float speed) {
-  m_speed = speed;
-  if (NavCrowd* crowd = Crowd()) crowd->SetSpeed(m_id, speed);
+  speed_ = speed;
+  if (NavCrowd* crowd = Crowd()) crowd->SetSpeed(id_, speed);
 }
 
 void NavMeshAgent::SetAcceleration(float acceleration) {
-  m_acceleration = acceleration;
+  acceleration_ = acceleration;
   PushParams();
 }
 
 void NavMeshAgent::SetStoppingDistance(float distance) {
-  m_stoppingDistance = distance;
+  stoppingDistance_ = distance;
   PushParams();
 }
 
 void NavMeshAgent::SetRadius(float radius) {
-  m_radius = radius;
+  radius_ = radius;
   PushParams();
 }
 
 void NavMeshAgent::SetHeight(float height) {
-  m_height = height;
+  height_ = height;
   PushParams();
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
-  m_isStopped = stopped;
-  if (NavCrowd* crowd = Crowd()) crowd->SetStopped(m_id, stopped);
+  isStopped_ = stopped;
+  if (NavCrowd* crowd = Crowd()) crowd->SetStopped(id_, stopped);
 }
 
 // [SECTION] State
 
 bool NavMeshAgent::isOnNavMesh() const {
   const NavCrowd* crowd = Crowd();
-  return crowd && crowd->IsOnMesh(m_id);
+  return crowd && crowd->IsOnMesh(id_);
 }
 
 bool NavMeshAgent::pathPending() const {
   const NavCrowd* crowd = Crowd();
-  return crowd && crowd->IsPathPending(m_id);
+  return crowd && crowd->IsPathPending(id_);
 }
 
 bool NavMeshAgent::hasPath() const {
   const NavCrowd* crowd = Crowd();
-  return crowd && crowd->HasPath(m_id);
+  return crowd && crowd->HasPath(id_);
 }
 
 NavPathStatus NavMeshAgent::pathStatus() const {
   const NavCrowd* crowd = Crowd();
-  return crowd ? crowd->GetPathStatus(m_id) : NavPathStatus::Invalid;
+  return crowd ? crowd->GetPathStatus(id_) : NavPathStatus::Invalid;
 }
 
 float NavMeshAgent::remainingDistance() const {
   const NavCrowd* crowd = Crowd();
-  return crowd ? crowd->GetRemainingDistance(m_id) : 0.0f;
+  return crowd ? crowd->GetRemainingDistance(id_) : 0.0f;
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
   const NavCrowd* crowd = Crowd();
-  return crowd ? crowd->GetVelocity(m_id) : glm::vec3(0.0f);
+  return crowd ? crowd->GetVelocity(id_) : glm::vec3(0.0f);
 }
 
 glm::vec3 NavMeshAgent::steeringTarget() const {
   const NavCrowd* crowd = Crowd();
-  return crowd && crowd->IsOnMesh(m_id) ? crowd->GetSteeringTarget(m_id) : nextPosition();
+  return crowd && crowd->IsOnMesh(id_) ? crowd->GetSteeringTarget(id_) : nextPosition();
+}
+
+std::optional<glm::vec3> NavMeshAgent::destination() const {
+  const NavCrowd* crowd = Crowd();
+  return crowd ? crowd->GetDestination(id_) : std::nullopt;
 }
 
 glm::vec3 NavMeshAgent::nextPosition() const {
   const NavCrowd* crowd = Crowd();
-  return crowd && crowd->IsOnMesh(m_id) ? crowd->GetPosition(m_id) : ObjectFootPosition();
+  return crowd && crowd->IsOnMesh(id_) ? crowd->GetPosition(id_) : ObjectFootPosition();
 }
 
-NavMeshSurface* NavMeshAgent::navMeshSurface() const { return Crowd() ? m_surface.Get() : nullptr; }
+NavMeshSurface* NavMeshAgent::navMeshSurface() const { return Crowd() ? surface_.Get() : nullptr; }
 
 // [SECTION] Requests
 
 bool NavMeshAgent::SetDestination(glm::vec3 destination) {
   NavCrowd* crowd = Crowd();
-  return crowd && crowd->SetDestination(m_id, destination);
+  return crowd && crowd->SetDestination(id_, destination);
 }
 
 bool NavMeshAgent::SetPath(const NavPath& path) {
   NavCrowd* crowd = Crowd();
-  return crowd && crowd->SetPath(m_id, path);
+  return crowd && crowd->SetPath(id_, path);
 }
 
 bool NavMeshAgent::CalculatePath(glm::vec3 target, NavPath& path) const {
   path = NavPath{};
   const NavCrowd* crowd = Crowd();
-  if (!crowd || !crowd->IsOnMesh(m_id)) return false;
-  path = crowd->GetMesh().CalculatePath(crowd->GetPosition(m_id), target);
+  if (!crowd || !crowd->IsOnMesh(id_)) return false;
+  path = crowd->GetMesh().CalculatePath(crowd->GetPosition(id_), target);
   return path.status != NavPathStatus::Invalid;
 }
 
 void NavMeshAgent::ResetPath() {
-  if (NavCrowd* crowd = Crowd()) crowd->ResetPath(m_id);
+  if (NavCrowd* crowd = Crowd()) crowd->ResetPath(id_);
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
-  if (!m_registered) return false;
+  if (!registered_) return false;
   const bool wasOnMesh = isOnNavMesh();
   const glm::vec3 before = nextPosition();
   Leave();
@@ -139,7 +153,7 @@ bool NavMeshAgent::Warp(glm::vec3 position) {
 
 bool NavMeshAgent::Move(glm::vec3 offset) {
   NavCrowd* crowd = Crowd();
-  if (!crowd || !crowd->MovePosition(m_id, crowd->GetPosition(m_id) + offset)) return false;
+  if (!crowd || !crowd->MovePosition(id_, crowd->GetPosition(id_) + offset)) return false;
   MoveObject();
   return true;
 }
@@ -150,15 +164,15 @@ void NavMeshAgent::OnEnable() {
   NavigationSystem* system = System();
   if (!system) return;
   system->AddAgent(*this);
-  m_registered = true;
+  registered_ = true;
   Join(ObjectFootPosition());
 }
 
 void NavMeshAgent::OnDisable() {
   Leave();
-  if (m_registered) {
+  if (registered_) {
     if (NavigationSystem* system = System()) system->RemoveAgent(*this);
-    m_registered = false;
+    registered_ = false;
   }
 }
 
@@ -168,17 +182,17 @@ void NavMeshAgent::OnDestroy() { Leave(); }
 
 NavAgentParams NavMeshAgent::MakeParams() const {
   NavAgentParams params;
-  params.radius = m_radius;
-  params.height = m_height;
-  params.speed = m_speed;
-  params.acceleration = m_acceleration;
-  params.stoppingDistance = m_stoppingDistance;
+  params.radius = radius_;
+  params.height = height_;
+  params.speed = speed_;
+  params.acceleration = acceleration_;
+  params.stoppingDistance = stoppingDistance_;
   return params;
 }
 
 NavCrowd* NavMeshAgent::Crowd() const {
-  const NavMeshSurface* surface = m_surface.Get();
-  if (!surface || !m_id.IsValid() || surface->crowdSerial() != m_crowdSerial) return nullptr;
+  const NavMeshSurface* surface = surface_.Get();
+  if (!surface || !id_.IsValid() || surface->crowdSerial() != crowdSerial_) return nullptr;
   return surface->crowd();
 }
 
@@ -211,38 +225,41 @@ bool NavMeshAgent::Join(glm::vec3 position) {
     }
   }
   if (!best) return false;
-  m_surface = best;
-  m_crowdSerial = best->crowdSerial();
-  m_id = bestId;
-  best->crowd()->SetStopped(m_id, m_isStopped);
+  surface_ = best;
+  crowdSerial_ = best->crowdSerial();
+  id_ = bestId;
+  best->crowd()->SetStopped(id_, isStopped_);
   MoveObject();
   return true;
 }
 
 void NavMeshAgent::Leave() {
-  if (NavCrowd* crowd = Crowd()) crowd->RemoveAgent(m_id);
-  m_surface.Reset();
-  m_crowdSerial = 0;
-  m_id = {};
+  if (NavCrowd* crowd = Crowd()) crowd->RemoveAgent(id_);
+  surface_.Reset();
+  crowdSerial_ = 0;
+  id_ = {};
 }
 
 glm::vec3 NavMeshAgent::ObjectFootPosition() const {
-  return transform().position() - glm::vec3(0.0f, m_baseOffset, 0.0f);
+  return transform().position() - glm::vec3(0.0f, baseOffset_, 0.0f);
 }
 
 void NavMeshAgent::MoveObject() {
-  if (!m_updatePosition) return;
+  if (!updatePosition_) return;
   const NavCrowd* crowd = Crowd();
-  if (!crowd || !crowd->IsOnMesh(m_id)) return;
-  const glm::vec3 target = crowd->GetPosition(m_id) + glm::vec3(0.0f, m_baseOffset, 0.0f);
+  if (!crowd || !crowd->IsOnMesh(id_)) return;
+  const glm::vec3 target = crowd->GetPosition(id_) + glm::vec3(0.0f, baseOffset_, 0.0f);
   Transform& objectTransform = transform();
   // Unchanged positions are not written: systems that watch transforms for moves by code (physics)
   // should not see a resting agent as moved.
   if (objectTransform.position() != target) objectTransform.SetPosition(target);
+  if (PlacedHook hook = PlacedHookSlot()) hook(*this, crowd->GetVelocity(id_));
 }
 
+void NavMeshAgent::SetPlacedHook(PlacedHook hook) { PlacedHookSlot() = hook; }
+
 void NavMeshAgent::PushParams() {
-  if (NavCrowd* crowd = Crowd()) crowd->SetParams(m_id, MakeParams());
+  if (NavCrowd* crowd = Crowd()) crowd->SetParams(id_, MakeParams());
 }
 
 }  // namespace engine

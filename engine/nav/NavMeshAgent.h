@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -30,9 +31,23 @@ class NavigationSystem;
 /// Moving its object. After every crowd step (in the fixed step, before physics) the agent's object
 /// is put at the agent's position plus baseOffset up, when updatePosition is on. The crowd owns the
 /// position: moving the object by code while the agent is on the mesh does not move the agent, and
-/// the next step puts the object back. Warp is the way to teleport; to let physics or a tween move
-/// the body, disable the agent and enable it again where the body ends up. Rotation is left to the
-/// game (angularSpeed is not used).
+/// the next step puts the object back. Warp is the way to teleport. Rotation is left to the game
+/// (angularSpeed is not used).
+///
+/// Pushing the object with physics (a knock-back: a bomb's blast, a boulder, a bouncer pad, a
+/// ragdoll) follows one pattern, which AgentKnockback (engine/physics/AgentKnockback.h) carries
+/// out: off the crowd (the agent disabled, the body dynamic), pushed by a force, flying and
+/// landing under physics alone, then back on the mesh at the mesh point nearest to where it
+/// landed (enable, Warp) and on towards the destination it had. Code moving the body another way
+/// (a tween, a climb) does the same by hand: disable the agent first, enable and Warp it where the
+/// body ends up.
+///
+/// A rigid body on the agent's object. The crowd owns the position, so it owns the body's motion
+/// too: every time the agent puts its object where the crowd has it, the placed hook
+/// (SetPlacedHook; the physics side installs one with RegisterPhysicsNavigation) gives a dynamic
+/// body the agent's velocity. Without that a dynamic body would keep the speed gravity gave it in
+/// every step and, set back onto the mesh each step a hair above the floor it never touches, fall
+/// faster and faster through it.
 ///
 /// Requests and queries behave as NavCrowd's (NavCrowd.h), and fail or answer defaults while the
 /// agent is off the mesh or disabled: requests return false, queries return zero, false or the
@@ -46,40 +61,40 @@ class NavMeshAgent : public Component {
   // [SECTION] Settings.
 
   /// Top speed along the path; negative values act as 0. [Units: m/s]
-  float speed() const { return m_speed; }
+  float speed() const { return speed_; }
   void SetSpeed(float speed);
   /// Largest change of velocity per second. [Units: m/s²] [Limit: >= 0]
-  float acceleration() const { return m_acceleration; }
+  float acceleration() const { return acceleration_; }
   void SetAcceleration(float acceleration);
   /// Kept for content; the game turns its bodies itself. [Units: degrees/s]
-  float angularSpeed() const { return m_angularSpeed; }
-  void SetAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
+  float angularSpeed() const { return angularSpeed_; }
+  void SetAngularSpeed(float degreesPerSecond) { angularSpeed_ = degreesPerSecond; }
   /// The agent stops and drops its path once the remaining distance is at most this. [Units: m]
   /// [Limit: >= 0]
-  float stoppingDistance() const { return m_stoppingDistance; }
+  float stoppingDistance() const { return stoppingDistance_; }
   void SetStoppingDistance(float distance);
   /// Footprint radius for avoiding other agents. [Units: m] [Limit: > 0, <= the surface's
   /// maxAgentRadius]
-  float radius() const { return m_radius; }
+  float radius() const { return radius_; }
   void SetRadius(float radius);
   /// [Units: m] [Limit: > 0]
-  float height() const { return m_height; }
+  float height() const { return height_; }
   void SetHeight(float height);
   /// Kept for content. The crowd always slows an agent within two radii of its path's end, and
   /// counts it arrived within max(stoppingDistance, 0.1 m) of it.
-  bool autoBraking() const { return m_autoBraking; }
-  void SetAutoBraking(bool autoBraking) { m_autoBraking = autoBraking; }
+  bool autoBraking() const { return autoBraking_; }
+  void SetAutoBraking(bool autoBraking) { autoBraking_ = autoBraking; }
   /// Height of the object's origin above the agent's position on the mesh. [Units: m]
-  float baseOffset() const { return m_baseOffset; }
-  void SetBaseOffset(float offset) { m_baseOffset = offset; }
+  float baseOffset() const { return baseOffset_; }
+  void SetBaseOffset(float offset) { baseOffset_ = offset; }
   /// Whether the agent moves its object after each crowd step (on by default). When off, read
   /// nextPosition() and move the object yourself.
-  bool updatePosition() const { return m_updatePosition; }
-  void SetUpdatePosition(bool update) { m_updatePosition = update; }
+  bool updatePosition() const { return updatePosition_; }
+  void SetUpdatePosition(bool update) { updatePosition_ = update; }
 
   /// Halt: a stopped agent keeps its path but does not move, and its velocity is zero. Kept while
   /// the agent is disabled or off the mesh. Releasing the halt resumes the path.
-  bool isStopped() const { return m_isStopped; }
+  bool isStopped() const { return isStopped_; }
   void SetIsStopped(bool stopped);
 
   // [SECTION] State.
@@ -99,6 +114,9 @@ class NavMeshAgent : public Component {
   glm::vec3 velocity() const;
   /// The next corner of the path; the agent's own position without a path. [Units: m]
   glm::vec3 steeringTarget() const;
+  /// Where the agent is heading (the requested destination placed on the mesh) while a path is
+  /// pending or followed; nothing otherwise. [Units: m]
+  std::optional<glm::vec3> destination() const;
   /// The agent's position on the mesh (the object is put there plus baseOffset); off the mesh,
   /// the object's position less baseOffset. [Units: m]
   glm::vec3 nextPosition() const;
@@ -123,9 +141,18 @@ class NavMeshAgent : public Component {
   /// `position` (the agent then stays where it was, without its path) or the agent is disabled
   /// (move the object instead: enabling places the agent at it).
   bool Warp(glm::vec3 position);
-  /// Moves the agent by `offset` over the mesh surface, keeping its path (a push from outside);
-  /// walls stop the move. [Units: m]
+  /// Slides the agent by `offset` over the mesh surface, keeping its path; walls stop the slide.
+  /// It never leaves the mesh, so it is not a knock-back: pushes that throw the object go through
+  /// AgentKnockback (see the class comment). [Units: m]
   bool Move(glm::vec3 offset);
+
+  // [SECTION] The placed hook.
+
+  /// Called with the agent and its velocity [Units: m/s] right after the agent put its object
+  /// where the crowd has it (after every crowd step, and on joining, Warp and Move), while it is
+  /// on a mesh and updatePosition is on. One hook for the process, set at start-up; null for none.
+  using PlacedHook = void (*)(NavMeshAgent& agent, glm::vec3 velocity);
+  static void SetPlacedHook(PlacedHook hook);
 
  protected:
   void OnEnable() override;
@@ -147,22 +174,22 @@ class NavMeshAgent : public Component {
   void MoveObject();
   void PushParams();
 
-  float m_speed = 3.5f;
-  float m_acceleration = 8.0f;
-  float m_angularSpeed = 120.0f;
-  float m_stoppingDistance = 0.0f;
-  float m_radius = 0.5f;
-  float m_height = 2.0f;
-  bool m_autoBraking = true;
-  float m_baseOffset = 0.0f;
-  bool m_updatePosition = true;
-  bool m_isStopped = false;
+  float speed_ = 3.5f;
+  float acceleration_ = 8.0f;
+  float angularSpeed_ = 120.0f;
+  float stoppingDistance_ = 0.0f;
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  bool autoBraking_ = true;
+  float baseOffset_ = 0.0f;
+  bool updatePosition_ = true;
+  bool isStopped_ = false;
 
   // Membership: the surface, the crowd it ran when the agent joined, and the agent's id in it.
-  Handle<NavMeshSurface> m_surface;
-  std::uint64_t m_crowdSerial = 0;
-  NavAgentId m_id;
-  bool m_registered = false;  // between OnEnable and OnDisable
+  Handle<NavMeshSurface> surface_;
+  std::uint64_t crowdSerial_ = 0;
+  NavAgentId id_;
+  bool registered_ = false;  // between OnEnable and OnDisable
 };
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeBuilder;
+
 /// How a navigation mesh is built: the size of the agents it is built for and the resolution of
 /// the voxel grid Recast rasterises the geometry into. All lengths in metres, world space.
 ///
@@ -44,6 +47,10 @@ struct NavMeshBuildSettings {
   /// Empty when the settings are usable, otherwise a sentence saying which field is wrong and
   /// what it must be. The limits above are the ones checked.
   std::string Validate() const;
+
+  /// Declares the fields above for content (the surface that holds the settings defines it, in
+  /// NavMeshSurface.cpp; this library never calls it).
+  static void Reflect(TypeBuilder<NavMeshBuildSettings>& t);
 };
 
 }  // namespace engine

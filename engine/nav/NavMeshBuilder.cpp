@@ -186,6 +186,8 @@ std::string_view ToString(NavBuildStatus status) {
       return "NoWalkableSurface";
     case NavBuildStatus::BuildFailed:
       return "BuildFailed";
+    case NavBuildStatus::UnregisteredGeometry:
+      return "UnregisteredGeometry";
   }
   return "Unknown";
 }

@@ -32,12 +32,15 @@ class NavMeshData;
 /// Why a build failed (or Ok).
 enum class NavBuildStatus {
   Ok,
-  InvalidSettings,    ///< NavMeshBuildSettings::Validate() reported a problem.
-  InvalidGeometry,    ///< Empty source, a non-finite coordinate, an index out of range, a
-                      ///< triangle list whose length is not a multiple of 3, a box with a size <= 0.
-  TooLarge,           ///< The voxel grid would exceed the limits below; use larger cells.
-  NoWalkableSurface,  ///< The geometry was read but nothing is walkable for this agent size.
-  BuildFailed,        ///< Recast or Detour failed (out of memory, too many vertices in one tile).
+  InvalidSettings,       ///< NavMeshBuildSettings::Validate() reported a problem.
+  InvalidGeometry,       ///< Empty source, a non-finite coordinate, an index out of range, a
+                         ///< triangle list whose length is not a multiple of 3, a box with a size <= 0.
+  TooLarge,              ///< The voxel grid would exceed the limits below; use larger cells.
+  NoWalkableSurface,     ///< The geometry was read but nothing is walkable for this agent size.
+  BuildFailed,           ///< Recast or Detour failed (out of memory, too many vertices in one tile).
+  UnregisteredGeometry,  ///< NavMeshSurface only: a component below the surface has navigation
+                         ///< geometry (kNavigationGeometryTrait) but no geometry collector is
+                         ///< registered for its type (engine::RegisterEngineTypes was not called).
 };
 
 /// A short English name of the status ("Ok", "InvalidSettings", ...), for log lines and tests.

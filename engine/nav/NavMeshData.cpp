@@ -28,22 +28,22 @@ void NavMeshData::QueryDeleter::operator()(dtNavMeshQuery* query) const { dtFree
 
 NavMeshData::NavMeshData(dtNavMesh* navMesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings,
                          int polygonCount, glm::vec3 boundsMin, glm::vec3 boundsMax)
-    : m_navMesh(navMesh),
-      m_query(query),
-      m_filter(std::make_unique<dtQueryFilter>()),
-      m_settings(settings),
-      m_polygonCount(polygonCount),
-      m_boundsMin(boundsMin),
-      m_boundsMax(boundsMax) {
+    : navMesh_(navMesh),
+      query_(query),
+      filter_(std::make_unique<dtQueryFilter>()),
+      settings_(settings),
+      polygonCount_(polygonCount),
+      boundsMin_(boundsMin),
+      boundsMax_(boundsMax) {
   const float across = 2.0f * settings.agentRadius + settings.cellSize;
-  m_queryHalfExtents = glm::vec3(across, settings.agentHeight, across);
+  queryHalfExtents_ = glm::vec3(across, settings.agentHeight, across);
 }
 
 NavMeshData::~NavMeshData() = default;
 
 void NavMeshData::SetQueryHalfExtents(glm::vec3 halfExtents) {
   if (IsFinite(halfExtents) && halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f)
-    m_queryHalfExtents = halfExtents;
+    queryHalfExtents_ = halfExtents;
 }
 
 std::optional<glm::vec3> NavMeshData::SamplePosition(glm::vec3 point, float maxDistance) const {
@@ -51,7 +51,7 @@ std::optional<glm::vec3> NavMeshData::SamplePosition(glm::vec3 point, float maxD
   const float extents[3] = {maxDistance, maxDistance, maxDistance};
   dtPolyRef ref = 0;
   float nearest[3];
-  const dtStatus status = m_query->findNearestPoly(glm::value_ptr(point), extents, m_filter.get(), &ref, nearest);
+  const dtStatus status = query_->findNearestPoly(glm::value_ptr(point), extents, filter_.get(), &ref, nearest);
   if (dtStatusFailed(status) || ref == 0) return std::nullopt;
   // Detour searched a box; keep the answer only inside the sphere.
   const glm::vec3 result = ToVec3(nearest);
@@ -63,31 +63,31 @@ NavPath NavMeshData::CalculatePath(glm::vec3 from, glm::vec3 to) const {
   NavPath path;
   if (!IsFinite(from) || !IsFinite(to)) return path;
 
-  const dtQueryFilter* filter = m_filter.get();
+  const dtQueryFilter* filter = filter_.get();
   dtPolyRef startRef = 0;
   dtPolyRef endRef = 0;
   float start[3];
   float end[3];
-  m_query->findNearestPoly(glm::value_ptr(from), glm::value_ptr(m_queryHalfExtents), filter, &startRef, start);
-  m_query->findNearestPoly(glm::value_ptr(to), glm::value_ptr(m_queryHalfExtents), filter, &endRef, end);
+  query_->findNearestPoly(glm::value_ptr(from), glm::value_ptr(queryHalfExtents_), filter, &startRef, start);
+  query_->findNearestPoly(glm::value_ptr(to), glm::value_ptr(queryHalfExtents_), filter, &endRef, end);
   if (startRef == 0 || endRef == 0) return path;
 
   std::array<dtPolyRef, kMaxPathPolygons> polygons{};
   int polygonCount = 0;
   const dtStatus status =
-      m_query->findPath(startRef, endRef, start, end, filter, polygons.data(), &polygonCount, kMaxPathPolygons);
+      query_->findPath(startRef, endRef, start, end, filter, polygons.data(), &polygonCount, kMaxPathPolygons);
   if (dtStatusFailed(status) || polygonCount == 0) return path;
 
   // An unreachable end: Detour stops at the polygon nearest to it; the path then ends at the
   // point of that polygon nearest to the requested end.
   const bool partial = polygons[polygonCount - 1] != endRef;
   float pathEnd[3] = {end[0], end[1], end[2]};
-  if (partial) m_query->closestPointOnPoly(polygons[polygonCount - 1], end, pathEnd, nullptr);
+  if (partial) query_->closestPointOnPoly(polygons[polygonCount - 1], end, pathEnd, nullptr);
 
   std::array<float, 3 * kMaxPathCorners> corners{};
   int cornerCount = 0;
-  if (dtStatusFailed(m_query->findStraightPath(start, pathEnd, polygons.data(), polygonCount, corners.data(), nullptr,
-                                               nullptr, &cornerCount, kMaxPathCorners)) ||
+  if (dtStatusFailed(query_->findStraightPath(start, pathEnd, polygons.data(), polygonCount, corners.data(), nullptr,
+                                              nullptr, &cornerCount, kMaxPathCorners)) ||
       cornerCount == 0)
     return path;
 
@@ -99,7 +99,7 @@ NavPath NavMeshData::CalculatePath(glm::vec3 from, glm::vec3 to) const {
 
 std::vector<glm::vec3> NavMeshData::CollectTriangles() const {
   std::vector<glm::vec3> triangles;
-  const dtNavMesh& mesh = *m_navMesh;
+  const dtNavMesh& mesh = *navMesh_;
   for (int t = 0; t < mesh.getMaxTiles(); ++t) {
     const dtMeshTile* tile = mesh.getTile(t);
     if (!tile || !tile->header) continue;

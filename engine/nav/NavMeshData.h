@@ -44,7 +44,7 @@ class NavMeshData {
 
   /// Half sizes of the box in which points are placed on the mesh (see the class comment).
   /// Default: 2 * agentRadius + cellSize across, agentHeight up and down. [Units: m]
-  glm::vec3 GetQueryHalfExtents() const { return m_queryHalfExtents; }
+  glm::vec3 GetQueryHalfExtents() const { return queryHalfExtents_; }
   /// [Units: m] [Limit: each > 0]; other values are ignored.
   void SetQueryHalfExtents(glm::vec3 halfExtents);
 
@@ -52,15 +52,15 @@ class NavMeshData {
   /// and checks. Allocates; not for every frame.
   std::vector<glm::vec3> CollectTriangles() const;
 
-  int GetPolygonCount() const { return m_polygonCount; }
-  glm::vec3 GetBoundsMin() const { return m_boundsMin; }  ///< Of the voxel grid. [Units: m]
-  glm::vec3 GetBoundsMax() const { return m_boundsMax; }  ///< Of the voxel grid. [Units: m]
-  const NavMeshBuildSettings& GetSettings() const { return m_settings; }
+  int GetPolygonCount() const { return polygonCount_; }
+  glm::vec3 GetBoundsMin() const { return boundsMin_; }  ///< Of the voxel grid. [Units: m]
+  glm::vec3 GetBoundsMax() const { return boundsMax_; }  ///< Of the voxel grid. [Units: m]
+  const NavMeshBuildSettings& GetSettings() const { return settings_; }
 
   /// The Detour objects, for the crowd and for debug tools. Owned by this object.
-  dtNavMesh* GetDetourNavMesh() const { return m_navMesh.get(); }
-  dtNavMeshQuery* GetDetourQuery() const { return m_query.get(); }
-  const dtQueryFilter* GetDetourFilter() const { return m_filter.get(); }
+  dtNavMesh* GetDetourNavMesh() const { return navMesh_.get(); }
+  dtNavMeshQuery* GetDetourQuery() const { return query_.get(); }
+  const dtQueryFilter* GetDetourFilter() const { return filter_.get(); }
 
  private:
   friend class NavMeshBuilder;
@@ -75,14 +75,14 @@ class NavMeshData {
   NavMeshData(dtNavMesh* navMesh, dtNavMeshQuery* query, const NavMeshBuildSettings& settings, int polygonCount,
               glm::vec3 boundsMin, glm::vec3 boundsMax);
 
-  std::unique_ptr<dtNavMesh, NavMeshDeleter> m_navMesh;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> m_query;
-  std::unique_ptr<dtQueryFilter> m_filter;
-  NavMeshBuildSettings m_settings;
-  int m_polygonCount = 0;
-  glm::vec3 m_boundsMin{0.0f};
-  glm::vec3 m_boundsMax{0.0f};
-  glm::vec3 m_queryHalfExtents{1.0f};
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtQueryFilter> filter_;
+  NavMeshBuildSettings settings_;
+  int polygonCount_ = 0;
+  glm::vec3 boundsMin_{0.0f};
+  glm::vec3 boundsMax_{0.0f};
+  glm::vec3 queryHalfExtents_{1.0f};
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 ENGINE_REFLECT(NavMeshGeometry) {
+  t.Trait(kNavigationGeometryTrait);  // its collector comes from RegisterNavigationTypes
   t.Field("shape", &NavMeshGeometry::shape);
   t.Field("center", &NavMeshGeometry::center);
   t.Field("radius", &NavMeshGeometry::radius);

@@ -41,20 +41,27 @@ void Append(NavMeshSource& out, const NavMeshSource& part, bool walkable) {
   out.obstacleBoxes.insert(out.obstacleBoxes.end(), part.obstacleBoxes.begin(), part.obstacleBoxes.end());
 }
 
-void CollectFrom(const GameObject& object, bool isSurfaceObject, int layerMask, int walkableMask, NavMeshSource& out) {
+// `uncollected` (when given) receives the first component that has navigation geometry but no
+// collector: its shape would be missing from the mesh.
+void CollectFrom(const GameObject& object, bool isSurfaceObject, int layerMask, int walkableMask, NavMeshSource& out,
+                 const Component** uncollected) {
   if (!isSurfaceObject && !object.activeSelf()) return;
   if (InMask(layerMask, object.layer())) {
     const bool walkable = InMask(walkableMask, object.layer());
     for (const auto& component : object.components()) {
       if (!component->enabled()) continue;
       const NavGeometryCollector* collector = FindCollector(component->GetType());
-      if (!collector) continue;
+      if (!collector) {
+        if (uncollected && !*uncollected && component->GetType().HasTrait(kNavigationGeometryTrait))
+          *uncollected = component.get();
+        continue;
+      }
       NavMeshSource part;
       (*collector)(*component, part);
       Append(out, part, walkable);
     }
   }
-  for (const auto& child : object.children()) CollectFrom(*child, false, layerMask, walkableMask, out);
+  for (const auto& child : object.children()) CollectFrom(*child, false, layerMask, walkableMask, out, uncollected);
 }
 
 NavigationSystem* SystemOf(const Component& component) {
@@ -64,18 +71,31 @@ NavigationSystem* SystemOf(const Component& component) {
 
 }  // namespace
 
+// The settings structs are plain (their library knows nothing of content); their fields are
+// reflected here, where the surface that holds them is.
+void NavMeshBuildSettings::Reflect(TypeBuilder<NavMeshBuildSettings>& t) {
+  t.Field("agentRadius", &NavMeshBuildSettings::agentRadius);
+  t.Field("agentHeight", &NavMeshBuildSettings::agentHeight);
+  t.Field("agentMaxClimb", &NavMeshBuildSettings::agentMaxClimb);
+  t.Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope);
+  t.Field("cellSize", &NavMeshBuildSettings::cellSize);
+  t.Field("cellHeight", &NavMeshBuildSettings::cellHeight);
+  t.Field("minRegionArea", &NavMeshBuildSettings::minRegionArea);
+  t.Field("maxEdgeLength", &NavMeshBuildSettings::maxEdgeLength);
+  t.Field("maxEdgeError", &NavMeshBuildSettings::maxEdgeError);
+}
+
+void NavCrowdSettings::Reflect(TypeBuilder<NavCrowdSettings>& t) {
+  t.Field("maxAgents", &NavCrowdSettings::maxAgents);
+  t.Field("maxAgentRadius", &NavCrowdSettings::maxAgentRadius);
+  t.Field("arrivalTolerance", &NavCrowdSettings::arrivalTolerance);
+}
+
 ENGINE_REFLECT(NavMeshSurface) {
-  t.Field("agentRadius", &NavMeshSurface::agentRadius);
-  t.Field("agentHeight", &NavMeshSurface::agentHeight);
-  t.Field("agentClimb", &NavMeshSurface::agentClimb);
-  t.Field("agentSlope", &NavMeshSurface::agentSlope);
-  t.Field("cellSize", &NavMeshSurface::cellSize);
-  t.Field("cellHeight", &NavMeshSurface::cellHeight);
-  t.Field("minRegionArea", &NavMeshSurface::minRegionArea);
+  t.Field("buildSettings", &NavMeshSurface::buildSettings);
   t.Field("layerMask", &NavMeshSurface::layerMask);
   t.Field("walkableMask", &NavMeshSurface::walkableMask);
-  t.Field("maxAgents", &NavMeshSurface::maxAgents);
-  t.Field("maxAgentRadius", &NavMeshSurface::maxAgentRadius);
+  t.Field("crowdSettings", &NavMeshSurface::crowdSettings);
   t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMeshOperation);
   t.Operation("RemoveData", &NavMeshSurface::RemoveData);
 }
@@ -84,33 +104,35 @@ void NavMeshSurface::RegisterGeometryCollector(const TypeInfo& type, NavGeometry
   Collectors()[&type] = std::move(collector);
 }
 
+bool NavMeshSurface::HasGeometryCollector(const TypeInfo& type) { return FindCollector(type) != nullptr; }
+
 NavMeshSource NavMeshSurface::CollectSources() const {
   NavMeshSource source;
-  CollectFrom(gameObject(), true, layerMask, walkableMask, source);
+  CollectFrom(gameObject(), true, layerMask, walkableMask, source, nullptr);
   return source;
 }
 
-NavMeshBuildSettings NavMeshSurface::GetBuildSettings() const {
-  NavMeshBuildSettings settings;
-  settings.agentRadius = agentRadius;
-  settings.agentHeight = agentHeight;
-  settings.agentMaxClimb = agentClimb;
-  settings.agentMaxSlope = agentSlope;
-  settings.cellSize = cellSize;
-  settings.cellHeight = cellHeight;
-  settings.minRegionArea = minRegionArea;
-  return settings;
-}
-
 NavBuildStatus NavMeshSurface::BuildNavMesh() {
-  const NavMeshBuildResult result = NavMeshBuilder::Build(CollectSources(), GetBuildSettings());
+  NavMeshSource source;
+  const Component* uncollected = nullptr;
+  CollectFrom(gameObject(), true, layerMask, walkableMask, source, &uncollected);
+  if (uncollected) {
+    // A mesh without that shape (a floor, a wall) would be wrong without a word: refuse instead.
+    spdlog::error(
+        "NavMeshSurface::BuildNavMesh: '{}' could not build its mesh: the {} of '{}' is navigation geometry but no "
+        "geometry collector is registered for {} (call engine::RegisterEngineTypes() at start-up); it keeps the "
+        "mesh it had",
+        name(), uncollected->GetType().name, uncollected->name(), uncollected->GetType().name);
+    return NavBuildStatus::UnregisteredGeometry;
+  }
+  const NavMeshBuildResult result = NavMeshBuilder::Build(source, buildSettings);
   if (result.status != NavBuildStatus::Ok) {
     spdlog::error("NavMeshSurface::BuildNavMesh: '{}' could not build its mesh ({}); it keeps the mesh it had", name(),
                   ToString(result.status));
     return result.status;
   }
-  m_data = result.mesh;
-  if (m_running) StartCrowd();
+  data_ = result.mesh;
+  if (running_) StartCrowd();
   return NavBuildStatus::Ok;
 }
 
@@ -118,16 +140,16 @@ void NavMeshSurface::BuildNavMeshOperation() { BuildNavMesh(); }
 
 void NavMeshSurface::RemoveData() {
   EndCrowd();
-  m_data.reset();
+  data_.reset();
 }
 
 void NavMeshSurface::OnEnable() {
-  m_running = true;
-  if (m_data) StartCrowd();
+  running_ = true;
+  if (data_) StartCrowd();
 }
 
 void NavMeshSurface::OnDisable() {
-  m_running = false;
+  running_ = false;
   EndCrowd();
 }
 
@@ -135,16 +157,12 @@ void NavMeshSurface::OnDestroy() { RemoveData(); }
 
 void NavMeshSurface::StartCrowd() {
   EndCrowd();
-  NavCrowdSettings settings;
-  settings.maxAgents = maxAgents;
-  settings.maxAgentRadius = maxAgentRadius;
-  m_crowd = NavCrowd::Create(m_data, settings);
-  if (!m_crowd) {
-    spdlog::error("NavMeshSurface::BuildNavMesh: '{}' has a mesh but no crowd; check maxAgents and maxAgentRadius",
-                  name());
+  crowd_ = NavCrowd::Create(data_, crowdSettings);
+  if (!crowd_) {
+    spdlog::error("NavMeshSurface::BuildNavMesh: '{}' has a mesh but no crowd; check crowdSettings", name());
     return;
   }
-  ++m_crowdSerial;
+  ++crowdSerial_;
   if (NavigationSystem* system = SystemOf(*this)) {
     system->AddSurface(*this);
     system->OnCrowdCreated(*this);
@@ -152,9 +170,9 @@ void NavMeshSurface::StartCrowd() {
 }
 
 void NavMeshSurface::EndCrowd() {
-  if (!m_crowd) return;
-  m_crowd.reset();
-  ++m_crowdSerial;
+  if (!crowd_) return;
+  crowd_.reset();
+  ++crowdSerial_;
   if (NavigationSystem* system = SystemOf(*this)) system->RemoveSurface(*this);
 }
 

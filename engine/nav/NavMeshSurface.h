@@ -28,12 +28,16 @@ using NavGeometryCollector = std::function<void(Component&, NavMeshSource&)>;
 /// type when its own type has none) adds its shape:
 /// - surfaces (floors, ramps, mesh colliders) as walkable triangles,
 /// - solid volumes (boxes) as obstacle boxes: nothing under or inside them is walkable, their flat
-///   top is a floor of its own (reachable when within agentClimb of the floor around it),
+///   top is a floor of its own (reachable when within agentMaxClimb of the floor around it),
 /// - anything only meant to block as obstacle triangles.
 /// Collectors describe shapes; the surface decides where agents may walk: the walkable triangles
 /// of an object whose layer is not in `walkableMask` become blocking triangles. So the arena's
 /// floor on a walkable layer is walked on, a wall mesh on another layer only blocks, and boxes are
 /// obstacles with walkable tops on any layer.
+///
+/// A component whose type declares navigation geometry (kNavigationGeometryTrait, as colliders do)
+/// but has no collector makes the build fail (UnregisteredGeometry) rather than leave its shape out:
+/// the colliders' collectors come from RegisterPhysicsNavigation, which RegisterEngineTypes calls.
 ///
 /// Mesh and crowd. A successful build replaces the mesh; a failed one logs an error and keeps the
 /// previous mesh. While the surface is enabled and has a mesh it runs one NavCrowd on it, stepped
@@ -49,50 +53,32 @@ class NavMeshSurface : public Component {
   ENGINE_COMPONENT(NavMeshSurface, Component)
 
  public:
-  // [SECTION] Build settings, read by BuildNavMesh (see NavMeshBuildSettings for their limits).
+  // [SECTION] Settings (reflected; content writes them as nested objects:
+  //   {"buildSettings": {"agentRadius": 0.3}, "layerMask": 256}).
 
-  /// Radius of the agents the mesh is made for; walkable areas keep this far from walls and
-  /// rims. [Units: m] [Limit: >= 0]
-  float agentRadius = 0.5f;
-  /// Headroom an agent needs. [Units: m]
-  float agentHeight = 2.0f;
-  /// Highest step an agent walks up or down. [Units: m] [Limit: >= 0]
-  float agentClimb = 0.4f;
-  /// Steepest walkable slope. [Units: degrees] [Limit: 0 <= value < 90]
-  float agentSlope = 45.0f;
-  /// Horizontal voxel size: smaller follows the geometry closer and costs more. [Units: m]
-  float cellSize = 0.25f;
-  /// Vertical voxel size. [Units: m]
-  float cellHeight = 0.1f;
-  /// Walkable islands smaller than this are dropped. [Units: m²]
-  float minRegionArea = 0.5f;
+  /// How BuildNavMesh builds the mesh (units and limits there).
+  NavMeshBuildSettings buildSettings;
   /// Layers whose objects give geometry: bit i for layer i; -1 (every bit) for all layers.
   int layerMask = -1;
   /// Layers whose walkable triangles may be walked on; the others only block. Bits as layerMask.
   int walkableMask = -1;
-
-  // [SECTION] Crowd settings, read when the crowd is made.
-
-  /// Most agents the crowd holds. [Limit: 1..256]
-  int maxAgents = 32;
-  /// Largest agent radius the crowd accepts. [Units: m] [Limit: > 0]
-  float maxAgentRadius = 1.0f;
+  /// The crowd's capacity and tuning, read when the crowd is made (units and limits there).
+  NavCrowdSettings crowdSettings;
 
   // [SECTION] Geometry collectors.
 
   /// Sets the collector of components of `type` (replacing any earlier one for that type). It
   /// applies to components of derived types too, unless they have their own. Collectors must not
-  /// change the scene. Register at start-up (RegisterNavigationTypes does the engine's own).
+  /// change the scene. Register at start-up (RegisterEngineTypes does the engine's own).
   static void RegisterGeometryCollector(const TypeInfo& type, NavGeometryCollector collector);
+  /// True when components of `type` have a collector (their own or their nearest base type's).
+  static bool HasGeometryCollector(const TypeInfo& type);
 
   /// The geometry a build would use now (see the class comment). Allocates; for builds, tests and
   /// debug views.
   NavMeshSource CollectSources() const;
 
   // [SECTION] Mesh.
-
-  /// The settings above as NavMeshBuildSettings.
-  NavMeshBuildSettings GetBuildSettings() const;
 
   /// Collects the geometry and builds the mesh (about 2 ms for an arena at 0.25 m cells). On
   /// success replaces the mesh and, while the surface is enabled, the crowd. On failure returns
@@ -103,12 +89,12 @@ class NavMeshSurface : public Component {
   void RemoveData();
 
   /// The mesh, or null before a successful build.
-  const std::shared_ptr<NavMeshData>& navMeshData() const { return m_data; }
+  const std::shared_ptr<NavMeshData>& navMeshData() const { return data_; }
   /// The running crowd, or null while the surface is disabled or has no mesh.
-  NavCrowd* crowd() const { return m_crowd.get(); }
+  NavCrowd* crowd() const { return crowd_.get(); }
   /// Changes every time the crowd is made or ended, so agents can tell whether the crowd they
   /// joined is still the one running.
-  std::uint64_t crowdSerial() const { return m_crowdSerial; }
+  std::uint64_t crowdSerial() const { return crowdSerial_; }
 
  protected:
   void OnEnable() override;
@@ -120,10 +106,10 @@ class NavMeshSurface : public Component {
   void StartCrowd();
   void EndCrowd();
 
-  std::shared_ptr<NavMeshData> m_data;
-  std::unique_ptr<NavCrowd> m_crowd;
-  std::uint64_t m_crowdSerial = 0;
-  bool m_running = false;  // between OnEnable and OnDisable
+  std::shared_ptr<NavMeshData> data_;
+  std::unique_ptr<NavCrowd> crowd_;
+  std::uint64_t crowdSerial_ = 0;
+  bool running_ = false;  // between OnEnable and OnDisable
 };
 
 }  // namespace engine

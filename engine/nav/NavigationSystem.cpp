@@ -36,27 +36,27 @@ std::vector<T*> Live(const std::vector<Handle<T>>& list) {
 void NavigationSystem::FixedStep(float fixedDeltaTime) {
   // Nothing here calls back into components, so neither list changes during the step; walking
   // the handles directly keeps the step free of allocations.
-  for (const Handle<NavMeshSurface>& handle : m_surfaces)
+  for (const Handle<NavMeshSurface>& handle : surfaces_)
     if (NavMeshSurface* surface = handle.Get(); surface && surface->crowd()) surface->crowd()->Update(fixedDeltaTime);
-  for (const Handle<NavMeshAgent>& handle : m_agents)
+  for (const Handle<NavMeshAgent>& handle : agents_)
     if (NavMeshAgent* agent = handle.Get()) agent->MoveObject();
 }
 
-std::vector<NavMeshSurface*> NavigationSystem::GetSurfaces() const { return Live(m_surfaces); }
+std::vector<NavMeshSurface*> NavigationSystem::GetSurfaces() const { return Live(surfaces_); }
 
-std::vector<NavMeshAgent*> NavigationSystem::GetAgents() const { return Live(m_agents); }
+std::vector<NavMeshAgent*> NavigationSystem::GetAgents() const { return Live(agents_); }
 
-void NavigationSystem::AddSurface(NavMeshSurface& surface) { Add(m_surfaces, surface); }
+void NavigationSystem::AddSurface(NavMeshSurface& surface) { Add(surfaces_, surface); }
 
-void NavigationSystem::RemoveSurface(NavMeshSurface& surface) { Remove(m_surfaces, surface); }
+void NavigationSystem::RemoveSurface(NavMeshSurface& surface) { Remove(surfaces_, surface); }
 
-void NavigationSystem::AddAgent(NavMeshAgent& agent) { Add(m_agents, agent); }
+void NavigationSystem::AddAgent(NavMeshAgent& agent) { Add(agents_, agent); }
 
-void NavigationSystem::RemoveAgent(NavMeshAgent& agent) { Remove(m_agents, agent); }
+void NavigationSystem::RemoveAgent(NavMeshAgent& agent) { Remove(agents_, agent); }
 
 void NavigationSystem::OnCrowdCreated(NavMeshSurface& surface) {
-  for (NavMeshAgent* agent : Live(m_agents)) {
-    const bool wasOnThisSurface = agent->m_surface.Get() == &surface;
+  for (NavMeshAgent* agent : Live(agents_)) {
+    const bool wasOnThisSurface = agent->surface_.Get() == &surface;
     if (!wasOnThisSurface && agent->Crowd()) continue;  // in another surface's running crowd
     agent->Leave();
     agent->Join(agent->ObjectFootPosition());

@@ -56,8 +56,8 @@ class NavigationSystem final : public SceneSystem {
   /// on its previous crowd or are on no mesh at all try to join a crowd where their object is.
   void OnCrowdCreated(NavMeshSurface& surface);
 
-  std::vector<Handle<NavMeshSurface>> m_surfaces;
-  std::vector<Handle<NavMeshAgent>> m_agents;
+  std::vector<Handle<NavMeshSurface>> surfaces_;
+  std::vector<Handle<NavMeshAgent>> agents_;
 };
 
 }  // namespace engine

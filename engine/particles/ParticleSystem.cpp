@@ -293,9 +293,8 @@ bool ParticleSystem::Collide(LiveParticle& p, const glm::vec3& from, const Frame
   const glm::vec3 move = ToWorldPoint(p.position, frame.pose) - start;
   const float distance = glm::length(move);
   if (!(distance > 1e-6f)) return true;
-  const std::optional<RayHit> hit =
-      frame.physics->world().Raycast(start, move, distance, static_cast<std::uint32_t>(collision.collidesWith),
-                                     /*includeTriggers=*/false);
+  const QueryFilter solidOnly{.layerMask = static_cast<std::uint32_t>(collision.collidesWith), .hitTriggers = false};
+  const std::optional<RaycastHit> hit = frame.physics->Raycast(start, move, distance, solidOnly);
   if (!hit) return true;
 
   const glm::vec3 n = hit->normal;
@@ -306,7 +305,7 @@ bool ParticleSystem::Collide(LiveParticle& p, const glm::vec3& from, const Frame
   p.remainingLifetime -= std::clamp(collision.lifetimeLoss, 0.0f, 1.0f) * p.startLifetime;
 
   if (frame.hits != nullptr) {
-    if (Collider* collider = frame.physics->ColliderOf(hit->collider)) RecordHit(*collider, frame);
+    if (Collider* collider = frame.physics->ColliderOf(*hit)) RecordHit(*collider, frame);
   }
   return p.remainingLifetime > kLifetimeEpsilon;
 }

@@ -9,6 +9,7 @@
 namespace engine {
 
 ENGINE_REFLECT(Collider) {
+  t.Trait(kNavigationGeometryTrait);  // its collector comes from RegisterPhysicsNavigation
   t.Field("isTrigger", &Collider::isTrigger_);
   t.Field("center", &Collider::center_);
 }

@@ -23,11 +23,9 @@ void ContactTracker::AppendPoint(Touch& touch, const ContactPoint& point) {
 }
 
 void ContactTracker::AddContact(const PairInfo& pair, const ContactPoint& point) {
-  const std::uint64_t key = KeyOf(pair.a, pair.b);
   // Points of one manifold arrive together; merging with the last entry keeps the list short.
-  if (current_.empty() || current_.back().key != key) {
+  if (current_.empty() || current_.back().info.a != pair.a || current_.back().info.b != pair.b) {
     Touch touch;
-    touch.key = key;
     touch.info = pair;
     current_.push_back(touch);
   }
@@ -36,10 +34,10 @@ void ContactTracker::AddContact(const PairInfo& pair, const ContactPoint& point)
 
 void ContactTracker::EndStep() {
   // Sort, then merge entries of the same pair that came from different manifolds.
-  std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  std::sort(current_.begin(), current_.end(), PairLess);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < current_.size(); ++i) {
-    if (kept > 0 && current_[kept - 1].key == current_[i].key) {
+    if (kept > 0 && SamePair(current_[kept - 1], current_[i])) {
       for (std::uint32_t p = 0; p < current_[i].contactCount; ++p) {
         AppendPoint(current_[kept - 1], current_[i].contacts[p]);
       }
@@ -53,9 +51,9 @@ void ContactTracker::EndStep() {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < previous_.size() || j < current_.size()) {
-    if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+    if (j == current_.size() || (i < previous_.size() && PairLess(previous_[i], current_[j]))) {
       Emit(ContactPhase::Exit, previous_[i++]);
-    } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+    } else if (i == previous_.size() || PairLess(current_[j], previous_[i])) {
       Emit(ContactPhase::Enter, current_[j++]);
     } else {
       // Same pair. A collider that became (or stopped being) a trigger ends one kind of contact

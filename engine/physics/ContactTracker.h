@@ -55,20 +55,21 @@ class ContactTracker {
 
  private:
   struct Touch {
-    std::uint64_t key = 0;  // a in the high half, b in the low half
-    PairInfo info;
+    PairInfo info;  // info.a and info.b name the pair
     std::uint32_t contactCount = 0;
     std::array<ContactPoint, kMaxContactPointsPerEvent> contacts{};
   };
 
-  static std::uint64_t KeyOf(ColliderId a, ColliderId b) {
-    return (static_cast<std::uint64_t>(a.value) << 32) | b.value;
+  static bool SamePair(const Touch& x, const Touch& y) { return x.info.a == y.info.a && x.info.b == y.info.b; }
+  /// Pair order: by a, then by b.
+  static bool PairLess(const Touch& x, const Touch& y) {
+    return x.info.a != y.info.a ? x.info.a < y.info.a : x.info.b < y.info.b;
   }
   static void AppendPoint(Touch& touch, const ContactPoint& point);
   void Emit(ContactPhase phase, const Touch& touch);
 
   std::vector<Touch> current_;   // this step's pairs, sorted and merged in EndStep
-  std::vector<Touch> previous_;  // the last step's pairs, sorted by key
+  std::vector<Touch> previous_;  // the last step's pairs, in pair order
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<CollisionEvent> collisionEvents_;
 };

@@ -25,33 +25,42 @@ PhysicsSystem* ActiveSystem(const char* caller) {
 
 }  // namespace
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
-                      RaycastHit& hit) {
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           const QueryFilter& filter) {
   PhysicsSystem* system = ActiveSystem("Physics::Raycast");
-  return system != nullptr && system->Raycast(origin, direction, maxDistance, layerMask, &hit);
-}
-
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                      std::uint32_t layerMask) {
-  return Raycast(origin, direction, maxDistance, layerMask, hit);
-}
-
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask) {
-  PhysicsSystem* system = ActiveSystem("Physics::Raycast");
-  return system != nullptr && system->Raycast(origin, direction, maxDistance, layerMask, nullptr);
+  if (system == nullptr) return std::nullopt;
+  return system->Raycast(origin, direction, maxDistance, filter);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                            std::uint32_t layerMask) {
+                                            const QueryFilter& filter) {
   PhysicsSystem* system = ActiveSystem("Physics::RaycastAll");
   if (system == nullptr) return {};
-  return system->RaycastAll(origin, direction, maxDistance, layerMask);
+  return system->RaycastAll(origin, direction, maxDistance, filter);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask) {
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float radius, const QueryFilter& filter) {
   PhysicsSystem* system = ActiveSystem("Physics::OverlapSphere");
   if (system == nullptr) return {};
-  return system->OverlapSphere(centre, radius, layerMask);
+  return system->OverlapSphere(centre, radius, filter);
+}
+
+Collider* Physics::ColliderOf(const RaycastHit& hit) {
+  PhysicsSystem* system = ActiveSystem("Physics::ColliderOf");
+  return system != nullptr ? system->ColliderOf(hit) : nullptr;
+}
+
+Rigidbody* Physics::RigidbodyOf(const RaycastHit& hit) {
+  PhysicsSystem* system = ActiveSystem("Physics::RigidbodyOf");
+  return system != nullptr ? system->RigidbodyOf(hit) : nullptr;
+}
+
+Transform* Physics::TransformOf(const RaycastHit& hit) {
+  PhysicsSystem* system = ActiveSystem("Physics::TransformOf");
+  if (system == nullptr) return nullptr;
+  if (Rigidbody* body = system->RigidbodyOf(hit)) return &body->transform();
+  if (Collider* collider = system->ColliderOf(hit)) return &collider->transform();
+  return nullptr;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -78,32 +87,15 @@ void Physics::SetGravity(const glm::vec3& gravity) {
   }
 }
 
-bool Physics::queriesHitTriggers() {
-  PhysicsSystem* system = ActiveSystem("Physics::queriesHitTriggers");
-  return system == nullptr || system->queriesHitTriggers();
-}
-
-void Physics::SetQueriesHitTriggers(bool hit) {
-  if (PhysicsSystem* system = ActiveSystem("Physics::SetQueriesHitTriggers")) {
-    system->SetQueriesHitTriggers(hit);
-  }
-}
-
 void Physics::SyncTransforms() {
   if (PhysicsSystem* system = ActiveSystem("Physics::SyncTransforms")) system->SyncTransforms();
 }
 
-// The records' shortcuts to the transform that stands for what was touched.
+// The contact record's shortcut to the transform that stands for what was touched.
 
 Transform* Collision::transform() const {
   if (Rigidbody* body = rigidbody.Get()) return &body->transform();
   if (Collider* other = collider.Get()) return &other->transform();
-  return nullptr;
-}
-
-Transform* RaycastHit::transform() const {
-  if (Rigidbody* body = rigidbody.Get()) return &body->transform();
-  if (Collider* hitCollider = collider.Get()) return &hitCollider->transform();
   return nullptr;
 }
 

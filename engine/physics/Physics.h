@@ -1,49 +1,55 @@
 #pragma once
-// Physics: static helpers on the active scene's physics (PhysicsSystem.h): ray casts, sphere
-// overlaps, the layer collision matrix and gravity. Queries see the world as of the last physics
-// step (or Physics::SyncTransforms()), and hit triggers unless queriesHitTriggers is off.
-// With no active scene they log an error and find nothing.
+// Physics: static helpers on the active scene's physics (PhysicsSystem.h), for game code. Every
+// query here is the same call as on PhysicsWorld and PhysicsSystem, with the same two types from
+// PhysicsTypes.h:
+//   QueryFilter  which colliders count: `layerMask` (bit n = layer n; kAllLayers by default) and
+//                `hitTriggers` (true by default);
+//   RaycastHit   one hit: point, normal, distance, and the ids of the collider and body hit.
+// The components a hit names come from ColliderOf / RigidbodyOf / TransformOf.
+//
+//   // The floor below, on "Ground" only, ignoring trigger volumes:
+//   const QueryFilter ground{.layerMask = Layers::GetMask({"Ground"}), .hitTriggers = false};
+//   if (std::optional<RaycastHit> hit = Physics::Raycast(position, {0, -1, 0}, 0.45f, ground)) {
+//     Collider* floor = Physics::ColliderOf(*hit);
+//   }
+//
+// Queries see the world as of the last physics step (or Physics::SyncTransforms()). With no
+// active scene every helper logs an error and finds nothing.
 
-#include <cstdint>
-#include <limits>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 
 class Collider;
+class Rigidbody;
+class Transform;
 
 class Physics {
  public:
-  /// Every layer.
-  static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
-  /// Every layer but 2, "Ignore Raycast": the default mask of ray casts.
-  static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
-  /// A ray with no length limit (cut at PhysicsWorld::kMaxRayDistance).
-  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
   /// The closest hit of the ray from `origin` along `direction` (need not be unit length) within
-  /// `maxDistance` [Units: metres], on colliders whose layer is in `layerMask`. A ray that starts
-  /// inside a collider does not hit it. Fills `hit` and returns true on a hit.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
-                      RaycastHit& hit);
-  /// The same, with the hit first and the limits last.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                      float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers);
-  /// Whether the ray hits anything.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
-                      std::uint32_t layerMask = kDefaultRaycastLayers);
+  /// `maxDistance` [Units: metres], on the colliders `filter` lets through. A ray that starts
+  /// inside a collider does not hit it.
+  static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                           float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {});
   /// Every collider the ray hits (its nearest hit each), nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                            float maxDistance = kInfinity,
-                                            std::uint32_t layerMask = kDefaultRaycastLayers);
-  /// Colliders whose shape touches or lies inside the sphere [Units: metres], in the order they
-  /// joined the world. The pointers are for immediate use.
-  static std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius,
-                                              std::uint32_t layerMask = kAllLayers);
+                                            float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {});
+  /// Colliders `filter` lets through whose shape touches or lies inside the sphere
+  /// [Units: metres], in id order. The pointers are for immediate use.
+  static std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius, const QueryFilter& filter = {});
+
+  /// The collider component a hit names; null once it is gone (or for a hit made on another
+  /// scene's world).
+  static Collider* ColliderOf(const RaycastHit& hit);
+  /// The rigid body the hit collider belongs to; null for a static collider.
+  static Rigidbody* RigidbodyOf(const RaycastHit& hit);
+  /// The hit rigid body's transform, or the collider's when it is static; null when gone.
+  static Transform* TransformOf(const RaycastHit& hit);
 
   /// Makes layers a and b pass through each other (or collide again), both ways; triggers
   /// between them stop too. Pairs already touching end with exit callbacks at the next step.
@@ -54,9 +60,6 @@ class Physics {
   /// [Units: m/s^2]; (0, -9.81, 0) in a new scene.
   static glm::vec3 gravity();
   static void SetGravity(const glm::vec3& gravity);
-
-  static bool queriesHitTriggers();
-  static void SetQueriesHitTriggers(bool hit);
 
   /// Brings the world up to the transforms now (otherwise done at the start of every step).
   static void SyncTransforms();

@@ -538,42 +538,15 @@ Collider* PhysicsSystem::ColliderOf(ColliderId collider) const {
   return ColliderFromUserValue(world_.GetColliderUserValue(collider));
 }
 
-namespace {
-
-RaycastHit ToComponentHit(const RayHit& hit) {
-  RaycastHit out;
-  out.point = hit.point;
-  out.normal = hit.normal;
-  out.distance = hit.distance;
-  Collider* collider = ColliderFromUserValue(hit.userValue);
-  out.collider = collider;
-  out.rigidbody = collider != nullptr ? collider->attachedRigidbody() : nullptr;
-  return out;
-}
-
-}  // namespace
-
-bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                            std::uint32_t layerMask, RaycastHit* hit) const {
-  const std::optional<RayHit> found = world_.Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers_);
-  if (!found) return false;
-  if (hit != nullptr) *hit = ToComponentHit(*found);
-  return true;
-}
-
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                  float maxDistance, std::uint32_t layerMask) const {
-  std::vector<RaycastHit> hits;
-  for (const RayHit& hit : world_.RaycastAll(origin, direction, maxDistance, layerMask, queriesHitTriggers_)) {
-    hits.push_back(ToComponentHit(hit));
-  }
-  return hits;
+Rigidbody* PhysicsSystem::RigidbodyOf(const RaycastHit& hit) const {
+  Collider* collider = ColliderOf(hit.collider);
+  return collider != nullptr ? collider->attachedRigidbody() : nullptr;
 }
 
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const glm::vec3& centre, float radius,
-                                                    std::uint32_t layerMask) const {
+                                                    const QueryFilter& filter) const {
   std::vector<Collider*> found;
-  for (ColliderId id : world_.OverlapSphere(centre, radius, layerMask, queriesHitTriggers_)) {
+  for (ColliderId id : world_.OverlapSphere(centre, radius, filter)) {
     if (Collider* collider = ColliderOf(id)) found.push_back(collider);
   }
   return found;

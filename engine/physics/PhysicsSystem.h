@@ -34,14 +34,16 @@
 // of the events whose delivery to their object has not begun. A disabled or destroyed collider's
 // contacts end silently (no exit callbacks). Callbacks must not step the scene.
 //
-// [SECTION] Queries (Physics.h has the static helpers game code uses). They see the world as of
-// the last step or SyncTransforms(). Triggers are hit unless queriesHitTriggers is false.
+// [SECTION] Queries (Physics.h has the static helpers game code uses). The same calls as
+// PhysicsWorld's, with the same QueryFilter and RaycastHit (PhysicsTypes.h), plus the way from a
+// hit to the components it names. They see the world as of the last step or SyncTransforms().
 //
 // Added to a scene on first use: Rigidbody and colliders do it when they join the world, and
 // Physics's helpers do it for the active scene.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -49,7 +51,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldFrameCache.h"
 
 namespace engine {
@@ -83,22 +84,26 @@ class PhysicsSystem final : public SceneSystem {
 
   // [SECTION] Queries
 
-  /// Whether queries hit trigger colliders (default true).
-  bool queriesHitTriggers() const { return queriesHitTriggers_; }
-  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+  /// PhysicsWorld::Raycast on this scene's world.
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {}) const {
+    return world_.Raycast(origin, direction, maxDistance, filter);
+  }
+  /// PhysicsWorld::RaycastAll on this scene's world.
+  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                     float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {}) const {
+    return world_.RaycastAll(origin, direction, maxDistance, filter);
+  }
+  /// The collider components PhysicsWorld::OverlapSphere finds, in its (id) order.
+  std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius, const QueryFilter& filter = {}) const;
 
-  /// The closest hit within `maxDistance` on layers in `layerMask`, or false. `direction` need not
-  /// be unit length. [Units: metres]
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
-               RaycastHit* hit) const;
-  /// Every collider the ray hits (its nearest hit each), nearest first.
-  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                     std::uint32_t layerMask) const;
-  /// Colliders whose shape touches or lies inside the sphere, in the order they joined the world.
-  std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask) const;
-
-  /// The collider component a world collider stands for; null once it is gone.
+  /// The collider component a world collider stands for; null once it is gone, and for an id of
+  /// another world.
   Collider* ColliderOf(ColliderId collider) const;
+  /// The collider component a hit of this world names (null as ColliderOf).
+  Collider* ColliderOf(const RaycastHit& hit) const { return ColliderOf(hit.collider); }
+  /// The rigid body of the collider a hit names; null for a static collider or one that is gone.
+  Rigidbody* RigidbodyOf(const RaycastHit& hit) const;
 
   /// Bodies and colliders in the world (disabled colliders included), for tests and inspectors.
   std::size_t bodyCount() const { return bodies_.size(); }
@@ -146,8 +151,7 @@ class PhysicsSystem final : public SceneSystem {
 
   PhysicsWorld world_;
   WorldFrameCache frames_;  // batched during SyncTransforms
-  bool queriesHitTriggers_ = true;
-  bool stepping_ = false;  // between the start of FixedStep and the end of delivery
+  bool stepping_ = false;   // between the start of FixedStep and the end of delivery
   bool bodyOrderDirty_ = false;
   std::vector<Handle<Rigidbody>> bodies_;     // parents before children when not dirty
   std::vector<Handle<Collider>> colliders_;   // every collider with a world record

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -32,14 +33,23 @@ namespace engine {
 
 // [SECTION] Handles
 
-/// An opaque id naming one body, collider or joint of a PhysicsWorld. Ids are never reused within
-/// a world, so a stale id simply reads as "does not exist" (`BodyExists`, `ColliderExists`).
-/// The value 0 means "none".
+/// An opaque id naming one body, collider or joint of a PhysicsWorld. It is made like the engine's
+/// object handles (engine/core/Handle.h): the slot its record occupies in the world's table, the
+/// generation of that slot, and the world that made it. A slot's generation changes whenever the
+/// slot is freed, so a stale id (its thing destroyed, the slot perhaps reused since) never names
+/// the slot's next occupant; the world number refuses an id made by another world. Checking an id
+/// is an array index and two compares, no hash lookup (`BodyExists`, `ColliderExists`,
+/// `JointExists`). A default id (generation 0) means "none".
+///
+/// Ids order by slot (then generation, then world). Slots are reused, so that order is
+/// deterministic for a replayed game but is not creation order.
 template <typename Tag>
 struct PhysicsHandle {
-  std::uint32_t value = 0;
+  std::uint32_t slot = 0;        ///< index in the world's table of this kind
+  std::uint32_t generation = 0;  ///< of the slot when the id was made; 0: none
+  std::uint32_t world = 0;       ///< the serial number of the world that made it
 
-  constexpr bool IsValid() const { return value != 0; }
+  constexpr bool IsValid() const { return generation != 0; }
   constexpr explicit operator bool() const { return IsValid(); }
   friend constexpr bool operator==(PhysicsHandle, PhysicsHandle) = default;
   friend constexpr auto operator<=>(PhysicsHandle, PhysicsHandle) = default;
@@ -60,7 +70,8 @@ struct Pose {
 
 /// Colliders live on one of 32 layers; which pairs of layers meet is a LayerCollisionMatrix.
 inline constexpr int kPhysicsLayerCount = 32;
-/// A layer mask is one bit per layer (bit n = layer n).
+/// A layer mask is one bit per layer (bit n = layer n). This is the one "every layer" mask of the
+/// engine: queries, particle collisions and the collision matrix all start from it.
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
 /// The mask holding only `layer` [Limit: 0..31].
@@ -234,15 +245,28 @@ struct ConeTwistJointDesc {
 
 // [SECTION] Queries
 
-/// One ray hit of the world (by id). Copied data: it stays valid after the collider is gone.
-/// The component layer turns it into a RaycastHit naming the Collider component.
-struct RayHit {
-  glm::vec3 point{0.0f};   ///< world point hit [Units: metres]
-  glm::vec3 normal{0.0f};  ///< unit surface normal at the hit, facing the ray's origin side
-  float distance = 0.0f;   ///< from the ray's origin to `point` [Units: metres]
-  ColliderId collider;
+/// Which colliders a query (ray cast, sphere overlap) sees. The same filter is taken by
+/// PhysicsWorld, PhysicsSystem and the Physics helpers, so a query reads the same at every level:
+///   world.Raycast(origin, down, 10.0f, {.layerMask = LayerBit(ground), .hitTriggers = false});
+/// A default filter sees everything, triggers included.
+struct QueryFilter {
+  std::uint32_t layerMask = kAllLayers;  ///< colliders on a layer whose bit is set are seen
+  bool hitTriggers = true;               ///< whether trigger colliders count as hits
+};
+
+/// A ray with no length limit (PhysicsWorld cuts it at kMaxRayDistance). [Units: metres]
+inline constexpr float kUnlimitedRayDistance = std::numeric_limits<float>::infinity();
+
+/// One hit of a ray cast: the one hit type of the engine, from PhysicsWorld::Raycast up to
+/// Physics::Raycast. Copied data: it stays valid after the collider is gone. In a scene, the
+/// components hit come from Physics::ColliderOf(hit) and Physics::RigidbodyOf(hit) (Physics.h).
+struct RaycastHit {
+  glm::vec3 point{0.0f};        ///< world point hit [Units: metres]
+  glm::vec3 normal{0.0f};       ///< unit surface normal at the hit, facing the ray's origin side
+  float distance = 0.0f;        ///< from the ray's origin to `point` [Units: metres]
+  ColliderId collider;          ///< the collider hit
   BodyId body;                  ///< the collider's body; none for a static collider
-  std::uint64_t userValue = 0;  ///< the collider's user value
+  std::uint64_t userValue = 0;  ///< the collider's user value (ColliderDesc::userValue)
 };
 
 // [SECTION] Contact events
@@ -295,6 +319,7 @@ struct CollisionEvent {
 template <typename Tag>
 struct std::hash<engine::PhysicsHandle<Tag>> {
   std::size_t operator()(engine::PhysicsHandle<Tag> handle) const noexcept {
-    return std::hash<std::uint32_t>{}(handle.value);
+    const std::uint64_t slotAndGeneration = (static_cast<std::uint64_t>(handle.slot) << 32) | handle.generation;
+    return std::hash<std::uint64_t>{}(slotAndGeneration) ^ (std::hash<std::uint32_t>{}(handle.world) << 1);
   }
 };

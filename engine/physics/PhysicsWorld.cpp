@@ -11,6 +11,7 @@
 //   [SECTION] Step and contacts
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -37,6 +38,38 @@ constexpr float kMinHalfExtent = 1e-4f;  // [Units: metres]
 constexpr float kWakeMargin = 0.05f;  // [Units: metres]
 
 constexpr float kPi = std::numbers::pi_v<float>;
+
+// Every world gets its own number, so that an id from one world is refused by another.
+std::uint32_t NextWorldSerial() {
+  static std::atomic<std::uint32_t> next{1};
+  return next++;
+}
+
+// The log line for an id a table refused: says which id and what to do.
+void LogRefusedId(PhysicsIdCheck check, const char* caller, const char* kind, std::uint32_t slot,
+                  std::uint32_t generation, std::uint32_t world, const char* exists) {
+  switch (check) {
+    case PhysicsIdCheck::Found:
+      return;
+    case PhysicsIdCheck::None:
+      spdlog::error("{}: no {} given (the id is none)", caller, kind);
+      return;
+    case PhysicsIdCheck::OtherWorld:
+      spdlog::error("{}: {} {}:{} was made by world {}, not this one; ask the world that made it", caller, kind, slot,
+                    generation, world);
+      return;
+    case PhysicsIdCheck::Stale:
+      spdlog::error("{}: {} {}:{} no longer exists (check {} first)", caller, kind, slot, generation, exists);
+      return;
+  }
+}
+
+template <typename Table, typename Id>
+auto* FindOrLog(const Table& table, Id id, const char* caller, const char* kind, const char* exists) {
+  auto* record = table.Find(id);
+  if (record == nullptr) LogRefusedId(table.Check(id), caller, kind, id.slot, id.generation, id.world, exists);
+  return record;
+}
 
 float Radians(float degrees) { return degrees * (kPi / 180.0f); }
 float Degrees(float radians) { return radians * (180.0f / kPi); }
@@ -169,7 +202,7 @@ bool PhysicsWorld::ChildShapesMayCollide(const btCollisionShape* shape0, const b
 
 // [SECTION] World
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld() : serial_(NextWorldSerial()), bodies_(serial_), colliders_(serial_), joints_(serial_) {
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -188,15 +221,15 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& [id, joint] : joints_) world_->removeConstraint(joint->constraint.get());
-  for (auto& [id, collider] : colliders_) {
-    if (collider->object) world_->removeCollisionObject(collider->object.get());
-  }
+  joints_.ForEach([this](JointRecord& joint) { world_->removeConstraint(joint.constraint.get()); });
+  colliders_.ForEach([this](ColliderRecord& collider) {
+    if (collider.object) world_->removeCollisionObject(collider.object.get());
+  });
   for (BodyRecord* body : bodyOrder_) world_->removeRigidBody(body->rigidBody.get());
-  joints_.clear();
+  joints_.Clear();
   bodyOrder_.clear();
-  bodies_.clear();
-  colliders_.clear();
+  bodies_.Clear();
+  colliders_.Clear();
 }
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
@@ -211,30 +244,24 @@ void PhysicsWorld::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix) {
   if (RefuseDuringStep("PhysicsWorld::SetLayerCollisionMatrix")) return;
   if (matrix == layerMatrix_) return;
   layerMatrix_ = matrix;
-  for (auto& [id, collider] : colliders_) UpdateLayerMasks(*collider);
+  colliders_.ForEach([this](ColliderRecord& collider) { UpdateLayerMasks(collider); });
   // Re-create every broadphase proxy so that existing pairs are filtered again.
-  for (auto& [id, collider] : colliders_) {
-    if (collider->object) world_->refreshBroadphaseProxy(collider->object.get());
-  }
+  colliders_.ForEach([this](ColliderRecord& collider) {
+    if (collider.object) world_->refreshBroadphaseProxy(collider.object.get());
+  });
   for (BodyRecord* body : bodyOrder_) RebuildBody(*body);
 }
 
 PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller) const {
-  auto it = bodies_.find(body.value);
-  if (it == bodies_.end()) {
-    spdlog::error("{}: no body with id {} (check BodyExists first)", caller, body.value);
-    return nullptr;
-  }
-  return it->second.get();
+  return FindOrLog(bodies_, body, caller, "body", "BodyExists");
 }
 
 PhysicsWorld::ColliderRecord* PhysicsWorld::FindCollider(ColliderId collider, const char* caller) const {
-  auto it = colliders_.find(collider.value);
-  if (it == colliders_.end()) {
-    spdlog::error("{}: no collider with id {} (check ColliderExists first)", caller, collider.value);
-    return nullptr;
-  }
-  return it->second.get();
+  return FindOrLog(colliders_, collider, caller, "collider", "ColliderExists");
+}
+
+PhysicsWorld::JointRecord* PhysicsWorld::FindJoint(JointId joint, const char* caller) const {
+  return FindOrLog(joints_, joint, caller, "joint", "JointExists");
 }
 
 bool PhysicsWorld::RefuseDuringStep(const char* caller) const {
@@ -263,7 +290,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
 
   auto record = std::make_unique<BodyRecord>();
   BodyRecord& body = *record;
-  body.id = BodyId{nextId_++};
+  body.id = bodies_.Add(std::move(record));
   body.mass = desc.mass;
   body.drag = desc.drag;
   body.angularDrag = desc.angularDrag;
@@ -285,10 +312,8 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     body.rigidBody->setAngularVelocity(ToBt(desc.angularVelocity) * body.rigidBody->getAngularFactor());
   }
 
-  const BodyId id = body.id;
   bodyOrder_.push_back(&body);
-  bodies_.emplace(id.value, std::move(record));
-  return id;
+  return body.id;
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -313,10 +338,10 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Attach(*collider);
   }
   std::erase(bodyOrder_, body);
-  bodies_.erase(id.value);
+  bodies_.Remove(id);
 }
 
-bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.contains(body.value); }
+bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.Find(body) != nullptr; }
 
 btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
   return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
@@ -961,7 +986,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
 
   auto record = std::make_unique<ColliderRecord>();
   ColliderRecord& collider = *record;
-  collider.id = ColliderId{nextId_++};
+  collider.id = colliders_.Add(std::move(record));
   collider.userValue = desc.userValue;
   collider.pose = Pose{desc.pose.position, NormalizedOrIdentity(desc.pose.rotation)};
   collider.body = body;
@@ -970,13 +995,10 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
   collider.enabled = desc.enabled;
   UpdateLayerMasks(collider);
   BuildShape(collider, desc.shape, desc.scale);
-  const ColliderId id = collider.id;
-  colliders_.emplace(id.value, std::move(record));
-
   if (body != nullptr) body->colliders.push_back(&collider);
   Attach(collider);
   if (collider.placement == Placement::Child) RebuildBody(*body);
-  return id;
+  return collider.id;
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
@@ -991,10 +1013,10 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   // The compound must let go of the shape before the shape is freed.
   if (wasChild) RebuildBody(*body);
   contacts_.Forget(id);
-  colliders_.erase(id.value);
+  colliders_.Remove(id);
 }
 
-bool PhysicsWorld::ColliderExists(ColliderId collider) const { return colliders_.contains(collider.value); }
+bool PhysicsWorld::ColliderExists(ColliderId collider) const { return colliders_.Find(collider) != nullptr; }
 
 bool PhysicsWorld::IsColliderEnabled(ColliderId id) const {
   const ColliderRecord* collider = FindCollider(id, "PhysicsWorld::IsColliderEnabled");
@@ -1267,15 +1289,14 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   return AddJoint(std::move(joint));
 }
 
-JointId PhysicsWorld::AddJoint(std::unique_ptr<JointRecord> joint) {
-  joint->id = JointId{nextId_++};
-  joint->a->joints.push_back(joint.get());
-  if (joint->b != nullptr) joint->b->joints.push_back(joint.get());
-  joint->a->rigidBody->activate(true);
-  if (joint->b != nullptr) joint->b->rigidBody->activate(true);
-  const JointId id = joint->id;
-  joints_.emplace(id.value, std::move(joint));
-  return id;
+JointId PhysicsWorld::AddJoint(std::unique_ptr<JointRecord> record) {
+  JointRecord& joint = *record;
+  joint.id = joints_.Add(std::move(record));
+  joint.a->joints.push_back(&joint);
+  if (joint.b != nullptr) joint.b->joints.push_back(&joint);
+  joint.a->rigidBody->activate(true);
+  if (joint.b != nullptr) joint.b->rigidBody->activate(true);
+  return joint.id;
 }
 
 void PhysicsWorld::UpdateJointFrames(JointRecord& joint) {
@@ -1291,12 +1312,7 @@ void PhysicsWorld::UpdateJointFrames(JointRecord& joint) {
 void PhysicsWorld::DestroyJoint(JointId id) {
   constexpr const char* kCaller = "PhysicsWorld::DestroyJoint";
   if (RefuseDuringStep(kCaller)) return;
-  auto it = joints_.find(id.value);
-  if (it == joints_.end()) {
-    spdlog::error("{}: no joint with id {} (check JointExists first)", kCaller, id.value);
-    return;
-  }
-  DestroyJointRecord(*it->second);
+  if (JointRecord* joint = FindJoint(id, kCaller)) DestroyJointRecord(*joint);
 }
 
 void PhysicsWorld::DestroyJointRecord(JointRecord& joint) {
@@ -1307,19 +1323,15 @@ void PhysicsWorld::DestroyJointRecord(JointRecord& joint) {
     std::erase(joint.b->joints, &joint);
     joint.b->rigidBody->activate(true);
   }
-  joints_.erase(joint.id.value);
+  joints_.Remove(joint.id);
 }
 
-bool PhysicsWorld::JointExists(JointId joint) const { return joints_.contains(joint.value); }
+bool PhysicsWorld::JointExists(JointId joint) const { return joints_.Find(joint) != nullptr; }
 
 float PhysicsWorld::GetHingeAngle(JointId id) const {
-  auto it = joints_.find(id.value);
-  if (it == joints_.end()) {
-    spdlog::error("PhysicsWorld::GetHingeAngle: no joint with id {}", id.value);
-    return 0.0f;
-  }
-  if (!it->second->isHinge) return 0.0f;
-  return Degrees(static_cast<btHingeConstraint*>(it->second->constraint.get())->getHingeAngle());
+  const JointRecord* joint = FindJoint(id, "PhysicsWorld::GetHingeAngle");
+  if (joint == nullptr || !joint->isHinge) return 0.0f;
+  return Degrees(static_cast<btHingeConstraint*>(joint->constraint.get())->getHingeAngle());
 }
 
 // [SECTION] Queries
@@ -1327,20 +1339,20 @@ float PhysicsWorld::GetHingeAngle(JointId id) const {
 // Collects ray hits on colliders that pass the layer mask and trigger choice. Compound children
 // are checked one by one: their layers may differ from the body's other parts.
 struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(const PhysicsWorld& world, const btVector3& from, const btVector3& to, std::uint32_t layerMask,
-               bool includeTriggers, bool collectAll)
+  RayCollector(const PhysicsWorld& world, const btVector3& from, const btVector3& to, const QueryFilter& filter,
+               bool collectAll)
       : world(world),
         from(from),
         to(to),
-        layerMask(layerMask),
-        includeTriggers(includeTriggers),
+        layerMask(filter.layerMask),
+        hitTriggers(filter.hitTriggers),
         collectAll(collectAll) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
     if (tag == nullptr || (tag->layerBits & layerMask) == 0) return false;
-    return includeTriggers || !tag->isTrigger;
+    return hitTriggers || !tag->isTrigger;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -1356,7 +1368,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     const btVector3 direction = to - from;
     if (normal.dot(direction) > 0.0f) normal = -normal;  // the back face of a mesh triangle
 
-    RayHit hit;
+    RaycastHit hit;
     hit.point = ToGlm(from.lerp(to, result.m_hitFraction));
     hit.normal = ToGlm(normal);
     hit.distance = result.m_hitFraction * direction.length();
@@ -1364,7 +1376,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     hit.body = collider->body ? collider->body->id : BodyId{};
     hit.userValue = collider->userValue;
     if (collectAll) {
-      auto same = std::find_if(hits.begin(), hits.end(), [&](const RayHit& h) { return h.collider == hit.collider; });
+      auto same =
+          std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) { return h.collider == hit.collider; });
       if (same == hits.end()) {
         hits.push_back(hit);
       } else if (hit.distance < same->distance) {
@@ -1381,35 +1394,35 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   btVector3 from;
   btVector3 to;
   std::uint32_t layerMask;
-  bool includeTriggers;
+  bool hitTriggers;
   bool collectAll;
-  std::vector<RayHit> hits;
+  std::vector<RaycastHit> hits;
 };
 
-std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            std::uint32_t layerMask, bool includeTriggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                const QueryFilter& filter) const {
   const float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
     return std::nullopt;
   }
   const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
-  RayCollector collector(*this, ToBt(origin), ToBt(end), layerMask, includeTriggers, false);
+  RayCollector collector(*this, ToBt(origin), ToBt(end), filter, /*collectAll=*/false);
   world_->rayTest(collector.from, collector.to, collector);
   if (collector.hits.empty()) return std::nullopt;
   return collector.hits.front();
 }
 
-std::vector<RayHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                             std::uint32_t layerMask, bool includeTriggers) const {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 const QueryFilter& filter) const {
   const float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) {
     return {};
   }
   const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
-  RayCollector collector(*this, ToBt(origin), ToBt(end), layerMask, includeTriggers, true);
+  RayCollector collector(*this, ToBt(origin), ToBt(end), filter, /*collectAll=*/true);
   world_->rayTest(collector.from, collector.to, collector);
   std::sort(collector.hits.begin(), collector.hits.end(),
-            [](const RayHit& x, const RayHit& y) { return x.distance < y.distance; });
+            [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
   return std::move(collector.hits);
 }
 
@@ -1454,8 +1467,7 @@ bool PhysicsWorld::SphereTouches(const ColliderRecord& collider, glm::vec3 centr
   return false;
 }
 
-std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::uint32_t layerMask,
-                                                    bool includeTriggers) const {
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, const QueryFilter& filter) const {
   std::vector<ColliderId> found;
   if (!(radius >= 0.0f) || !IsFinite(centre)) return found;
 
@@ -1470,8 +1482,8 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radi
   broadphase_->aabbTest(ToBt(centre - reach), ToBt(centre + reach), gather);
 
   auto consider = [&](const ColliderRecord& collider) {
-    if ((collider.layerBit & layerMask) == 0) return;
-    if (collider.isTrigger && !includeTriggers) return;
+    if ((collider.layerBit & filter.layerMask) == 0) return;
+    if (collider.isTrigger && !filter.hitTriggers) return;
     if (SphereTouches(collider, centre, radius)) found.push_back(collider.id);
   };
   for (const btCollisionObject* object : gather.objects) {

@@ -15,7 +15,9 @@
 //
 // [SECTION] The rules
 // - Ownership. The world owns everything it creates. Create* returns an id (none on failure, with
-//   a log line saying why); Destroy* ends it at once. Bodies, colliders and joints can be created
+//   a log line saying why); Destroy* ends it at once. Ids are slot, generation and world
+//   (PhysicsTypes.h): an id of something destroyed, or of another world, is refused with a log
+//   line by every call and reads as false from *Exists. Bodies, colliders and joints can be created
 //   and destroyed at any time except during Step (which never calls out, so that only happens from
 //   another thread, and is refused with a log line).
 // - Bodies and colliders. A body has no shape of its own: its colliders (solid and trigger alike)
@@ -57,7 +59,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -65,6 +66,7 @@
 
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/PhysicsSlotTable.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btBroadphaseInterface;
@@ -209,16 +211,17 @@ class PhysicsWorld {
   // [SECTION] Queries
 
   /// The closest hit of the ray from `origin` along `direction` (need not be unit length) within
-  /// `maxDistance`, on colliders whose layer is in `layerMask`. Triggers are hit only with
-  /// `includeTriggers`. A ray starting inside a collider does not hit that collider.
-  std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
+  /// `maxDistance` [Units: metres] (cut at kMaxRayDistance), on the colliders `filter` lets through.
+  /// A ray starting inside a collider does not hit that collider. Nothing for a zero direction or
+  /// a distance <= 0.
+  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
+                                    const QueryFilter& filter = {}) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
-  std::vector<RayHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
-  /// Colliders whose shape touches or lies inside the sphere, in id order.
-  std::vector<ColliderId> OverlapSphere(glm::vec3 centre, float radius, std::uint32_t layerMask = kAllLayers,
-                                        bool includeTriggers = true) const;
+  std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
+                                     const QueryFilter& filter = {}) const;
+  /// Colliders `filter` lets through whose shape touches or lies inside the sphere
+  /// [Units: metres], in id order.
+  std::vector<ColliderId> OverlapSphere(glm::vec3 centre, float radius, const QueryFilter& filter = {}) const;
 
   // [SECTION] Step and events
 
@@ -233,6 +236,7 @@ class PhysicsWorld {
 
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t ColliderCount() const { return colliders_.size(); }
+  std::size_t JointCount() const { return joints_.size(); }
 
  private:
   struct BodyRecord;
@@ -244,6 +248,7 @@ class PhysicsWorld {
 
   BodyRecord* FindBody(BodyId body, const char* caller) const;
   ColliderRecord* FindCollider(ColliderId collider, const char* caller) const;
+  JointRecord* FindJoint(JointId joint, const char* caller) const;
   bool RefuseDuringStep(const char* caller) const;
 
   // Bodies
@@ -295,11 +300,11 @@ class PhysicsWorld {
   ContactTracker contacts_;
   float dampingStep_ = 0.02f;  // the step length the bodies' Bullet damping was computed for
   bool inStep_ = false;
-  std::uint32_t nextId_ = 1;  // shared by bodies, colliders and joints; never reused
+  std::uint32_t serial_;  // this world's number, stamped into its ids; unique in the process
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<BodyRecord>> bodies_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<ColliderRecord>> colliders_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<JointRecord>> joints_;
+  PhysicsSlotTable<BodyRecord, BodyId> bodies_;
+  PhysicsSlotTable<ColliderRecord, ColliderId> colliders_;
+  PhysicsSlotTable<JointRecord, JointId> joints_;
   std::vector<BodyRecord*> bodyOrder_;  // creation order, so each step walks bodies the same way
 };
 

@@ -3,12 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
-
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
 
@@ -27,24 +24,11 @@ bool BlobShadowCaster::FindGround(const glm::vec3& position, glm::vec3& point, g
       const glm::vec3 start = position + glm::vec3(0.0f, kRayLift, 0.0f);
       const glm::vec3 down(0.0f, -1.0f, 0.0f);
       const float distance = maxDistance + kRayLift;
-      RaycastHit hit;
-      if (!physics->Raycast(start, down, distance, Physics::kDefaultRaycastLayers, &hit)) return false;
-      const Collider* collider = hit.collider.Get();
-      if (collider && collider->isTrigger()) {
-        // A trigger volume (the sea's, a pick-up's) is not ground: look for the first solid hit.
-        bool found = false;
-        for (const RaycastHit& h : physics->RaycastAll(start, down, distance, Physics::kDefaultRaycastLayers)) {
-          const Collider* c = h.collider.Get();
-          if (c && !c->isTrigger()) {
-            hit = h;
-            found = true;
-            break;
-          }
-        }
-        if (!found) return false;
-      }
-      point = hit.point;
-      normal = hit.normal;
+      // Trigger volumes (the sea's, a pick-up's) are not ground: the first solid hit is.
+      const std::optional<RaycastHit> hit = physics->Raycast(start, down, distance, {.hitTriggers = false});
+      if (!hit) return false;
+      point = hit->point;
+      normal = hit->normal;
       return true;
     }
   }

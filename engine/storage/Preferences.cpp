@@ -16,4 +16,6 @@ KeyValueStore& Preferences::Store() {
 
 void Preferences::Use(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
 
+std::unique_ptr<KeyValueStore> Preferences::Release() { return std::move(Current()); }
+
 }  // namespace engine

@@ -12,8 +12,11 @@ namespace engine {
 class Preferences {
  public:
   static KeyValueStore& Store();
-  /// Replaces the store (the previous one is closed).
+  /// Replaces the store (the previous one is closed). Null: a fresh in-memory store on next use.
   static void Use(std::unique_ptr<KeyValueStore> store);
+  /// Takes the store out without closing it (null when none was opened yet); the next Store() opens
+  /// a fresh in-memory one. Give it back with Use (what the test guard does around every test).
+  static std::unique_ptr<KeyValueStore> Release();
 };
 
 }  // namespace engine

@@ -39,6 +39,12 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
   return *this;
 }
 
+Tween& Tween::SetCompleteWhenTargetDestroyed(bool complete) {
+  if (TweenManager* m = Manager())
+    if (auto* r = m->ResolveActive(*this)) r->completeWhenTargetGoes = complete;
+  return *this;
+}
+
 Tween& Tween::SetUpdate(bool realTime) {
   if (TweenManager* m = Manager())
     if (auto* r = m->ResolveActive(*this)) r->realTime = realTime;

@@ -43,8 +43,16 @@ class Tween {
   /// The curve of its progress (default kDefaultEase, out-quad). Ignored by sequences.
   Tween& SetEase(Ease ease);
   /// Called once when it reaches its end (or is killed with complete = true). Never called when it
-  /// is killed without completing or when its target is destroyed. It may start and kill tweens.
+  /// is killed without completing, nor when its target is destroyed unless
+  /// SetCompleteWhenTargetDestroyed asks for it. It may start and kill tweens.
   Tween& OnComplete(std::function<void()> callback);
+  /// true: when the target is destroyed before the end, the tween stops (writing nothing) and its
+  /// completion callback runs once, at the tween's next update (the next tween phase after the
+  /// destruction; for a step of a sequence, when the sequence reaches that step). For a caller that
+  /// hands control back in the completion (a weapon flying to a fighter whose copy is replaced must
+  /// still give the weapon back). false (default): it stops silently. Not when the scene ends:
+  /// tweens are dropped silently then.
+  Tween& SetCompleteWhenTargetDestroyed(bool complete = true);
   /// false (default): the game clock, which stretches with the time scale and waits while it is 0.
   /// true: real time, which ignores the time scale (menus shown while the game is paused).
   /// A tween inside a sequence follows the sequence's clock.
@@ -94,7 +102,8 @@ class Sequence : public Tween {
   Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
 
   /// Gives the sequence a target: TweenManager::Kill(target) then stops it, and it stops silently
-  /// when the target is destroyed. A sequence has no target unless given one.
+  /// when the target is destroyed (or completes, with SetCompleteWhenTargetDestroyed). A sequence
+  /// has no target unless given one.
   Sequence& SetTarget(Object& target);
 
   // The Tween settings, returning the sequence so that building can continue in one chain.
@@ -108,6 +117,10 @@ class Sequence : public Tween {
   }
   Sequence& SetUpdate(bool realTime) {
     Tween::SetUpdate(realTime);
+    return *this;
+  }
+  Sequence& SetCompleteWhenTargetDestroyed(bool complete = true) {
+    Tween::SetCompleteWhenTargetDestroyed(complete);
     return *this;
   }
 

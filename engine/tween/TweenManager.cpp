@@ -347,7 +347,11 @@ void TweenManager::Goto(uint32_t slot, double time) {
   Record* r = records_[slot].get();  // records never move, so r stays valid through callbacks
   if (!IsLive(*r)) return;
   if (r->hasTarget && !r->target.Get()) {
-    Stop(slot);  // the target is gone: stop without a word
+    Stop(slot);  // the target is gone: no value is written
+    if (!r->completeWhenTargetGoes) return;
+    std::function<void()> callback = std::move(r->onComplete);
+    r->onComplete = nullptr;
+    if (callback) callback();
     return;
   }
   if (time < r->delay - kEndEpsilon) return;

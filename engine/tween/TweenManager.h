@@ -27,8 +27,10 @@
 //   Kill(component) stops the tweens whose target is that component. Kill(gameObject) stops the
 //   tweens whose target is the object itself or any of its components (its Transform included),
 //   but not those of its children. Tweens inside sequences are included.
-// - Destruction. A tween whose target is destroyed stops silently at its next update: no value is
-//   written, no callback runs. (A sequence with no target never stops that way; its steps do.)
+// - Destruction. A tween whose target is destroyed stops at its next update: no value is written,
+//   and no callback runs unless it was started with SetCompleteWhenTargetDestroyed(true), in which
+//   case its completion callback runs then, once. (A sequence with no target never stops that way;
+//   its steps do.)
 //   A deactivated target keeps tweening; kill its tweens when hiding it if they should stop.
 // - Reentrancy. Completion callbacks and sequence callbacks may start, kill or complete tweens, the
 //   one running included. The manager never changes its lists while walking them: tweens started

@@ -45,14 +45,15 @@ struct TweenManager::Record {
   Ease ease = kDefaultEase;
   bool realTime = false;
   bool hasTarget = false;
-  bool fromGiven = false;       // Value: the start value came with the call
-  bool locked = false;          // sequence: steps are fixed (it began, or sits inside another sequence)
-  float delay = 0;              // seconds
-  float duration = 0;           // seconds (a sequence: the end of its last step)
-  double time = 0;              // seconds of its clock since its first update, delay included
-  int64_t startFrame = 0;       // the frame it was started in; it first updates in the next one
-  uint64_t serial = 0;          // start order
-  uint32_t parent = kNoParent;  // the sequence driving it
+  bool fromGiven = false;               // Value: the start value came with the call
+  bool locked = false;                  // sequence: steps are fixed (it began, or sits inside another sequence)
+  bool completeWhenTargetGoes = false;  // the completion callback runs when the target is destroyed
+  float delay = 0;                      // seconds
+  float duration = 0;                   // seconds (a sequence: the end of its last step)
+  double time = 0;                      // seconds of its clock since its first update, delay included
+  int64_t startFrame = 0;               // the frame it was started in; it first updates in the next one
+  uint64_t serial = 0;                  // start order
+  uint32_t parent = kNoParent;          // the sequence driving it
 
   Handle<Object> target;
   Handle<GameObject> targetObject;  // the target's GameObject (for Kill(gameObject))

@@ -62,6 +62,12 @@ Weapon* Character::GetWeapon() const {
   return nullptr;
 }
 
+float Character::GetWeaponZoom() const {
+  if (_weapons.empty()) return 1;
+  Weapon* first = _weapons.front().Get();
+  return first ? first->zoom : 1;
+}
+
 void Character::EnableRagdoll(bool enable) {
   engine::Transform* root = ragdoll.Get();
   if (!root) return;

@@ -66,6 +66,8 @@ class Character : public VDBehaviour {
   engine::Transform* handLeft() const { return _handLeft.Get(); }
   /// The first held weapon, or none.
   Weapon* GetWeapon() const;
+  /// The first held weapon's zoom, or 1 when unarmed: how far the game camera backs off.
+  float GetWeaponZoom() const;
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
   /// gravity = enable; every such collider enabled = enable.
   void EnableRagdoll(bool enable);
@@ -128,6 +130,7 @@ class Character : public VDBehaviour {
   void Start() override;
 
  private:
+  friend struct CharacterTestAccess;  // lets tests hold a stand-in weapon before weapons can be taken
   bool _isAlive = false;
   bool _isFalling = false;
   engine::Handle<AnimatorManager> _animatorManager;

@@ -1,12 +1,12 @@
 #include "game/characters/ShadowDisplay.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Instantiate.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
 
 ENGINE_REFLECT(ShadowDisplay) {
   t.Field("shadow", &ShadowDisplay::shadow);
@@ -33,10 +33,11 @@ void ShadowDisplay::Update() {
 void ShadowDisplay::Refresh() {
   engine::GameObject* s = _shadow.Get();
   if (!s) return;
-  engine::RaycastHit hit;
-  if (engine::Physics::Raycast(transform().position(), {0, -1, 0}, maxDistance, _layerMask, hit)) {
-    s->transform().SetPosition(hit.point + glm::vec3(0, 1.0f / 50.0f, 0));
-    float size = hit.distance > 0 ? std::min(maxSize, 1.0f / hit.distance) : maxSize;
+  const std::optional<engine::RaycastHit> hit =
+      engine::Physics::Raycast(transform().position(), {0, -1, 0}, maxDistance, {.layerMask = _layerMask});
+  if (hit) {
+    s->transform().SetPosition(hit->point + glm::vec3(0, 1.0f / 50.0f, 0));
+    float size = hit->distance > 0 ? std::min(maxSize, 1.0f / hit->distance) : maxSize;
     s->transform().SetLocalScale(glm::vec3(size));
   } else {
     s->transform().SetLocalScale(glm::vec3(0));

@@ -49,6 +49,11 @@ const char* ToString(Game::States state) {
 
 Map* Game::map() const { return _map.Get(); }
 
+bool Game::AbFakeMultiplayer() const {
+  auto* publisher = vdManager();
+  return publisher && publisher->vdConfig.FakeMultiplayer;
+}
+
 void Game::Awake() {
   VDBehaviour::Awake();
   if (menuGame && menuGame->uiArrows) menuGame->uiArrows->gameObject().SetActive(true);
@@ -91,6 +96,8 @@ void Game::HideAllMenus() {
 }
 
 void Game::EnterHome() {
+  // Back from the lobby before play began: the game it was about to start is gone with its arena.
+  CancelInvoke("StartPlaying");
   HideAllMenus();
   if (menuHome) menuHome->Display();
   Reset();

@@ -54,7 +54,9 @@ class Game : public VDBehaviour {
   /// Builds a fresh arena (entering Home does it).
   void Reset();
 
-  bool AbFakeMultiplayer() const { return false; }
+  /// The lobby switch: the publisher configuration's FakeMultiplayer (off unless the scene or a
+  /// test sets it; off too when there is no publisher root).
+  bool AbFakeMultiplayer() const;
   bool AbBakedNavmesh() const { return false; }
 
  protected:

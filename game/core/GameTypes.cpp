@@ -2,6 +2,8 @@
 
 #include "engine/core/Layers.h"
 
+#include "game/ai/AutoPilot.h"
+#include "game/ai/AutoPlay.h"
 #include "game/ai/IAPlayer.h"
 #include "game/bonuses/BonusBehaviour.h"
 #include "game/bonuses/BonusManager.h"
@@ -66,6 +68,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CopyColor>();
   TypeRegistry::Register<RandomColor>();
   TypeRegistry::Register<IAPlayer>();
+  TypeRegistry::Register<AutoPilot>();
+  TypeRegistry::Register<AutoPlay>();
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();
   TypeRegistry::Register<WeaponsGeneration>();

@@ -12,6 +12,9 @@ struct VDConfig {
   bool SoundEffect = true;
   bool SoundMusic = true;
   bool Vibration = true;
+  /// The fake lobby before each game: the bots drop in one by one while "waiting for players" and
+  /// play starts 4.5 s later. Off in the shipped game; a scene (or a test) may switch it on.
+  bool FakeMultiplayer = false;
 
   /// Writes "[GameUtils][CONFIG]" followed by `text` to the log as a warning.
   static void LogWarning(const std::string& text);
@@ -20,6 +23,7 @@ struct VDConfig {
     t.Field("SoundEffect", &VDConfig::SoundEffect);
     t.Field("SoundMusic", &VDConfig::SoundMusic);
     t.Field("Vibration", &VDConfig::Vibration);
+    t.Field("FakeMultiplayer", &VDConfig::FakeMultiplayer);
   }
 };
 

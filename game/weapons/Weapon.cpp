@@ -8,6 +8,7 @@ ENGINE_REFLECT(Weapon) {
   t.Field("weaponSocle", &Weapon::weaponSocle);
   t.Field("animationClip", &Weapon::animationClip);
   t.Field("speedDelta", &Weapon::speedDelta);
+  t.Field("zoom", &Weapon::zoom);
 }
 
 std::string Weapon::WeaponKind() const {

@@ -23,6 +23,9 @@ class Weapon : public VDBehaviour {
   std::shared_ptr<engine::AnimationClip> animationClip;
   /// Factor on the holder's top speed.
   float speedDelta = 1;
+  /// How far the game camera backs off along its line of sight while this weapon is held
+  /// [Units: m]; an unarmed fighter counts as 1.
+  float zoom = 1;
 
   /// The weapon kind: the attack clip's name without its first 3 characters ("AttSpear" -> "Spear");
   /// empty when there is no clip or its name is shorter than 3 characters.

@@ -8,24 +8,19 @@
 #include <glm/geometric.hpp>
 
 #include "app/ShowcaseComponents.h"
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathConventions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/JoystickControl.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -89,12 +84,7 @@ TEST_F(JoystickMoverTest, ItStaysOnTheArena) {
 }
 
 TEST(ShowcaseScene, TheButtonPlaysTheClickTheJoystickMovesTheHeroAndTheCratesFall) {
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterParticleTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
+  engine::RegisterEngineTypes();
   RegisterShowcaseTypes();
   engine::Resources resources(BRAWL_CONTENT_DIR);
   engine::Scene scene;

@@ -26,6 +26,19 @@ def ring(count, radius, y=0.0, phase=0.0):
              round(radius * math.cos(phase + 2 * math.pi * i / count), 3)] for i in range(count)]
 
 
+# The game camera. The rig (content/Scenes/Game.json, written by make_scene.py) follows the player's
+# fighter with the camera CAMERA_DISTANCE metres behind it along the line of sight, pitched
+# CAMERA_PITCH degrees down and facing -z. On the home screen the rig glides to each arena's "CamPos",
+# CAMERA_POINT, chosen so that the camera then sits at HOME_VIEW and shows the whole island from the
+# player's side.
+CAMERA_PITCH = 52
+CAMERA_DISTANCE = 10
+CAMERA_OFFSET = [0, round(CAMERA_DISTANCE * math.sin(math.radians(CAMERA_PITCH)), 3),
+                 round(CAMERA_DISTANCE * math.cos(math.radians(CAMERA_PITCH)), 3)]
+HOME_VIEW = [0, 24, 19.5]
+CAMERA_POINT = [round(h - o, 3) for h, o in zip(HOME_VIEW, CAMERA_OFFSET)]
+
+
 # [name, mixamo bone, parent, local position]
 BONES = [
     ("mixamorig:Hips", None, [0, 0.95, 0]),
@@ -312,7 +325,7 @@ def arena(layout):
                  "colors": ["#ff5a5f", "#3ec1d3", "#ffcf3f", "#8ac926", "#b983ff", "#ff924c"]}}],
              "children": [{"name": "StartPoints", "id": "starts",
                            "children": [{"name": "Start%d" % i, "position": p} for i, p in enumerate(starts)]}]},
-            {"name": "CamPos", "position": [0, 9, -8]},
+            {"name": "CamPos", "position": CAMERA_POINT},
         ]}}
 
 

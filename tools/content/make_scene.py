@@ -6,6 +6,8 @@ Run from the repository root after a change: python3 tools/content/make_scene.py
 import json
 import os
 
+import make_arenas as arenas
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 EFFECTS = ["Explosion", "SmallExplosion", "KnockEffect", "Blood", "Bomb", "BoulderEffect", "Boulder",
            "Thunder", "Activate", "BreakArmor", "Block", "MiniMoy"]
@@ -92,11 +94,15 @@ def scene():
         {"name": "Player", "components": [{"type": "Player"}]},
         {"name": "Sun", "rotation": [52, -25, 0],
          "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.05}}]},
-        {"name": "CamRig", "children": [
-            {"name": "Cam", "components": [{"type": "Cam", "fields": {"vdCamera": {"ref": "camera"}}}], "children": [
-                {"name": "CamPos", "position": [0, 24, 19.5]},
-                {"name": "Camera", "id": "camera", "position": [0, 24, 19.5], "rotation": [52, 180, 0],
-                 "components": [{"type": "Camera", "fields": {"fieldOfView": 58}}]}]}]},
+        # The camera rig follows the player's fighter; the camera looks down at the rig's origin from
+        # CAMERA_OFFSET. The rig starts where the arenas' camera point puts it for the home screen.
+        {"name": "Cam", "position": arenas.CAMERA_POINT,
+         "components": [{"type": "Cam", "fields": {
+             "vdCamera": {"ref": "camera"}, "camSpeed": 6,
+             "genericMat": {"color": "#ffffff", "lit": True, "doubleSided": True}}}],
+         "children": [{"name": "Camera", "id": "camera", "position": arenas.CAMERA_OFFSET,
+                       "rotation": [arenas.CAMERA_PITCH, 180, 0],
+                       "components": [{"type": "Camera", "fields": {"fieldOfView": 58}}]}]},
     ]}
 
 

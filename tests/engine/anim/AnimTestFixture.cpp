@@ -6,8 +6,7 @@
 
 #include <unistd.h>
 
-#include "engine/anim/AnimationTypes.h"
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathConventions.h"
 
@@ -39,8 +38,7 @@ std::vector<int64_t> EventLog::FramesOf(const std::string& operation) const {
 }
 
 void AnimFixture::SetUp() {
-  engine::RegisterCoreTypes();
-  engine::RegisterAnimationTypes();
+  engine::RegisterEngineTypes();
   engine::TypeRegistry::Register<EventLog>();
   engine::TypeRegistry::Register<Bystander>();
   root = std::filesystem::temp_directory_path() / ("brawl-anim-" + std::to_string(::getpid()) + "-" +

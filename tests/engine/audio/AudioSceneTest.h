@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -32,7 +33,7 @@ class AudioSceneTest : public testing::TestWithParam<engine::AudioMode> {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    engine::RegisterAudioTypes();
+    engine::RegisterEngineTypes();
     system_ = &engine::AudioSystem::Open(scene_, GetParam());
     ASSERT_EQ(device().hasOpenAL(), GetParam() == engine::AudioMode::Null) << "the null backend did not open";
     alErrorsBefore_ = engine::OpenALErrors::count();

@@ -112,7 +112,7 @@ TEST_P(AudioListenerTest, GlobalVolumeIsClampedAndOutlivesTheDevice) {
 // [SECTION] A scene that never opened a device
 
 TEST(AudioSystem, SourcesInASceneWithoutAnOpenedSystemWorkSilently) {
-  engine::RegisterAudioTypes();
+  engine::RegisterEngineTypes();
   engine::Scene scene;
   EXPECT_EQ(scene.GetSystem<AudioSystem>(), nullptr);
   auto clip = std::const_pointer_cast<engine::AudioClip>(audio_test::ToneClip("Blip", 0.2f));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AudioReopenTest, testing::Values(AudioMode::None
                          audio_test::ModeName);
 
 TEST_P(AudioReopenTest, OpeningLaterCarriesTheSourcesOver) {
-  engine::RegisterAudioTypes();
+  engine::RegisterEngineTypes();
   auto clip = std::const_pointer_cast<engine::AudioClip>(audio_test::ToneClip("Long", 4.0f));
   engine::Scene scene;
   auto make = [&](const char* name) {

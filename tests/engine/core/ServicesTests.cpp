@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -51,6 +54,38 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
   }
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_EQ(engine::Random::Range(3, 3), 3);
+}
+
+TEST(RandomTest, InsideUnitCircleCoversTheDiscEvenlyAndReplaysFromTheSeed) {
+  engine::Random::InitState(7);
+  constexpr int kDraws = 20000;
+  int inner = 0;  // inside radius 1/2: a quarter of the area
+  int quadrants[4] = {0, 0, 0, 0};
+  std::vector<glm::vec2> first;
+  for (int i = 0; i < kDraws; ++i) {
+    const glm::vec2 p = engine::Random::InsideUnitCircle();
+    ASSERT_LE(glm::length(p), 1.0f + 1e-6f);
+    inner += glm::length(p) < 0.5f;
+    ++quadrants[(p.x < 0 ? 1 : 0) + (p.y < 0 ? 2 : 0)];
+    if (i < 10) first.push_back(p);
+  }
+  // Binomial spreads at these counts are about 0.3 % (inner) and 0.3 % (quadrants): 2 % is far out.
+  EXPECT_NEAR(inner / static_cast<double>(kDraws), 0.25, 0.02) << "even over the area, not over the radius";
+  for (int q : quadrants) EXPECT_NEAR(q / static_cast<double>(kDraws), 0.25, 0.02);
+
+  engine::Random::InitState(7);
+  for (const glm::vec2& p : first) EXPECT_EQ(engine::Random::InsideUnitCircle(), p);
+}
+
+TEST(RandomTest, StateCanBeTakenAndPutBack) {
+  engine::Random::InitState(99);
+  engine::Random::Next();
+  const engine::Random::State saved = engine::Random::state();
+  const uint32_t next = engine::Random::Next();
+  engine::Random::InitState(5);
+  engine::Random::SetState(saved);
+  EXPECT_EQ(engine::Random::seed(), 99u);
+  EXPECT_EQ(engine::Random::Next(), next);
 }
 
 TEST(LogCaptureTest, CapturesMessagesWhileItLives) {

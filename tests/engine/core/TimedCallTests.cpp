@@ -116,6 +116,30 @@ TEST_F(TimedCallTest, DestructionCancelsEverything) {
   EXPECT_EQ(scene.timers().pendingCount(), 0u);
 }
 
+TEST_F(TimedCallTest, CancelTimedCallsDropsEveryPendingCallOfThatComponentOnly) {
+  int mine = 0, theirs = 0;
+  auto* other = scene.CreateGameObject("B")->AddComponent<Recorder>();
+  recorder->StartDelayed(0.1f, [&] { ++mine; });
+  recorder->StartDelayed(
+      0.1f, [&] { ++mine; }, true);
+  recorder->Invoke("Tick", 0.1f);
+  recorder->InvokeRepeating("Tick", 0.05f, 0.05f);
+  other->StartDelayed(0.1f, [&] { ++theirs; });
+  other->Invoke("Tick", 0.1f);
+  RunFor(0.02f);
+  recorder->CancelTimedCalls();
+  EXPECT_FALSE(recorder->IsInvoking("Tick"));
+  RunFor(0.5f);
+  EXPECT_EQ(mine, 0);
+  EXPECT_EQ(recorder->counter, 0);
+  EXPECT_EQ(theirs, 1) << "another component's calls are left alone";
+  EXPECT_EQ(other->counter, 1);
+
+  recorder->StartDelayed(0.1f, [&] { ++mine; });  // calls scheduled afterwards run as usual
+  RunFor(0.2f);
+  EXPECT_EQ(mine, 1);
+}
+
 TEST_F(TimedCallTest, CallsDueTogetherRunInOrderOfDueTime) {
   std::vector<int> order;
   recorder->StartDelayed(0.03f, [&] { order.push_back(2); });

@@ -22,24 +22,26 @@ namespace fs = std::filesystem;
 class NavContentTest : public navtest::NavSceneTest {
  protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() / ("brawl-nav-content-" + std::to_string(::getpid()));
-    fs::remove_all(m_root);
-    fs::create_directories(m_root / "Arenas");
+    root_ = fs::temp_directory_path() / ("brawl-nav-content-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Arenas");
   }
-  void TearDown() override { fs::remove_all(m_root); }
+  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path m_root;
+  fs::path root_;
 };
 
 TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot) {
-  std::ofstream(m_root / "Arenas" / "Test.json") << R"({
+  std::ofstream(root_ / "Arenas" / "Test.json") << R"({
       "kind": "Template",
       "root": {
         "name": "Arena",
         "components": [{"type": "NavMeshSurface", "fields": {
-          "agentRadius": 0.4, "agentHeight": 1.8, "agentClimb": 0.3, "agentSlope": 40, "cellSize": 0.2,
-          "cellHeight": 0.1, "minRegionArea": 0.5, "layerMask": -1, "walkableMask": -1,
-          "maxAgents": 8, "maxAgentRadius": 0.8}}],
+          "buildSettings": {"agentRadius": 0.4, "agentHeight": 1.8, "agentMaxClimb": 0.3, "agentMaxSlope": 40,
+                            "cellSize": 0.2, "cellHeight": 0.1, "minRegionArea": 0.5, "maxEdgeLength": 10,
+                            "maxEdgeError": 0.2},
+          "layerMask": -1, "walkableMask": -1,
+          "crowdSettings": {"maxAgents": 8, "maxAgentRadius": 0.8, "arrivalTolerance": 0.2}}}],
         "children": [
           {"name": "Floor", "components": [{"type": "NavMeshGeometry", "fields": {
             "shape": "Disc", "radius": 9, "segments": 32, "walkable": true}}]},
@@ -51,7 +53,7 @@ TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot) {
                        "updatePosition": true}}]}
         ]
       }})";
-  Resources resources(m_root);
+  Resources resources(root_);
   GameObject* arenaTemplate = resources.LoadTemplate("Arenas/Test");
   ASSERT_NE(arenaTemplate, nullptr);
 
@@ -60,8 +62,11 @@ TEST_F(NavContentTest, ArenaTemplateLoadsBuildsAndRunsItsBot) {
   auto* agent = arena->GetComponentInChildren<NavMeshAgent>(true);
   ASSERT_NE(surface, nullptr);
   ASSERT_NE(agent, nullptr);
-  EXPECT_EQ(surface->GetBuildSettings().agentRadius, 0.4f);
-  EXPECT_EQ(surface->maxAgents, 8);
+  EXPECT_EQ(surface->buildSettings.agentRadius, 0.4f);
+  EXPECT_EQ(surface->buildSettings.agentMaxClimb, 0.3f);
+  EXPECT_EQ(surface->buildSettings.maxEdgeError, 0.2f);
+  EXPECT_EQ(surface->crowdSettings.maxAgents, 8);
+  EXPECT_EQ(surface->crowdSettings.arrivalTolerance, 0.2f);
   EXPECT_EQ(agent->speed(), 2.5f);
   EXPECT_EQ(agent->acceleration(), 12.0f);
   EXPECT_EQ(agent->angularSpeed(), 200.0f);

@@ -171,7 +171,7 @@ TEST_F(NavMeshSurfaceTest, FailedBuildKeepsThePreviousMesh) {
   NavMeshSurface* surface = MakeArena();
   const auto mesh = surface->navMeshData();
   const NavCrowd* crowd = surface->crowd();
-  surface->cellSize = 0.0f;
+  surface->buildSettings.cellSize = 0.0f;
   navtest::LogCapture log;
   EXPECT_EQ(surface->BuildNavMesh(), NavBuildStatus::InvalidSettings);
   EXPECT_EQ(surface->navMeshData(), mesh);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -18,7 +18,6 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/nav/NavigationTypes.h"
 #include "tests/engine/nav/NavTestArena.h"
 
 namespace engine::navtest {
@@ -50,10 +49,7 @@ inline GameObject* AddCentreBox(Scene& scene, GameObject& parent) {
 
 class NavSceneTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterCoreTypes();
-    RegisterNavigationTypes();
-  }
+  static void SetUpTestSuite() { RegisterEngineTypes(); }
 
   /// An "Arena" root with a surface over the floor disc and the centre box, built unless asked.
   NavMeshSurface* MakeArena(bool build = true) {

@@ -62,22 +62,22 @@ inline float DistanceToFootprint(const NavObstacleBox& box, glm::vec3 point) {
 /// Routes the default logger into a string for the lifetime of the object.
 class LogCapture {
  public:
-  LogCapture() : m_previous(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_stream);
+  LogCapture() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
     sink->set_pattern("%v");
     auto logger = std::make_shared<spdlog::logger>("nav-test", sink);
     logger->set_level(spdlog::level::trace);
     spdlog::set_default_logger(logger);
   }
-  ~LogCapture() { spdlog::set_default_logger(m_previous); }
+  ~LogCapture() { spdlog::set_default_logger(previous_); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::string Text() const { return m_stream.str(); }
+  std::string Text() const { return stream_.str(); }
 
  private:
-  std::shared_ptr<spdlog::logger> m_previous;
-  std::ostringstream m_stream;
+  std::shared_ptr<spdlog::logger> previous_;
+  std::ostringstream stream_;
 };
 
 }  // namespace engine::navtest

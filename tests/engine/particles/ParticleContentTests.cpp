@@ -10,9 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/particles/ParticleRegistration.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace particles_test {
@@ -24,7 +24,7 @@ using engine::ParticleSystem;
 class ParticleContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::RegisterParticleTypes();
+    engine::RegisterEngineTypes();
     root = fs::temp_directory_path() / ("brawl-particles-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);

@@ -71,10 +71,10 @@ TEST_F(PhysicsColliders, AddingRemovingAndReparentingBodiesReattachesColliders) 
   const glm::vec3 before = crate->transform().position();
   Steps(1);
   EXPECT_NEAR(glm::length(crate->transform().position() - before - glm::vec3(2.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
-  engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(crate->transform().position() + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.collider.Get(), box);
-  EXPECT_EQ(hit.rigidbody.Get(), carrierBody);
+  auto hit = engine::Physics::Raycast(crate->transform().position() + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(engine::Physics::ColliderOf(*hit), box);
+  EXPECT_EQ(engine::Physics::RigidbodyOf(*hit), carrierBody);
 
   // Taken out from under the carrier, it is static again where it stands.
   crate->transform().SetParent(nullptr);
@@ -84,9 +84,10 @@ TEST_F(PhysicsColliders, AddingRemovingAndReparentingBodiesReattachesColliders) 
   const glm::vec3 left = crate->transform().position();
   Steps(2);
   EXPECT_EQ(crate->transform().position(), left);
-  ASSERT_TRUE(engine::Physics::Raycast(left + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.collider.Get(), box);
-  EXPECT_EQ(hit.rigidbody.Get(), nullptr);
+  hit = engine::Physics::Raycast(left + glm::vec3(0, 3, 0), glm::vec3(0, -1, 0));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(engine::Physics::ColliderOf(*hit), box);
+  EXPECT_EQ(engine::Physics::RigidbodyOf(*hit), nullptr);
 }
 
 struct ShapeCase {
@@ -168,7 +169,7 @@ TEST_F(PhysicsColliders, ABadShapeStaysOutOfTheWorldUntilItIsFixed) {
   GameObject* flat = Make("Flat", glm::vec3(0.0f, 0.0f, 3.0f));
   auto* box = flat->AddComponent<BoxCollider>();
   box->SetSize(glm::vec3(1.0f, 0.0f, 1.0f));  // refused: the world keeps the last good shape
-  EXPECT_TRUE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)));
+  EXPECT_TRUE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)).has_value());
   engine::DestroyImmediate(box);
 
   // One that never had a good shape is not in the world at all, until it gets one.
@@ -179,10 +180,10 @@ TEST_F(PhysicsColliders, ABadShapeStaysOutOfTheWorldUntilItIsFixed) {
   thin->transform().SetPosition(glm::vec3(0.0f, 0.0f, 3.0f));
   thin->SetActive(true);
   EXPECT_FALSE(sphere->colliderId());
-  EXPECT_FALSE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)));
+  EXPECT_FALSE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)).has_value());
   sphere->SetRadius(0.5f);
   EXPECT_TRUE(sphere->colliderId());
-  EXPECT_TRUE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)));
+  EXPECT_TRUE(engine::Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)).has_value());
 }
 
 TEST_F(PhysicsColliders, MeshColliderFromCodeIsAStaticFloorEvenBelowABody) {

@@ -216,6 +216,8 @@ TEST(PhysicsBody, InvalidDescriptionsAreRefused) {
   PhysicsWorld world;
   const BodyId body = AddBody(world, glm::vec3(0.0f));
   ASSERT_TRUE(body);
+  const BodyId gone = AddBody(world, glm::vec3(0.0f));
+  world.DestroyBody(gone);
   auto quad = std::make_shared<TriangleMesh>();
   quad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
   quad->indices = {0, 1, 2};
@@ -237,7 +239,8 @@ TEST(PhysicsBody, InvalidDescriptionsAreRefused) {
       {"flat box", ColliderShape::Box(glm::vec3(1.0f, 0.0f, 1.0f)), BodyId{}, 0},
       {"negative capsule height", ColliderShape::Capsule(0.5f, -1.0f), BodyId{}, 0},
       {"layer 32", ColliderShape::Sphere(1.0f), BodyId{}, 32},
-      {"unknown body", ColliderShape::Sphere(1.0f), BodyId{999}, 0},
+      {"destroyed body", ColliderShape::Sphere(1.0f), gone, 0},
+      {"unknown body", ColliderShape::Sphere(1.0f), BodyId{.slot = 999, .generation = 1, .world = body.world}, 0},
       {"mesh on a body", ColliderShape::Mesh(quad), body, 0},
       {"mesh index out of range", ColliderShape::Mesh(broken), BodyId{}, 0},
       {"mesh without data", ColliderShape::Mesh(nullptr), BodyId{}, 0},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/EngineTypes.h"
 #include "engine/content/ObjectLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Instantiate.h"
@@ -16,7 +17,6 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "tests/engine/physics/PhysicsComponentFixture.h"
 
 namespace physics_test {
@@ -61,7 +61,7 @@ constexpr const char* kRamp = R"({
 using PhysicsContent = PhysicsSceneTest;
 
 TEST_F(PhysicsContent, AFighterTemplateWrittenAsContentLoadsAndWorks) {
-  engine::RegisterPhysicsTypes();
+  engine::RegisterEngineTypes();
   engine::Resources resources(std::filesystem::temp_directory_path());
   engine::ObjectLoader loader(resources, "Characters/Fighter.json");
   const nlohmann::json json = nlohmann::json::parse(kFighter);  // read again by ResolveFields

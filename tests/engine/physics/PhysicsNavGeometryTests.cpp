@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/PhysicsNavGeometry.h"
 #include "tests/engine/physics/PhysicsComponentFixture.h"
 
 namespace physics_test {
@@ -18,7 +18,7 @@ using engine::GameObject;
 using PhysicsNavGeometry = PhysicsSceneTest;
 
 TEST_F(PhysicsNavGeometry, StandingCollidersBelowASurfaceBuildItsMesh) {
-  engine::RegisterPhysicsNavGeometry();
+  engine::RegisterEngineTypes();
   GameObject* arena = Make("Arena", glm::vec3(0.0f));
   auto* surface = arena->AddComponent<engine::NavMeshSurface>();
   MakeBox("Floor", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(20.0f, 1.0f, 20.0f), false, arena);

@@ -40,7 +40,7 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto hit = world.Raycast(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance, c.mask, c.triggers);
+    const auto hit = world.Raycast(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance, {c.mask, c.triggers});
     if (!c.expected) {
       EXPECT_FALSE(hit.has_value());
       continue;
@@ -53,7 +53,7 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
     ExpectNear(hit->normal, glm::vec3(-1.0f, 0.0f, 0.0f), 0.01f);
   }
 
-  const std::vector<RayHit> all = world.RaycastAll(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
+  const std::vector<RaycastHit> all = world.RaycastAll(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].collider, zone);
   EXPECT_EQ(all[1].collider, near);
@@ -81,7 +81,7 @@ TEST(PhysicsQueries, RaycastNamesTheBodyPartItHits) {
   const auto first = world.Raycast(above, glm::vec3(0, -1, 0), 20.0f);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->collider, head);
-  const auto masked = world.Raycast(above, glm::vec3(0, -1, 0), 20.0f, ~LayerBit(3));
+  const auto masked = world.Raycast(above, glm::vec3(0, -1, 0), 20.0f, {.layerMask = ~LayerBit(3)});
   ASSERT_TRUE(masked.has_value());
   EXPECT_EQ(masked->collider, chest);
   EXPECT_NEAR(masked->distance, 2.5f, 0.01f);
@@ -137,10 +137,10 @@ TEST(PhysicsQueries, OverlapSphereReturnsWhatLiesWithinReach) {
   expected.push_back(masked);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(world.OverlapSphere(glm::vec3(0.0f), 2.0f), expected);
-  EXPECT_EQ(world.OverlapSphere(glm::vec3(0.0f), 2.0f, ~LayerBit(4)), inside);
+  EXPECT_EQ(world.OverlapSphere(glm::vec3(0.0f), 2.0f, {.layerMask = ~LayerBit(4)}), inside);
 
   const std::vector<ColliderId> solidOnly =
-      world.OverlapSphere(glm::vec3(0.0f), 2.0f, ~LayerBit(4), /*includeTriggers=*/false);
+      world.OverlapSphere(glm::vec3(0.0f), 2.0f, {.layerMask = ~LayerBit(4), .hitTriggers = false});
   EXPECT_EQ(std::count(solidOnly.begin(), solidOnly.end(), trigger), 0);
   EXPECT_EQ(solidOnly.size(), inside.size() - 1);
 }

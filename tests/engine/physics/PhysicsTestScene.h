@@ -3,9 +3,14 @@
 // log of every event over a run.
 
 #include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -117,6 +122,25 @@ struct EventLog {
     }
     return false;
   }
+};
+
+/// Routes the default logger into a string for the lifetime of the object.
+class PhysicsLogCapture {
+ public:
+  PhysicsLogCapture() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(stream_);
+    sink->set_pattern("%v");
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("physics-test", sink));
+  }
+  ~PhysicsLogCapture() { spdlog::set_default_logger(previous_); }
+  PhysicsLogCapture(const PhysicsLogCapture&) = delete;
+  PhysicsLogCapture& operator=(const PhysicsLogCapture&) = delete;
+
+  std::string Text() const { return stream_.str(); }
+
+ private:
+  std::shared_ptr<spdlog::logger> previous_;
+  std::ostringstream stream_;
 };
 
 }  // namespace engine::physics_test

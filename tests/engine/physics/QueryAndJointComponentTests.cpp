@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,39 +40,71 @@ TEST_F(PhysicsComponentQueries, RaycastSkipsMaskedLayersAndNamesTheComponentsHit
   crateBody->SetUseGravity(false);
   Steps(1);  // the layers are read at the step
 
-  RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 2.0f), 100.0f,
-                               engine::LayerBit(kWall) | engine::LayerBit(kCrate), hit));
-  EXPECT_EQ(hit.collider.Get(), wall->GetComponent<Collider>());
-  EXPECT_EQ(hit.rigidbody.Get(), nullptr);
-  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
-  EXPECT_NEAR(hit.point.z, 2.5f, 1e-4f);
-  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+  const engine::QueryFilter wallAndCrate{.layerMask = engine::LayerBit(kWall) | engine::LayerBit(kCrate)};
+  std::optional<RaycastHit> hit = Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 2.0f), 100.0f, wallAndCrate);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(Physics::ColliderOf(*hit), wall->GetComponent<Collider>());
+  EXPECT_EQ(Physics::RigidbodyOf(*hit), nullptr);
+  EXPECT_EQ(Physics::TransformOf(*hit), &wall->transform());
+  EXPECT_NEAR(hit->distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit->point.z, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
 
-  ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, 100.0f, ~engine::LayerBit(kWall)));
-  EXPECT_EQ(hit.collider.Get(), crate->GetComponent<Collider>());
-  EXPECT_EQ(hit.rigidbody.Get(), crateBody);
-  EXPECT_EQ(hit.transform(), &crate->transform());
-  EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+  const engine::QueryFilter notTheWall{.layerMask = ~engine::LayerBit(kWall)};
+  hit = Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f, notTheWall);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(Physics::ColliderOf(*hit), crate->GetComponent<Collider>());
+  EXPECT_EQ(Physics::RigidbodyOf(*hit), crateBody);
+  EXPECT_EQ(Physics::TransformOf(*hit), &crate->transform());
+  EXPECT_NEAR(hit->distance, 5.5f, 1e-4f);
 
-  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 5.0f, ~engine::LayerBit(kWall)))
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 5.0f, notTheWall))
       << "the crate is beyond reach";
-  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f, engine::LayerBit(3)));
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f, {engine::LayerBit(3)}));
 
   const std::vector<RaycastHit> all = Physics::RaycastAll(glm::vec3(0.0f), glm::vec3(0, 0, 1));
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0].collider.Get(), wall->GetComponent<Collider>());
-  EXPECT_EQ(all[1].collider.Get(), crate->GetComponent<Collider>());
+  EXPECT_EQ(Physics::ColliderOf(all[0]), wall->GetComponent<Collider>());
+  EXPECT_EQ(Physics::ColliderOf(all[1]), crate->GetComponent<Collider>());
+
+  // A hit outlives its collider: it then names nothing.
+  engine::DestroyImmediate(crate);
+  EXPECT_EQ(Physics::ColliderOf(all[1]), nullptr);
+  EXPECT_EQ(Physics::RigidbodyOf(all[1]), nullptr);
+  EXPECT_EQ(Physics::TransformOf(all[1]), nullptr);
 }
 
-TEST_F(PhysicsComponentQueries, TriggersAreHitUnlessQueriesSkipThem) {
+TEST_F(PhysicsComponentQueries, TriggersCountUnlessTheFilterLeavesThemOut) {
   GameObject* zone = MakeBox("Zone", glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(1.0f), /*trigger=*/true);
-  RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), hit));
-  EXPECT_EQ(hit.collider.Get(), zone->GetComponent<Collider>());
-  Physics::SetQueriesHitTriggers(false);
-  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1)));
-  EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(0.0f, 0.0f, 3.0f), 1.0f).empty());
+  const std::optional<RaycastHit> hit = Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(Physics::ColliderOf(*hit), zone->GetComponent<Collider>());
+  EXPECT_THAT(Physics::OverlapSphere(glm::vec3(0.0f, 0.0f, 3.0f), 1.0f), ElementsAre(zone->GetComponent<Collider>()));
+
+  const engine::QueryFilter solidOnly{.hitTriggers = false};
+  EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), engine::kUnlimitedRayDistance, solidOnly));
+  EXPECT_TRUE(Physics::RaycastAll(glm::vec3(0.0f), glm::vec3(0, 0, 1), 100.0f, solidOnly).empty());
+  EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(0.0f, 0.0f, 3.0f), 1.0f, solidOnly).empty());
+}
+
+TEST_F(PhysicsComponentQueries, AHitOfAnotherScenesWorldNamesNoColliderHere) {
+  MakeBox("Wall", glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(1.0f));
+  const std::optional<RaycastHit> ours = Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1));
+  ASSERT_TRUE(ours);
+
+  // The same slot in another scene's world: the id says which world made it.
+  engine::Scene other;
+  engine::GameObject* elsewhere = other.CreateGameObject("Elsewhere");
+  elsewhere->transform().SetPosition(glm::vec3(0.0f, 0.0f, 3.0f));
+  elsewhere->AddComponent<engine::BoxCollider>();
+  const std::optional<RaycastHit> theirs =
+      engine::PhysicsSystem::Of(other).Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1));
+  ASSERT_TRUE(theirs);
+  ASSERT_EQ(theirs->collider.slot, ours->collider.slot);
+  ASSERT_EQ(theirs->collider.generation, ours->collider.generation);
+
+  EXPECT_EQ(engine::PhysicsSystem::Of(scene).ColliderOf(*theirs), nullptr);
+  EXPECT_EQ(engine::PhysicsSystem::Of(other).ColliderOf(*theirs), elsewhere->GetComponent<Collider>());
 }
 
 TEST_F(PhysicsComponentQueries, OverlapSphereReturnsWhatLiesWithinReach) {
@@ -89,7 +122,7 @@ TEST_F(PhysicsComponentQueries, OverlapSphereReturnsWhatLiesWithinReach) {
 
   EXPECT_THAT(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f),
               ElementsAre(balls[0], balls[1], balls[3], box->GetComponent<Collider>()));
-  EXPECT_THAT(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, ~engine::LayerBit(7)),
+  EXPECT_THAT(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, {.layerMask = ~engine::LayerBit(7)}),
               ElementsAre(balls[0], balls[1], balls[3]));
   EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(0.0f, 10.0f, 0.0f), 2.0f).empty());
 }

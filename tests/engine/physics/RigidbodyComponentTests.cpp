@@ -99,10 +99,10 @@ TEST_F(PhysicsRigidbody, KinematicMoveArrivesInOneStepAndWinsOverCodeMovingTheTr
   EXPECT_NEAR(std::abs(glm::dot(mover->transform().rotation(), AboutY(90.0f))), 1.0f, 1e-5f);
   EXPECT_NEAR(glm::length(mover->position() - where), 0.0f, 1e-5f);
   // The world agrees: a ray finds the ball where it went.
-  engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(1.0f, 2.0f, -5.0f), glm::vec3(0, 0, 1), hit));
-  EXPECT_EQ(hit.rigidbody.Get(), mover);
-  EXPECT_NEAR(hit.point.z, 2.5f, 1e-3f);
+  const auto hit = engine::Physics::Raycast(glm::vec3(1.0f, 2.0f, -5.0f), glm::vec3(0, 0, 1));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(engine::Physics::RigidbodyOf(*hit), mover);
+  EXPECT_NEAR(hit->point.z, 2.5f, 1e-3f);
 }
 
 TEST_F(PhysicsRigidbody, MovingTheTransformByCodeTeleportsTheBodyAndKeepsItsVelocity) {
@@ -127,10 +127,11 @@ TEST_F(PhysicsRigidbody, KinematicBodyFollowsAParentThatCodeMoves) {
 
   carrier->transform().SetPosition(glm::vec3(4.0f, 0.0f, 0.0f));
   Steps(1);
-  engine::RaycastHit hit;
-  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(4.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.collider->gameObject().name(), "Held");
-  EXPECT_NEAR(hit.point.y, 1.25f, 1e-3f);
+  const auto hit = engine::Physics::Raycast(glm::vec3(4.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0));
+  ASSERT_TRUE(hit);
+  ASSERT_NE(engine::Physics::ColliderOf(*hit), nullptr);
+  EXPECT_EQ(engine::Physics::ColliderOf(*hit)->gameObject().name(), "Held");
+  EXPECT_NEAR(hit->point.y, 1.25f, 1e-3f);
 }
 
 TEST_F(PhysicsRigidbody, ConstraintsAreReflectedAsBoolsAndHoldTheBody) {

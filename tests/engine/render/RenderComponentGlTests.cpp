@@ -11,7 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/UiTypes.h"
 
 #include <unistd.h>
 
@@ -112,7 +111,6 @@ TEST_F(RenderComponentGlTest, ASpotLightComponentLightsTheFloorWhereItPoints) {
 }
 
 TEST_F(RenderComponentGlTest, TheUiOverlayAndLabelsAreDrawnOverTheScene) {
-  RegisterUiTypes();
   MakeBox("Box", {0.0f, 0.0f, 0.0f}, {0, 0, 1, 1}, 3.0f);
   GameObject* canvas = Make("Canvas");
   canvas->AddComponent<RectTransform>();

@@ -3,7 +3,7 @@
 // builders for objects with render components, and a screen size that is put back afterwards
 // (Screen is process-wide).
 
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +20,7 @@ namespace engine::test {
 
 class RenderSceneTest : public ::testing::Test {
  protected:
-  RenderSceneTest() : savedScreen_(Screen::width(), Screen::height()) {
-    RegisterCoreTypes();
-    RegisterRenderTypes();
-  }
+  RenderSceneTest() : savedScreen_(Screen::width(), Screen::height()) { RegisterEngineTypes(); }
   ~RenderSceneTest() override { Screen::SetSize(savedScreen_.x, savedScreen_.y); }
 
   /// An object at `position` (root of the scene).

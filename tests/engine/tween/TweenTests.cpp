@@ -356,6 +356,95 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsSilently) {
   EXPECT_EQ(tweens.activeCount(), 0);
 }
 
+TEST_F(TweenTest, CompleteWhenTargetDestroyedRunsTheCallbackOnceAtTheNextUpdate) {
+  struct Case {
+    const char* name;
+    float delay;  // seconds before the tween begins
+    int frames;   // frames after the destruction call until the callback has run
+    std::function<void(engine::Scene&, engine::GameObject&, Lamp&)> destroy;
+  };
+  const Case cases[] = {
+      {"the object at once", 0, 1, [](auto& s, auto& o, auto&) { s.DestroyImmediate(&o); }},
+      {"the object at the end of the frame", 0, 2, [](auto& s, auto& o, auto&) { s.Destroy(&o); }},
+      {"the component at once", 0, 1, [](auto& s, auto&, auto& lamp) { s.DestroyImmediate(&lamp); }},
+      {"the object during the delay", 5, 1, [](auto& s, auto& o, auto&) { s.DestroyImmediate(&o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* holder = scene.CreateGameObject("Holder");
+    Lamp* lamp = holder->AddComponent<Lamp>();
+    int completions = 0;
+    Tween t = engine::TweenFloat(*lamp, &Lamp::intensity, &Lamp::SetIntensity, 5.0f, 1)
+                  .SetDelay(c.delay)
+                  .SetCompleteWhenTargetDestroyed()
+                  .OnComplete([&] { ++completions; });
+    RunFor(0.25f);
+    c.destroy(scene, *holder, *lamp);
+    EXPECT_EQ(completions, 0) << "not from inside the destruction";
+    for (int i = 1; i < c.frames; ++i) scene.Tick(kFrame);
+    EXPECT_EQ(completions, 0);
+    scene.Tick(kFrame);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(t.IsActive());
+    t.Kill(true);
+    RunFor(1.0f);
+    EXPECT_EQ(completions, 1) << "once only";
+  }
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+TEST_F(TweenTest, CompleteWhenTargetDestroyedHandsControlBackToTheCaller) {
+  // A weapon flies from its owner to a fighter's copy; the copy is replaced mid-flight, taking the
+  // weapon (its child) with it. The owner must still hear that the flight is over.
+  struct Owner : engine::Component {
+    bool holdsWeapon = true;
+    int handBacks = 0;
+    engine::Tween flight;
+    void Throw(engine::GameObject& weapon, const glm::vec3& to) {
+      holdsWeapon = false;
+      flight = engine::TweenMove(weapon.transform(), to, 1).SetCompleteWhenTargetDestroyed().OnComplete([this] {
+        holdsWeapon = true;  // control comes back here, however the flight ended
+        ++handBacks;
+      });
+    }
+  };
+  auto* owner = scene.CreateGameObject("Owner")->AddComponent<Owner>();
+  engine::GameObject* copy = scene.CreateGameObject("FighterCopy");
+  engine::GameObject* weapon = scene.CreateGameObject("Weapon");
+  weapon->transform().SetParent(&copy->transform());
+  owner->Throw(*weapon, {0, 0, 5});
+  RunFor(0.5f);
+  ASSERT_FALSE(owner->holdsWeapon);
+
+  scene.Destroy(copy);  // replaced by a new copy
+  scene.CreateGameObject("FighterCopy");
+  RunFor(0.1f);
+  EXPECT_TRUE(owner->holdsWeapon);
+  EXPECT_EQ(owner->handBacks, 1);
+  EXPECT_FALSE(owner->flight.IsActive());
+
+  // The same flight without the option leaves the owner waiting for ever.
+  engine::GameObject* second = scene.CreateGameObject("Weapon2");
+  owner->holdsWeapon = false;
+  engine::TweenMove(second->transform(), {0, 0, 5}, 1).OnComplete([&] { owner->holdsWeapon = true; });
+  RunFor(0.5f);
+  scene.DestroyImmediate(second);
+  RunFor(1.0f);
+  EXPECT_FALSE(owner->holdsWeapon);
+}
+
+TEST_F(TweenTest, CompleteWhenTargetDestroyedDoesNotOverrideAKill) {
+  int completions = 0;
+  Tween t = engine::TweenMove(box->transform(), {1, 0, 0}, 1).SetCompleteWhenTargetDestroyed().OnComplete([&] {
+    ++completions;
+  });
+  RunFor(0.25f);
+  t.Kill();  // stopped on purpose first: the destruction finds nothing to complete
+  scene.DestroyImmediate(box);
+  RunFor(0.5f);
+  EXPECT_EQ(completions, 0);
+}
+
 // [SECTION] Callbacks that change the list mid-walk.
 
 TEST_F(TweenTest, CallbacksMayKillCompleteAndStartTweensMidWalk) {

@@ -1,6 +1,6 @@
 #pragma once
 // A scene with one UiSystem and helpers to build canvases and elements and to send pointers, keys
-// and sticks, for the UI tests. The default screen is a portrait phone of 1080 x 2340 pixels.
+// and sticks, for the UI tests. The screen is a portrait phone of 1080 x 2340 pixels.
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,27 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/render/OverlayList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 
 namespace uitest {
 
 class UiFixture : public ::testing::Test {
  protected:
-  UiFixture() : ui(engine::UiSystem::Of(scene)) { engine::RegisterUiTypes(); }
+  UiFixture() : ui(engine::UiSystem::Of(scene)) {
+    engine::RegisterEngineTypes();
+    // Pointer routing before the first layout reads the screen's size: make it this fixture's
+    // (the test guard puts the screen back after the test).
+    engine::Screen::SetSize(width, height);
+  }
 
   /// A root object with a Canvas (and a RectTransform, like authored content).
   engine::Canvas* MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,6 +25,7 @@ class PresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VDBehaviour::ClearServices();
+    engine::RegisterEngineTypes();
     RegisterGameTypes();  // names the layers
     engine::GameObject* floor = scene.CreateGameObject("Floor");
     floor->SetLayer(engine::Layers::NameToLayer("Ground"));

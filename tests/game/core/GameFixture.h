@@ -9,12 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/UiTypes.h"
 #include "game/core/BaseManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -25,9 +23,7 @@ namespace fs = std::filesystem;
 class GameFixture {
  public:
   explicit GameFixture(int startPoints = 5, int weaponSpots = 4) {
-    engine::RegisterCoreTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterUiTypes();
+    engine::RegisterEngineTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;

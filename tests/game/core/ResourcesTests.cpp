@@ -7,8 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include "engine/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,7 +25,7 @@ namespace {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::RegisterCoreTypes();
+    engine::RegisterEngineTypes();
     RegisterGameTypes();
     root = fs::temp_directory_path() / ("brawl-game-resources-" + std::to_string(::getpid()));
     fs::remove_all(root);

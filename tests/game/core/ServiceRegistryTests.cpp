@@ -127,7 +127,6 @@ TEST_F(ServiceRegistryTest, ScreenScalesAgainstTheReferenceCanvas) {
   engine::Screen::SetSize(624, 1344);
   EXPECT_FLOAT_EQ(VDBehaviour::ScreenScaleH(), 0.5f);
   EXPECT_FLOAT_EQ(VDBehaviour::ScreenScaleW(), 0.5f);
-  engine::Screen::SetSize(1080, 2340);
 }
 
 TEST_F(ServiceRegistryTest, GameEntersHomeOnceBeforeItsFirstFrame) {

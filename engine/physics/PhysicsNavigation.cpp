@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsNavGeometry.h"
+#include "engine/physics/PhysicsNavigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,12 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/AgentKnockback.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -115,13 +118,21 @@ void Register(void (*add)(const C&, NavMeshSource&)) {
   });
 }
 
+// The crowd owns where the object is, and so how fast its body moves.
+void CarryBody(NavMeshAgent& agent, glm::vec3 velocity) {
+  Rigidbody* body = agent.gameObject().GetComponent<Rigidbody>();
+  if (body != nullptr && !body->isKinematic()) body->SetVelocity(velocity);
+}
+
 }  // namespace
 
-void RegisterPhysicsNavGeometry() {
+void RegisterPhysicsNavigation() {
   Register<BoxCollider>(&AddBox);
   Register<SphereCollider>(&AddSphere);
   Register<CapsuleCollider>(&AddCapsule);
   Register<MeshCollider>(&AddMesh);
+  NavMeshAgent::SetPlacedHook(&CarryBody);
+  TypeRegistry::Register<AgentKnockback>();
 }
 
 }  // namespace engine

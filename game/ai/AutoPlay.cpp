@@ -1,0 +1,153 @@
+#include "game/ai/AutoPlay.h"
+
+#include <cstdio>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/ui/Button.h"
+#include "game/characters/Character.h"
+#include "game/core/DataManager.h"
+#include "game/core/Map.h"
+#include "game/core/Player.h"
+#include "game/core/ResourcesManager.h"
+#include "game/ui/Menus.h"
+
+ENGINE_REFLECT(AutoPlay) {
+  t.Field("games", &AutoPlay::games);
+  t.Field("gameTimeLimit", &AutoPlay::gameTimeLimit);
+  t.Field("drive", &AutoPlay::drive);
+}
+
+void AutoPlay::Awake() {
+  VDBehaviour::Awake();
+  if (GAME) {
+    _subscribedGame = GAME;
+    _subscription = GAME->onStateChanged.Subscribe([this](Game::States s) { OnGameStateChanged(s); });
+  }
+}
+
+void AutoPlay::OnDestroy() {
+  VDBehaviour::OnDestroy();
+  if (Game* game = _subscribedGame.Get()) game->onStateChanged.Unsubscribe(_subscription);
+}
+
+// [SECTION] Games
+
+void AutoPlay::OnGameStateChanged(Game::States state) {
+  if (state == Game::States::Playing) {
+    _gameLevel = DATAMANAGER ? DATAMANAGER->GetLevel() : DataManager::DEFAULT_LEVEL;
+    _gameArena = RESOURCESMANAGER ? RESOURCESMANAGER->GetMapPath() : "";
+    _gameStart = engine::Time::time();
+    _timedOut = false;
+  } else if (state == Game::States::Win) {
+    EndGame();
+  }
+}
+
+void AutoPlay::EndGame() {
+  Map* arena = GAME ? GAME->map() : nullptr;
+  Character* mine = PLAYER ? PLAYER->character() : nullptr;
+  int alive = arena ? arena->GetNbCharacterAlive() : 0;
+  bool mineAlive = mine && mine->isAlive();
+  bool won = alive == 1 && mineAlive;
+  const char* result = _timedOut ? "timeout" : won ? "win" : "loss";
+  int place = mineAlive ? alive : alive + 1;
+  int kills = mine ? static_cast<int>(mine->infos().score) : 0;
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", engine::Time::time() - _gameStart);
+  std::string line = "game " + std::to_string(gamesPlayed() + 1) + " level " + std::to_string(_gameLevel) + " arena " +
+                     _gameArena + " result " + result + " place " + std::to_string(place) + " kills " +
+                     std::to_string(kills) + " time " + time;
+  _summaries.push_back(line);
+  if (onSummary) onSummary(line);
+}
+
+// [SECTION] Every frame
+
+void AutoPlay::Update() {
+  if (!GAME || finished()) return;
+  Game::States state = GAME->state();
+  float now = engine::Time::unscaledTime();
+  if (state != _screenState) {
+    _screenState = state;
+    _screenSince = now;
+    _missingLogged = false;
+    _waitingButton = nullptr;
+  }
+
+  if (state == Game::States::Playing && engine::Time::time() - _gameStart >= gameTimeLimit) {
+    _timedOut = true;
+    engine::Trace::Event("timeout", {{"limit", gameTimeLimit}});
+    GAME->SetState(Game::States::Win);
+    return;
+  }
+  if (!drive) return;
+
+  switch (state) {
+    case Game::States::Home: {
+      MenuHome* home = GAME->menuHome.Get();
+      if (!PressOn(home ? &home->gameObject() : nullptr, {"bNo", "bPlay"}) &&
+          now - _screenSince >= MISSING_BUTTON_WAIT) {
+        if (!_missingLogged) spdlog::warn("autoplay: the home screen has no bPlay; starting the game as it would");
+        _missingLogged = true;
+        if (home)
+          home->Play();
+        else
+          GAME->SetState(Game::States::Playing);
+      }
+      break;
+    }
+    case Game::States::Playing: {
+      MenuGame* inGame = GAME->menuGame.Get();
+      PressOn(inGame ? &inGame->gameObject() : nullptr, {"bNoThanks"});
+      break;
+    }
+    case Game::States::Win: {
+      MenuWin* end = GAME->menuWin.Get();
+      if (!PressOn(end ? &end->gameObject() : nullptr, {"bNextRank"}) && now - _screenSince >= MISSING_BUTTON_WAIT) {
+        if (!_missingLogged) spdlog::warn("autoplay: the end screen has no bNextRank; going Home as it would");
+        _missingLogged = true;
+        GAME->SetState(Game::States::Home);
+      }
+      break;
+    }
+    case Game::States::WaitingForPlayers:
+    case Game::States::None:
+      break;
+  }
+}
+
+bool AutoPlay::PressOn(engine::GameObject* screen, std::initializer_list<const char*> names) {
+  if (!screen) return false;
+  bool exists = false;
+  engine::Button* shown = nullptr;
+  for (const char* name : names) {
+    for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>(true)) {
+      if (b->gameObject().name() != name) continue;
+      exists = true;
+      bool fullSize = b->transform().localScale().x >= 0.99f && b->transform().localScale().y >= 0.99f;
+      if (b->isActiveAndEnabled() && b->interactable && fullSize) {
+        shown = b;
+        break;
+      }
+    }
+    if (shown) break;
+  }
+  float now = engine::Time::unscaledTime();
+  if (!shown) {
+    _waitingButton = nullptr;
+    return exists;
+  }
+  if (_waitingButton.Get() != shown) {
+    _waitingButton = shown;
+    _shownSince = now;
+  }
+  if (now - _shownSince >= PRESS_DELAY) {
+    _waitingButton = nullptr;
+    shown->Click();
+  }
+  return true;
+}
