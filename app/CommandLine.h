@@ -19,6 +19,9 @@ struct CommandLine {
   std::optional<std::string> screenshot;
   bool checkContent = false;
   std::optional<std::string> trace;
+  /// --render-scale: the 3D scene's share of the window's resolution, kept as the stored preference
+  /// for later runs (engine/render/RenderScale.h).
+  std::optional<float> renderScale;
   /// The scene to load (a developer option; the game is "Scenes/Game").
   std::string scene = "Scenes/Game";
 };

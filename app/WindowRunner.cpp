@@ -37,14 +37,15 @@ int RunInWindow(engine::Scene& scene, const WindowRunOptions& options) {
   }
   engine::RendererOptions rendererOptions;
   rendererOptions.msaaSamples = ChooseMsaaSamples(window->GlDescription(), std::getenv("BRAWL_MSAA"));
+  rendererOptions.renderScale = options.renderScale;
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(rendererOptions, &error);
   if (!renderer) {
     std::cerr << "brawl-isle: cannot start the renderer: " << error << "\n";
     return 1;
   }
   // The multisampled target is made with the first frame (FrameTarget logs what it got).
-  spdlog::info("RunInWindow: {}x{} pixels, asking for {}x MSAA", window->DrawableSize().x, window->DrawableSize().y,
-               rendererOptions.msaaSamples);
+  spdlog::info("RunInWindow: {}x{} pixels, asking for {}x MSAA, render scale {:.2f}", window->DrawableSize().x,
+               window->DrawableSize().y, rendererOptions.msaaSamples, renderer->RenderScale());
 
   engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
   if (!engine::AudioSystem::Of(scene).opened()) engine::AudioSystem::Open(scene, engine::AudioMode::Default);

@@ -35,6 +35,8 @@ struct WindowRunOptions {
   engine::WindowOptions window;           ///< size, title, fullscreen... (defaults: the game's window)
   std::optional<double> seconds;          ///< quit after this much game clock [Units: s]
   std::optional<std::string> screenshot;  ///< with `seconds`: a PNG of the last frame, this path
+  /// The renderer's render scale (engine/render/RenderScale.h); 0: its default for the GL in use.
+  float renderScale = 0.0f;
   /// Polled every frame; non-zero asks the loop to stop (set it from a signal handler).
   const volatile std::sig_atomic_t* stopRequested = nullptr;
   /// Asked after every frame; true stops the loop (the autoplay driver's last game is over).

@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
+#include "app/RenderScaleSetting.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
 
   fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
   engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));
+  const float renderScale = ResolveRenderScale(options.renderScale, engine::Preferences::Store());
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
 
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
         WindowRunOptions window;
         window.seconds = options.seconds;
         window.screenshot = options.screenshot;
+        window.renderScale = renderScale;
         window.stopRequested = &quitRequested;
         if (driver) window.finished = [driver] { return driver->finished(); };
         exitCode = RunInWindow(scene, window);
