@@ -426,6 +426,9 @@ void main() {
 
 // [SECTION] 2D overlay
 
+const std::string_view kOverlayGlyphsOn = "#define OVERLAY_GLYPHS 1\n";
+const std::string_view kOverlayShapesOn = "#define OVERLAY_SHAPES 1\n";
+
 const std::string_view kOverlayVertex = R"glsl(
 layout(location = 0) in vec4 aPosLocal;     // xy screen pixels, zw pixels from the shape's centre, unrotated
 layout(location = 1) in vec4 aHalf;         // xy half size in pixels
@@ -499,31 +502,42 @@ float Arrow(vec2 p, vec2 halfSize, float radius) {
   return Triangle(p, incentre + (a - incentre) * k, incentre + (b - incentre) * k, incentre + (c - incentre) * k) - r;
 }
 
+// Three programs from this source, each item drawn by the plainest that can (OverlayPass.h): a
+// software rasteriser runs every instruction of a shader on every pixel, both sides of each choice
+// included, and the arrow's distance and the image and glyph samples are the dear parts.
+//   OVERLAY_GLYPHS  text: the glyph atlas's distance field only
+//   OVERLAY_SHAPES  rectangles, rounded rectangles and circles, borders, linear fills
+//   (neither)       everything: arrows, images, radial fills too
 void main() {
+  vec2 f = vLocal / max(vHalf, vec2(1e-4)) * 0.5 + 0.5;
+  vec2 uv = vec2(mix(vUvRect.x, vUvRect.z, f.x), mix(vUvRect.w, vUvRect.y, f.y));
+#ifdef OVERLAY_GLYPHS
+  fragColor = SdfTextColor(texture(uAtlas, uv).r, vColor, vBorderColor, vShape.w);
+#else
   float shape = vShape.x;
   float d;
   if (shape < 0.5) d = RoundBox(vLocal, vHalf, 0.0);
   else if (shape < 1.5) d = RoundBox(vLocal, vHalf, min(vShape.y, min(vHalf.x, vHalf.y)));
-  else if (shape < 2.5) d = length(vLocal) - min(vHalf.x, vHalf.y);
-  else d = Arrow(vLocal, vHalf, vShape.y);
+  else d = length(vLocal) - min(vHalf.x, vHalf.y);
+#ifndef OVERLAY_SHAPES
+  if (shape > 2.5) d = Arrow(vLocal, vHalf, vShape.y);
+#endif
 
   float edge = max(vShape.z, 1.0);
   float alpha = clamp(0.5 - d / edge, 0.0, 1.0);
 
-  vec2 f = vLocal / max(vHalf, vec2(1e-4)) * 0.5 + 0.5;
-  vec2 uv = vec2(mix(vUvRect.x, vUvRect.z, f.x), mix(vUvRect.w, vUvRect.y, f.y));
   vec4 color = vColor;
+#ifndef OVERLAY_SHAPES
   if (vFill.w > 1.5) {
     color = SdfTextColor(texture(uAtlas, uv).r, vColor, vBorderColor, vShape.w);
-  } else {
-    if (vFill.w > 0.5) {
-      vec4 texel = texture(uImage, uv);
-      color *= vec4(LinearToSrgb(texel.rgb), texel.a);
-    }
-    if (vShape.w > 0.0) {
-      float inner = clamp(0.5 - (d + vShape.w), 0.0, 1.0);
-      color = mix(vBorderColor, color, inner);
-    }
+  } else if (vFill.w > 0.5) {
+    vec4 texel = texture(uImage, uv);
+    color *= vec4(LinearToSrgb(texel.rgb), texel.a);
+  }
+#endif
+  if (vFill.w < 1.5 && vShape.w > 0.0) {
+    float inner = clamp(0.5 - (d + vShape.w), 0.0, 1.0);
+    color = mix(vBorderColor, color, inner);
   }
 
   float mode = vFill.x;
@@ -535,7 +549,9 @@ void main() {
   } else if (mode > 1.5 && mode < 2.5) {
     float y = inverted ? vHalf.y - vLocal.y : vLocal.y + vHalf.y;
     alpha *= clamp(amount * 2.0 * vHalf.y - y + 0.5, 0.0, 1.0);
-  } else if (mode > 2.5 && amount < 1.0) {
+  }
+#ifndef OVERLAY_SHAPES
+  else if (mode > 2.5 && amount < 1.0) {
     // Clockwise from twelve o'clock: atan(x, y) grows clockwise on a y-up screen.
     float a = atan(vLocal.x, vLocal.y);
     if (a < 0.0) a += 2.0 * PI;
@@ -543,7 +559,9 @@ void main() {
     float arc = (amount * 2.0 * PI - a) * length(vLocal);
     alpha *= amount <= 0.0 ? 0.0 : clamp(arc + 0.5, 0.0, 1.0);
   }
+#endif
   fragColor = vec4(color.rgb, color.a * alpha);
+#endif
 }
 )glsl";
 

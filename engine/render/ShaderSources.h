@@ -31,6 +31,8 @@ extern const std::string_view kParticleVertex;
 extern const std::string_view kParticleFragment;
 extern const std::string_view kLabelVertex;
 extern const std::string_view kLabelFragment;
+extern const std::string_view kOverlayGlyphsOn;  // before kOverlayFragment: the text program
+extern const std::string_view kOverlayShapesOn;  // before kOverlayFragment: the plain shapes' program
 extern const std::string_view kOverlayVertex;
 extern const std::string_view kOverlayFragment;
 
