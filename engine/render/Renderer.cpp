@@ -75,6 +75,30 @@ struct Frustum {
   }
 };
 
+/// Whether the sea fills the whole view, so that no sky can show: the camera's rect is the whole
+/// screen and the rays through its four corners all come down on the sea's disc, well inside its
+/// rim. The sea is a disc (convex), so the view's outline on its plane lies inside it with its
+/// corners. Waves rise and fall a little, hence the margin.
+bool SeaFillsTheView(const RenderFrame& frame) {
+  const WaterSurface& sea = frame.water;
+  const CameraView& cam = frame.camera;
+  if (!sea.enabled) return false;
+  const glm::vec4 rect = cam.PixelRect();
+  if (rect.x > 0.5f || rect.y > 0.5f || rect.z < cam.screenSize.x - 0.5f || rect.w < cam.screenSize.y - 0.5f)
+    return false;
+  constexpr float kMargin = 1.0f;  // metres inside the rim
+  const float reach = sea.outerRadius * 0.999f - kMargin - std::abs(sea.waveHeight);
+  for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)}) {
+    const Ray ray = cam.ViewportPointToRay(corner);
+    if (ray.direction.y > -1e-3f) return false;  // level or upward: towards the sky
+    const float distance = (sea.height - ray.origin.y) / ray.direction.y;
+    if (distance < 0.0f) return false;  // the camera is below the sea
+    const glm::vec3 hit = ray.GetPoint(distance);
+    if (glm::length(glm::vec2(hit.x, hit.z) - sea.center) > reach) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Renderer::Renderer(const RendererOptions& options)
@@ -311,9 +335,11 @@ void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
     ++stats_.drawCalls;
   }
 
-  passTimer_.Begin(RenderPass::SkyAndClear);
-  DrawSky(frame, sceneSize);
-  setCameraViewport();
+  if (stats_.skyDrawn) {
+    passTimer_.Begin(RenderPass::SkyAndClear);
+    DrawSky(frame, sceneSize);
+    setCameraViewport();
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -375,8 +401,12 @@ void Renderer::Render(const RenderFrame& frame) {
   glViewport(0, 0, scene.x, scene.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  // Only the depth: the sky, drawn after the opaque surfaces, covers every pixel they leave.
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Only the depth when the sky, drawn after the opaque surfaces, will cover every pixel they leave;
+  // when the sea fills the view there is no sky to draw, and a plain clear (far cheaper than the
+  // sky's screen-filling triangle behind the depth test) keeps any gap the sky colour.
+  stats_.skyDrawn = !SeaFillsTheView(frame);
+  glClearColor(frame.sky.bottom.r, frame.sky.bottom.g, frame.sky.bottom.b, 1.0f);
+  glClear(stats_.skyDrawn ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawScene(frame, scene);
 
   passTimer_.Begin(RenderPass::ScaleUp);

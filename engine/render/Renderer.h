@@ -5,6 +5,7 @@
 //   1. the depth buffer cleared (sky/clear)
 //   2. opaque meshes, front to back (depth written), then the water surface
 //   3. the sky gradient, at the far plane behind the depth test: only the pixels nothing covered
+//      (not at all when the sea fills the view: then the colour is cleared with the depth instead)
 //   4. blob shadows, blended over the ground
 //   5. transparent meshes, alpha particle batches and depth-tested labels, together back to front;
 //      additive particles among them (order does not matter for them); then labels drawn on top
@@ -78,6 +79,8 @@ struct RenderStats {
   int particles = 0;
   int labelGlyphs = 0;
   int overlayQuads = 0;
+  /// Whether the sky gradient was drawn (not when the sea fills the whole view).
+  bool skyDrawn = false;
   /// Whether this frame brought the GPU times of an earlier frame's passes (PassTimer.h: a few
   /// frames late; every frame on a GPU, one frame in kPassSampleEveryOnSoftwareGl on software GL;
   /// never without timer queries). Add them up once per frame in which this is true.

@@ -316,6 +316,35 @@ TEST_F(RendererTest, WaterDrawsABlueSurfaceBelowTheCamera) {
   EXPECT_NE(image.pixels, later.pixels);
 }
 
+TEST_F(RendererTest, TheSkyIsLeftOutWhenTheSeaFillsTheView) {
+  RenderFrame frame = TestFrame();
+  frame.sky.top = {1.0f, 0.0f, 1.0f};  // a sky no sea looks like
+  frame.sky.bottom = {1.0f, 0.0f, 1.0f};
+  frame.water.enabled = true;
+  frame.water.outerRadius = 80.0f;
+  struct Case {
+    const char* what;
+    glm::vec3 eye, target;
+    bool sky;
+  };
+  for (const Case& c : {Case{"straight down over the sea", {0, 20, 0}, {0, 0, 0.01f}, false},
+                        Case{"down at the game's angle", {0, 24, 19.5f}, {0, 0, 0.7f}, false},
+                        Case{"at the horizon", {0, 3, -10}, {0, 3, 10}, true},
+                        Case{"down, from over the rim", {0, 20, 85}, {0, 0, 85.01f}, true}}) {
+    frame.camera.position = c.eye;
+    frame.camera.LookAt(c.target);
+    const Image image = Draw(frame, plain_.get());
+    EXPECT_EQ(plain_->Stats().skyDrawn, c.sky) << c.what;
+    int magenta = 0;
+    for (int y = 0; y < image.height; y += 4)
+      for (int x = 0; x < image.width; x += 4) magenta += Near(PixelAt(image, {x, y}), {255, 0, 255}, 3);
+    if (c.sky)
+      EXPECT_GT(magenta, 20) << c.what << ": the sky shows";
+    else
+      EXPECT_EQ(magenta, 0) << c.what << ": the sea covers every pixel";
+  }
+}
+
 TEST_F(RendererTest, TexturedMaterialsSampleTheirImage) {
   RenderFrame frame = TestFrame();
   MeshDraw draw = UnlitDraw(SharedBox(glm::vec3(2.0f)), {1, 1, 1, 1});
