@@ -331,7 +331,7 @@ void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
 
   if (frame.water.enabled) {
     passTimer_.Begin(RenderPass::Water);
-    stats_.triangles += waterPass_.Draw(frame.water, frame.time);
+    stats_.triangles += waterPass_.Draw(frame);
     ++stats_.drawCalls;
   }
 

@@ -107,7 +107,7 @@ vec4 SdfTextColor(float sd, vec4 fill, vec4 outline, float outlineEdge) {
 const std::string_view kMeshVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in vec4 aColor;  // linear (GpuMesh decodes the mesh's sRGB colours)
 layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -119,7 +119,7 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vColor = vec4(SrgbToLinear(aColor.rgb), aColor.a);
+  vColor = aColor;
   vUv = aUv;
   gl_Position = uViewProj * world;
 }
@@ -158,7 +158,7 @@ void main() {
 const std::string_view kMeshVertexLitVertex = R"glsl(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+layout(location = 2) in vec4 aColor;  // linear (GpuMesh decodes the mesh's sRGB colours)
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uColor;   // rgb linear, a alpha
@@ -167,7 +167,7 @@ out vec4 vColor;       // sRGB, alpha
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   gl_Position = uViewProj * world;
-  vec4 base = uColor * vec4(SrgbToLinear(aColor.rgb), aColor.a);
+  vec4 base = uColor * aColor;
   bool lit = uFlags.x > 0.5;
   vec3 color = lit ? Shade(base.rgb, normalize(uNormalMatrix * aNormal), world.xyz) : base.rgb;
   color += base.rgb * uFlags.y;
@@ -226,9 +226,6 @@ uniform vec4 uWaterFoam;                 // rgb linear, w wave height
 out vec2 vPlace;      // world XZ, metres
 out vec3 vHalf;       // halfway between the ways to the eye and to the sun (not unit length)
 out vec4 vColorFog;   // rgb: the water's colour with the sky's reflection, sRGB; a: fog amount
-flat out vec3 vFoam;  // the foam's colour, sRGB
-flat out vec3 vSun;   // the sun's light, sRGB
-flat out vec3 vFog;   // the fog's colour, sRGB
 out vec4 vLines;      // x: band phase, y: distance from the shore (m), z: foam line, w: ring
 out vec4 vMisc;       // x: broken crests' angle term, y: band strength, zw: the big waves' slope
 float WaveHeight(vec2 p, float t) {
@@ -263,9 +260,6 @@ void main() {
   float distance = length(world - uCameraPos.xyz);
   float fog = clamp((distance - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogColor.w;
   vColorFog = vec4(EncodeOutput(color), fog);
-  vFoam = LinearToSrgb(uWaterFoam.rgb);
-  vSun = LinearToSrgb(uSunColor.rgb);
-  vFog = LinearToSrgb(uFogColor.rgb);
 
   // Broken wave crests drifting outward: bands that wobble and come and go along their length,
   // fading with the distance from the island.
@@ -284,10 +278,10 @@ uniform vec4 uWaterCenter;   // xy centre, z rest height, w time
 uniform vec4 uWaterFoam;     // rgb linear, w wave height
 in vec2 vPlace;
 in vec3 vHalf;
+uniform vec3 uFoamSrgb;      // the foam's colour, sRGB
+uniform vec3 uSunSrgb;       // the sun's light, sRGB
+uniform vec3 uFogSrgb;       // the fog's colour, sRGB
 in vec4 vColorFog;
-flat in vec3 vFoam;
-flat in vec3 vSun;
-flat in vec3 vFog;
 in vec4 vLines;
 in vec4 vMisc;
 layout(location = 0) out vec4 fragColor;
@@ -303,14 +297,14 @@ void main() {
   float w = fwidth(phase) + 0.015;
   float stripe = smoothstep(0.0, w, band) - smoothstep(0.07, 0.07 + w, band);
   float broken = smoothstep(0.35, 0.75, 0.5 + 0.5 * sin(vMisc.x + floor(phase) * 2.7));
-  color = mix(color, vFoam, stripe * broken * vMisc.y);
+  color = mix(color, uFoamSrgb, stripe * broken * vMisc.y);
 
   float fromShore = vLines.y;
   float fw = fwidth(fromShore) + 0.03;
   float foam = 1.0 - smoothstep(vLines.z - fw, vLines.z + fw, fromShore);
   float ring = 1.0 - smoothstep(0.05, 0.05 + fw, abs(fromShore - vLines.w));
   foam = max(foam, ring * 0.7);
-  color = mix(color, vFoam, foam * 0.9);
+  color = mix(color, uFoamSrgb, foam * 0.9);
 
   // Crisp sun glints on the big waves plus finer ripples that only the light sees.
   vec2 p = vPlace;
@@ -320,9 +314,9 @@ void main() {
             inversesqrt(dot(vHalf, vHalf));
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s128 = s32 * s32 * s32 * s32;
   float glint = smoothstep(0.55, 0.75, s128 * s32);  // s to the power 160
-  color += vSun * glint * 0.7 * (1.0 - foam);
+  color += uSunSrgb * glint * 0.7 * (1.0 - foam);
 
-  color = mix(color, vFog, vColorFog.a);
+  color = mix(color, uFogSrgb, vColorFog.a);
   fragColor = vec4(color, 1.0);
 }
 )glsl";
