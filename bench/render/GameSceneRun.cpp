@@ -47,6 +47,8 @@ bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std:
   result.rendererCreateMs = std::chrono::duration<double, std::milli>(Clock::now() - beforeRenderer).count();
   result.glRenderer = engine::Renderer::GlRendererName();
   result.renderScale = renderer->RenderScale();
+  result.warmedUp = options.warmUpShaders;
+  result.warmUpFrames = options.warmUpFrames;
   engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
 
   bool ok = true;

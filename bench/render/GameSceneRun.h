@@ -36,7 +36,9 @@ struct GameSceneResult {
   std::string glRenderer;
   int msaa = 0;
   float renderScale = 1.0f;
-  double rendererCreateMs = 0.0;  ///< Renderer::Create, shader warm-up included
+  bool warmedUp = false;          ///< the renderer warmed its shaders up when made
+  int warmUpFrames = 0;           ///< ticked before the measured frames
+  double rendererCreateMs = 0.0;  ///< Renderer::Create, the shader warm-up included when there is one
   double firstFrameMs = 0.0;      ///< the scene's first frame, from its start to its swap
   double warmUpMaxMs = 0.0;       ///< the longest of the frames before the measured ones
   int drawCalls = 0;              ///< in the last frame

@@ -181,10 +181,9 @@ void PrintReport() {
     const bench::GameSceneResult& r = run.result;
     std::printf("\ngame scene, render scale %.2f%s, MSAA %d:\n", r.renderScale,
                 run.scalePercent == 0 ? " (the default)" : "", r.msaa);
-    std::printf(
-        "  renderer made in %.0f ms (shaders warmed up), first frame %.1f ms, the next %d frames at most "
-        "%.1f ms\n",
-        r.rendererCreateMs, r.firstFrameMs, 30, r.warmUpMaxMs);
+    std::printf("  renderer made in %.0f ms%s, first frame %.1f ms, the next %d frames at most %.1f ms\n",
+                r.rendererCreateMs, r.warmedUp ? " (shaders warmed up)" : " (no shader warm-up)", r.firstFrameMs,
+                r.warmUpFrames, r.warmUpMaxMs);
     for (const std::string& line : r.stats.Summary()) std::printf("  %s\n", line.c_str());
     // The same figures as the summary above.
     const engine::TimeHistogram& frames = r.stats.Frames();
