@@ -27,6 +27,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
+#include "game/services/AdsManager.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
   const float renderScale = ResolveRenderScale(options.renderScale, engine::Preferences::Store());
 
   if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
+
+  // Nobody watches a headless or autoplayed game: its ads close by themselves when their countdown
+  // ends.
+  Vandrel::GameUtils::AdsManager::AUTO_CLOSE_ADS = options.headless || options.autoplay;
 
   int exitCode = 0;
   {

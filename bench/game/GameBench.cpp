@@ -1,7 +1,7 @@
 // The headless game's speed: game seconds simulated per wall second, beside the raw cost of the
 // same scene's Bullet world and DetourCrowd stepped alone, in the same run.
 //
-//   bench_game [--seconds S] [--seed N] [--content DIR]
+//   bench_game [--seconds S] [--seed N] [--content DIR] [--fighters 6|10]
 //
 // For an arena with 6 fighters (the shipped MapsLite/Map0) and the same arena with 4 more start
 // points (10 fighters), it loads the game scene as the executable does (headless: no window, no
@@ -9,7 +9,8 @@
 // of play measures S seconds of game clock (default 60) in frames of 1/60 s. Then it steps the
 // scene's physics world (PhysicsWorld::Step) and the arena's crowd (NavCrowd::Update) alone, as
 // many 0.02 s steps as the game ran, from the state the game left. The ratio is the game's wall
-// time over the two raw steppings' wall time added up.
+// time over the two raw steppings' wall time added up. `--fighters` measures one of the two
+// arenas only (for profiling one case under callgrind).
 //
 // Pin it to one core for figures: `taskset -c 3 build/release/bench/game/bench_game`.
 
@@ -131,12 +132,14 @@ Figures Measure(const fs::path& content, int fighters, double seconds, uint64_t 
 int main(int argc, char** argv) {
   double seconds = 60;
   uint64_t seed = 1;
+  int onlyFighters = 0;
   fs::path content = fs::path(argv[0]).parent_path() / ".." / ".." / "content";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--seconds") seconds = std::atof(argv[i + 1]);
     if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
     if (option == "--content") content = argv[i + 1];
+    if (option == "--fighters") onlyFighters = std::atoi(argv[i + 1]);
   }
   spdlog::set_level(spdlog::level::warn);
   engine::RegisterEngineTypes();
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
   std::printf("%-9s %12s %14s %16s %14s %14s %7s\n", "fighters", "game s", "game / wall", "physics us/step",
               "crowd us/step", "game us/step", "ratio");
   for (int fighters : {6, 10}) {
+    if (onlyFighters != 0 && fighters != onlyFighters) continue;
     Figures f = Measure(content, fighters, seconds, seed);
     double perStep = 1e6 / f.steps;
     std::printf("%-9d %12.1f %13.0fx %16.1f %14.1f %14.1f %6.2fx\n", f.fighters, f.gameSeconds,

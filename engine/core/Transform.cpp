@@ -22,9 +22,21 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+// The same values as translate(p) * mat4_cast(q) * scale(s): the products of those sparse
+// matrices only multiply entries by one and add zeros, so each column is the rotation's column
+// times its scale, and the last column the position.
+glm::mat4 Transform::localMatrix() const {
+  const glm::mat3 rotation = glm::mat3_cast(localRotation_);
+  glm::mat4 local(1.0f);
+  local[0] = glm::vec4(rotation[0] * localScale_.x, 0.0f);
+  local[1] = glm::vec4(rotation[1] * localScale_.y, 0.0f);
+  local[2] = glm::vec4(rotation[2] * localScale_.z, 0.0f);
+  local[3] = glm::vec4(localPosition_, 1.0f);
+  return local;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
+  const glm::mat4 local = localMatrix();
   Transform* p = parent();
   return p ? p->localToWorldMatrix() * local : local;
 }

@@ -58,6 +58,8 @@ class Transform final : public Component {
   glm::vec3 right() const;    // +X
   glm::vec3 up() const;       // +Y
 
+  /// The local matrix, translation * rotation * scale, built directly (no matrix products).
+  glm::mat4 localMatrix() const;
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;

@@ -145,7 +145,8 @@ struct PhysicsWorld::BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rigidBody;                 // its world transform is the centre-of-mass frame
   btTransform centerOfMass = btTransform::getIdentity();  // body frame -> centre-of-mass frame
-  btVector3 localInertia{1.0f, 1.0f, 1.0f};               // about the principal axes
+  bool centreAtFrame = true;                 // centerOfMass is the identity: the two frames are one (no products)
+  btVector3 localInertia{1.0f, 1.0f, 1.0f};  // about the principal axes
 
   std::vector<ColliderRecord*> colliders;  // every collider attached, enabled or not
   std::vector<ColliderRecord*> children;   // compound children, by child index
@@ -156,6 +157,7 @@ struct PhysicsWorld::BodyRecord {
   glm::vec3 pendingAngularAcceleration{0.0f};
   glm::vec3 velocityBeforeStep{0.0f};
   ObjectTag tag;
+  bool inBulletWorld = false;  // false while parked (see PlaceInBulletWorld)
 };
 
 struct PhysicsWorld::JointRecord {
@@ -225,7 +227,9 @@ PhysicsWorld::~PhysicsWorld() {
   colliders_.ForEach([this](ColliderRecord& collider) {
     if (collider.object) world_->removeCollisionObject(collider.object.get());
   });
-  for (BodyRecord* body : bodyOrder_) world_->removeRigidBody(body->rigidBody.get());
+  for (BodyRecord* body : bodyOrder_) {
+    if (body->inBulletWorld) world_->removeRigidBody(body->rigidBody.get());
+  }
   joints_.Clear();
   bodyOrder_.clear();
   bodies_.Clear();
@@ -306,7 +310,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
   ComputeMassProperties(body);
   ApplyMassAndFlags(body);
   SetBodyTransform(body, PoseTransform(desc.pose), /*teleport=*/true);
-  world_->addRigidBody(body.rigidBody.get());
+  PlaceInBulletWorld(body);
   if (!body.kinematic) {
     body.rigidBody->setLinearVelocity(ToBt(desc.velocity) * body.rigidBody->getLinearFactor());
     body.rigidBody->setAngularVelocity(ToBt(desc.angularVelocity) * body.rigidBody->getAngularFactor());
@@ -326,7 +330,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   WakeBodiesInBounds(BodyBounds(*body));
 
   const btTransform frame = BodyTransform(*body);
-  world_->removeRigidBody(body->rigidBody.get());
+  if (body->inBulletWorld) world_->removeRigidBody(body->rigidBody.get());
+  body->inBulletWorld = false;
   while (body->compound->getNumChildShapes() > 0) {
     body->compound->removeChildShapeByIndex(body->compound->getNumChildShapes() - 1);
   }
@@ -344,12 +349,14 @@ void PhysicsWorld::DestroyBody(BodyId id) {
 bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.Find(body) != nullptr; }
 
 btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
+  // A product with the identity only multiplies by one and adds zeros: skipping it changes nothing.
+  if (body.centreAtFrame) return body.rigidBody->getWorldTransform();
   return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
 }
 
 void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame, bool teleport) {
   btRigidBody& rigidBody = *body.rigidBody;
-  const btTransform centreFrame = bodyFrame * body.centerOfMass;
+  const btTransform centreFrame = body.centreAtFrame ? bodyFrame : bodyFrame * body.centerOfMass;
   rigidBody.setWorldTransform(centreFrame);
   // A kinematic body keeps its old interpolation transform when moved (not teleported): Bullet
   // derives the move's velocity from the difference at the start of the step.
@@ -540,6 +547,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   if (body.children.empty()) {
     // Nothing to take the shape from: behave like a solid ball of radius 0.5 m at the origin.
     body.centerOfMass.setIdentity();
+    body.centreAtFrame = true;
     body.localInertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * body.mass);
     return;
   }
@@ -561,6 +569,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   body.localInertia =
       btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
   body.centerOfMass = principal;
+  body.centreAtFrame = false;
   // Children are stored relative to the centre-of-mass frame, which is the rigid body's frame.
   const btTransform toCentre = principal.inverse();
   for (int i = 0; i < compound.getNumChildShapes(); ++i) {
@@ -638,7 +647,8 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
   const btTransform frame = BodyTransform(body);
   const btVector3 velocity = body.rigidBody->getLinearVelocity();
   const btVector3 angularVelocity = body.rigidBody->getAngularVelocity();
-  world_->removeRigidBody(body.rigidBody.get());
+  if (body.inBulletWorld) world_->removeRigidBody(body.rigidBody.get());
+  body.inBulletWorld = false;
   ComputeMassProperties(body);
   ApplyMassAndFlags(body);
   SetBodyTransform(body, frame, /*teleport=*/true);
@@ -646,10 +656,43 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
     body.rigidBody->setLinearVelocity(velocity * body.rigidBody->getLinearFactor());
     body.rigidBody->setAngularVelocity(angularVelocity * body.rigidBody->getAngularFactor());
   }
-  world_->addRigidBody(body.rigidBody.get());
-  for (JointRecord* joint : body.joints) UpdateJointFrames(*joint);
+  PlaceInBulletWorld(body);
+  for (JointRecord* joint : body.joints) {
+    UpdateJointFrames(*joint);
+    // The body may have turned dynamic or kinematic: a partner may need Bullet now, or no longer.
+    if (BodyRecord* other = joint->a == &body ? joint->b : joint->a) PlaceInBulletWorld(*other);
+  }
   SyncAttachedTriggers(body);
   body.rigidBody->activate(true);
+}
+
+// A kinematic body without a solid part, and without a joint to a dynamic body, can touch nothing
+// and push nothing: all Bullet would do with it each step is refresh its box in the broadphase and
+// derive its velocity from its move. Such a body is parked: its rigid body stays out of Bullet's
+// world, and Step derives the velocity itself (the same call Bullet makes), so every reading of
+// the body stays as it was. Its triggers are objects of their own and stay in Bullet either way.
+// The typical parked body is a ragdoll bone while its ragdoll is off (kinematic, colliders
+// disabled), which the animation moves every frame.
+bool PhysicsWorld::NeedsBulletWorld(const BodyRecord& body) {
+  if (!body.kinematic || body.compound->getNumChildShapes() > 0) return true;
+  for (const JointRecord* joint : body.joints) {
+    const BodyRecord* other = joint->a == &body ? joint->b : joint->a;
+    if (other != nullptr && !other->kinematic) return true;
+  }
+  return false;
+}
+
+void PhysicsWorld::PlaceInBulletWorld(BodyRecord& body) {
+  const bool wanted = NeedsBulletWorld(body);
+  if (wanted == body.inBulletWorld) return;
+  if (wanted) {
+    world_->addRigidBody(body.rigidBody.get());
+  } else {
+    world_->removeRigidBody(body.rigidBody.get());
+    // What Bullet's island pass gives every kinematic object, so its joints join no island.
+    body.rigidBody->setIslandTag(-1);
+  }
+  body.inBulletWorld = wanted;
 }
 
 void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
@@ -663,7 +706,7 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
 }
 
 void PhysicsWorld::UpdateBodyAabbs(BodyRecord& body) {
-  world_->updateSingleAabb(body.rigidBody.get());
+  if (body.inBulletWorld) world_->updateSingleAabb(body.rigidBody.get());
   for (ColliderRecord* collider : body.colliders) {
     if (collider->placement == Placement::Standalone) {
       world_->updateSingleAabb(collider->object.get());
@@ -1083,7 +1126,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
       const auto it = std::find(body.children.begin(), body.children.end(), collider);
       const int index = static_cast<int>(it - body.children.begin());
       body.compound->updateChildTransform(index, body.centerOfMass.inverse() * ColliderLocalTransform(*collider), true);
-      world_->updateSingleAabb(body.rigidBody.get());
+      if (body.inBulletWorld) world_->updateSingleAabb(body.rigidBody.get());
       body.rigidBody->activate(true);
       break;
     }
@@ -1294,6 +1337,8 @@ JointId PhysicsWorld::AddJoint(std::unique_ptr<JointRecord> record) {
   joint.id = joints_.Add(std::move(record));
   joint.a->joints.push_back(&joint);
   if (joint.b != nullptr) joint.b->joints.push_back(&joint);
+  PlaceInBulletWorld(*joint.a);
+  if (joint.b != nullptr) PlaceInBulletWorld(*joint.b);
   joint.a->rigidBody->activate(true);
   if (joint.b != nullptr) joint.b->rigidBody->activate(true);
   return joint.id;
@@ -1317,13 +1362,17 @@ void PhysicsWorld::DestroyJoint(JointId id) {
 
 void PhysicsWorld::DestroyJointRecord(JointRecord& joint) {
   world_->removeConstraint(joint.constraint.get());
-  std::erase(joint.a->joints, &joint);
-  joint.a->rigidBody->activate(true);
-  if (joint.b != nullptr) {
-    std::erase(joint.b->joints, &joint);
-    joint.b->rigidBody->activate(true);
+  BodyRecord* a = joint.a;
+  BodyRecord* b = joint.b;
+  std::erase(a->joints, &joint);
+  a->rigidBody->activate(true);
+  if (b != nullptr) {
+    std::erase(b->joints, &joint);
+    b->rigidBody->activate(true);
   }
   joints_.Remove(joint.id);
+  PlaceInBulletWorld(*a);
+  if (b != nullptr) PlaceInBulletWorld(*b);
 }
 
 bool PhysicsWorld::JointExists(JointId joint) const { return joints_.Find(joint) != nullptr; }
@@ -1513,7 +1562,13 @@ void PhysicsWorld::Step(float dt) {
     dampingStep_ = dt;
     for (BodyRecord* body : bodyOrder_) ApplyDamping(*body);
   }
-  for (BodyRecord* body : bodyOrder_) PrepareForStep(*body, dt);
+  for (BodyRecord* body : bodyOrder_) {
+    PrepareForStep(*body, dt);
+    // Bullet's own first act of a step, for the bodies parked outside it (kinematic all).
+    if (!body->inBulletWorld && body->rigidBody->getActivationState() != ISLAND_SLEEPING) {
+      body->rigidBody->saveKinematicState(dt);
+    }
+  }
 
   // Exactly one step of dt: maxSubSteps 0 makes Bullet take the step as given.
   world_->stepSimulation(dt, 0, dt);

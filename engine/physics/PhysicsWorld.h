@@ -39,6 +39,9 @@
 //   Impulse and VelocityChange change the velocity at once. Kinematic moves
 //   (MovePosition, MoveRotation) requested between steps take effect in the next step: the body
 //   arrives exactly at the requested pose by the end of it and pushes dynamic bodies in its way.
+//   A kinematic body with no enabled solid collider and no joint to a dynamic body (a ragdoll bone
+//   while its ragdoll is off) has nothing to touch or push, so it is kept out of Bullet's world
+//   and costs no broadphase work; its pose, velocity and joints read as for any kinematic body.
 // - Contacts. After each step the world compares the set of touching collider pairs with the
 //   previous step's and fills TriggerEvents() and CollisionEvents() with copied records; they stay
 //   valid until the next Step. Nothing is ever called from inside Bullet. A pair counts as
@@ -260,6 +263,8 @@ class PhysicsWorld {
   void ApplyDamping(BodyRecord& body);
   void ApplyFactors(BodyRecord& body);
   void RebuildBody(BodyRecord& body);
+  static bool NeedsBulletWorld(const BodyRecord& body);
+  void PlaceInBulletWorld(BodyRecord& body);
   void SyncAttachedTriggers(BodyRecord& body);
   void UpdateBodyAabbs(BodyRecord& body);
   void WakeBodiesInBounds(const ColliderBounds& bounds);

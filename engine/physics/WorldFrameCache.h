@@ -8,8 +8,13 @@
 //
 // Only valid while no transform changes: Begin() opens a batch, End() closes it. Outside a batch
 // every call starts afresh (correct, just not cached).
+//
+// The frames live in an open-addressed table that is kept from batch to batch: a slot belongs to
+// the current batch when its batch number is the current one, so starting a batch clears nothing
+// and a physics step allocates nothing once the table has grown to the scene's size.
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -36,10 +41,21 @@ class WorldFrameCache {
   Frame Of(const GameObject& object);
 
  private:
-  const Frame& Compute(const GameObject& object);
+  struct Slot {
+    const GameObject* object = nullptr;
+    std::uint64_t batch = 0;  // the slot is empty unless this is the current batch
+    Frame frame;
+  };
+
+  Frame Compute(const GameObject& object);
+  Slot* Find(const GameObject& object);
+  void Store(const GameObject& object, const Frame& frame);
+  void Grow();
 
   bool batching_ = false;
-  std::unordered_map<const GameObject*, Frame> frames_;
+  std::uint64_t batch_ = 1;
+  std::size_t used_ = 0;     // slots of the current batch
+  std::vector<Slot> slots_;  // size a power of two, at most half of it used
 };
 
 }  // namespace engine

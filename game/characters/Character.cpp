@@ -41,9 +41,11 @@ void Character::Awake() {
   VDBehaviour::Awake();
   if (crown) crown->SetActive(false);
   _whatIsGround |= engine::Layers::GetMask({"Ground"});
+  _rigidbody = GetComponent<engine::Rigidbody>();
   _animatorManager = gameObject().AddComponent<AnimatorManager>();
   _climbingBehaviour = GetComponent<ClimbBehaviour>();
   _foots = GetComponent<FootStep>();
+  _collider = GetComponent<engine::Collider>();
   _bonusBehaviour = GetComponent<BonusBehaviour>();
   SPEED = 1.75f;
   INITIAL_SPEED = SPEED;
@@ -83,13 +85,26 @@ void Character::EnableRagdoll(bool enable) {
   }
 }
 
+engine::Rigidbody* Character::rigidbody() const { return _rigidbody.Get(); }
+engine::Collider* Character::collider() const { return _collider.Get(); }
+bool Character::IsClimbing() const { return _climbingBehaviour && _climbingBehaviour->IsClimbing(); }
+
+void Character::PauseWeapon() {
+  for (auto& weapon : _weapons)
+    if (weapon)
+      if (auto* c = weapon->GetComponentInChildren<engine::Collider>(true)) c->SetEnabled(false);
+}
+
+void Character::ResumeWeapon() {
+  for (auto& weapon : _weapons)
+    if (weapon)
+      if (auto* c = weapon->GetComponentInChildren<engine::Collider>(true)) c->SetEnabled(true);
+}
+
 bool Character::isGiant() const { return _bonusBehaviour && _bonusBehaviour->isGiant; }
 float Character::GiantScale() const { return _bonusBehaviour ? _bonusBehaviour->GiantScale() : 1.0f; }
 
-bool Character::CanDropFoot() const {
-  bool climbing = _climbingBehaviour && _climbingBehaviour->IsClimbing();
-  return !climbing && !_isFalling;
-}
+bool Character::CanDropFoot() const { return !IsClimbing() && !_isFalling; }
 
 void Character::Start() {
   if (AnimatorManager* m = animatorManager()) {

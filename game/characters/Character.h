@@ -1,16 +1,52 @@
 #pragma once
 // Character: the fighter component of the player's fighter and of every bot.
 //
-// So far: the fighter's state (alive, controllable, speed, invincibility), its nickname and score
-// record, the shared speed rule, the reaction to game-state changes and the small operations the
-// arena and the roster call. Motion, combat, weapon handling, climbing and looks come with their own
-// parts of the fighter.
+// It holds the fighter's state (alive, controllable, moving, falling, heading, invincibility), its
+// nickname and score record, the shared speed rule, the reaction to game-state changes, and moves the
+// fighter (CharacterLocomotion.cpp): the heading and speed from movement requests, the per-step
+// motion with acceleration and turning, the arena's circular border, the two floor probes that find
+// falling and landing, the jumps, the scripted hop to a spot, and the way back to the start point
+// from the water. Combat and weapon handling come with their own parts of the fighter.
+//
+// Motion, every physics step while the game is in Playing, for every fighter:
+//   1. the border (MapLimits): the position one step ahead along the heading is kept within
+//      Map::GetMapRadius() of the arena's centre; when it is not, the body is pulled in to
+//      position * radius / distance and does not move forward that step (it still turns). This runs
+//      for dead fighters too. A living fighter below OUT_OF_WORLD_HEIGHT is put back at its start
+//      point, as if it had touched the water (see below).
+//   2. dead or climbing: nothing more.
+//   3. the floor probes (CheckFloor): a ray down from `groundCheck` (CHECK_FLOOR_DISTANCE long), else
+//      a short ray forward from 0.1 above the feet (a fifth of that), both against "Ground" only.
+//      Neither hits: the fighter is falling (the first airborne step makes a hop, LaunchJump with no
+//      force). A hit after falling is a landing: a bot's controller is launched again, dust, the
+//      "Landing" sound, and the body stops.
+//      Every jump counts as falling from its start, so a fighter that jumps is not given a second
+//      hop when its feet leave the ground; the probes wait TAKE_OFF_TIME after a jump, since the
+//      ground is still within reach while it lifts off and that is no landing.
+//   4. not controllable: nothing more (the speed is kept as it is).
+//   5. speed += SPEED_ACCELERATION while moving, else -= 3 * SPEED_ACCELERATION, within
+//      [0, GetSpeed()]; a moving fighter goes speed * step along its heading (a kinematic move of
+//      its body) and turns towards its heading by at most SPEED_ROTATION degrees.
+//   6. the invincibility timer counts down.
+// The heading follows Move() only while the base animation layer plays a clip whose name starts
+// with "Run", "NewWeapon", "Jump" or "Falling": a fighter does not turn while it strikes or lands.
+// Bots never call Move: their navigation agent moves them (IAPlayer).
+//
+// Out of the world. A fighter below OUT_OF_WORLD_HEIGHT can only have slipped past the water (which
+// fills everything below the island) or through the floor. Asking it to die would achieve nothing
+// (a death request without a weapon leaves the fighter alive, so it would bleed, cry and, for the
+// player, ask for a rescue again on every step); it is put back at its start point instead, exactly
+// as the water does.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Handle.h"
 #include "game/core/Game.h"
 #include "game/core/VDBehaviour.h"
@@ -25,8 +61,10 @@ class ClimbBehaviour;
 class BonusBehaviour;
 class Pseudo;
 namespace engine {
+class Collider;
 class MeshRenderer;
-}
+class Rigidbody;
+}  // namespace engine
 class AnimatorManager;
 class FootStep;
 
@@ -43,7 +81,17 @@ class Character : public VDBehaviour {
   static constexpr float PLAYER_SPEED_MULTIPLIER = 1.25f;
   static constexpr float SPEED_ROTATION = 12;
   static constexpr float SPEED_ACCELERATION = 0.24f;
+  /// Below this height a living fighter is back at its start point [Units: m].
+  static constexpr float OUT_OF_WORLD_HEIGHT = -10;
+  /// After a jump the floor probes wait this long: the ground is still under the feet at first
+  /// [Units: s of game clock].
+  static constexpr float TAKE_OFF_TIME = 0.2f;
+  /// The sounds of motion are heard up to this far [Units: m].
+  static constexpr float SOUND_DISTANCE = 40;
   static inline const std::string WEAPON_NAME = "Weapon";
+  /// Animation parameter ids: "WalkSpeed" (set from the held weapon) and the trigger "NewWeapon".
+  static inline const int ANIMATION_SPEED = engine::Animator::ParameterId("WalkSpeed");
+  static inline const int ANIMATION_NEWWEAPON = engine::Animator::ParameterId("NewWeapon");
   /// Base ground speed of every fighter [Units: m/s]; bonuses, the shield and weapons change it.
   static inline float SPEED = 1.75f;
   static inline float INITIAL_SPEED = 1.75f;
@@ -114,6 +162,38 @@ class Character : public VDBehaviour {
   bool CanDropFoot() const;
   bool isFalling() const { return _isFalling; }
   void SetFalling(bool falling) { _isFalling = falling; }
+  engine::Rigidbody* rigidbody() const;
+  engine::Collider* collider() const;
+  bool IsClimbing() const;
+
+  // [SECTION] Locomotion (CharacterLocomotion.cpp)
+  /// A movement request, heading `angle` in degrees (the joystick, every frame while held): it is
+  /// remembered (GetRotationY) always; a living, controllable fighter then moves, and takes the
+  /// heading if the clip playing allows it (see above).
+  void Move(float angle);
+  /// No movement requested: "Moving" off; the fighter slows down to a stop.
+  void StopMove();
+  bool Moving() const { return _isMoving; }
+  /// The last angle passed to Move [Units: degrees].
+  float GetRotationY() const { return _joystickAngle; }
+  /// The heading the fighter moves along [Units: degrees].
+  float heading() const { return _angle; }
+  /// A jump with an extra force (world units of force, in the body's frame): the "Jumping" sound,
+  /// then the player's Jump or a bot's IAJump (which also leaps forward).
+  void LaunchJump(const glm::vec3& force);
+  /// A hop backwards away from a wall (letting go of a climb): 40000 up and 20000 backwards.
+  void JumpBack();
+  /// A scripted arc to `spot`'s position, `strength` metres high, at 7 m/s along the ground line
+  /// (bouncer pads). The fighter is not controllable meanwhile; it lands by the floor probe.
+  void GoToSpot(const engine::Transform& spot, float strength);
+  /// Back to the fighter's own start point, keeping its velocity; the camera snaps there for the
+  /// player's fighter (touching the water, falling out of the world).
+  void ReturnToStartPoint();
+
+  // [SECTION] Weapons while climbing
+  /// Switch the held weapons' colliders off and on: a climbing fighter's weapons cannot hit.
+  void PauseWeapon();
+  void ResumeWeapon();
 
   // Animation, through the fighter's animator.
   void PlayAnimation(const std::string& state);
@@ -128,11 +208,41 @@ class Character : public VDBehaviour {
  protected:
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
+  /// The water rule: a collider tagged "Water" entering the fighter, while the game is in Playing.
+  void OnTriggerEnter(engine::Collider& other) override;
 
  private:
   friend struct CharacterTestAccess;  // lets tests hold a stand-in weapon before weapons can be taken
+  /// The border; true when it pulled the fighter in this step.
+  bool MapLimits();
+  void CheckFloor();
+  void Land();
+  void Jump(const glm::vec3& forceExt);
+  void IAJump(const glm::vec3& forceExt);
+  /// A jump has begun: the fighter is airborne, and the probes leave it alone for TAKE_OFF_TIME.
+  void TakeOff();
+  /// "JumpAnim" = one of the NB_JUMP_ANIM variants, then the trigger "Jump".
+  void PlayJumpAnimation();
+  /// A sound of this fighter (positional, SOUND_DISTANCE, keyed by the fighter).
+  void PlaySound(const std::string& name);
+
   bool _isAlive = false;
   bool _isFalling = false;
+  bool _isMoving = false;
+  /// Game-clock time before which a knock-out is ignored [Units: s].
+  float _knockTime = 0;
+  /// Heading used for motion, and the last angle Move received [Units: degrees].
+  float _angle = 0;
+  float _joystickAngle = 0;
+  engine::Handle<engine::Collider> _collider;
+  engine::Handle<engine::Rigidbody> _rigidbody;
+  /// Event callback of the most recently added weapon.
+  std::function<void()> _action;
+  /// A scripted hop (GoToSpot) is in flight: its tween, not the floor, decides where the body is.
+  bool _isHopping = false;
+  /// Game-clock time until which a jump is still taking off [Units: s].
+  float _takeOffEnd = -1;
   engine::Handle<AnimatorManager> _animatorManager;
   engine::Handle<ClimbBehaviour> _climbingBehaviour;
   engine::Handle<BonusBehaviour> _bonusBehaviour;

@@ -24,6 +24,7 @@ void CharacterGeneration::Init() {
     if (!colors.empty()) fighter->InitColor(colors[n % colors.size()]);
     fighter->InitFootPrints();
     _characters.push_back(fighter);
+    _startPointOf.push_back(point);
     ++n;
   }
 }
@@ -32,4 +33,11 @@ void CharacterGeneration::Reset() {
   for (auto& c : _characters)
     if (Character* fighter = c.Get()) engine::DestroyImmediate(&fighter->gameObject());
   _characters.clear();
+  _startPointOf.clear();
+}
+
+engine::Transform* CharacterGeneration::GetStartPoint(const Character& fighter) const {
+  for (size_t i = 0; i < _characters.size(); ++i)
+    if (_characters[i].Get() == &fighter) return _startPointOf[i].Get();
+  return nullptr;
 }

@@ -27,7 +27,12 @@ class CharacterGeneration : public Generator {
   /// Destroys (at once) every fighter this generator spawned.
   void Reset() override;
   const std::vector<engine::Handle<Character>>& characters() const { return _characters; }
+  /// The start point `fighter` was spawned at; none for a fighter this generator did not spawn.
+  engine::Transform* GetStartPoint(const Character& fighter) const;
 
  private:
   std::vector<engine::Handle<Character>> _characters;
+  /// The start point of each spawned fighter, in the order of `_characters`. Inactive points spawn
+  /// nobody, so a fighter's place among its siblings does not name its point.
+  std::vector<engine::Handle<engine::Transform>> _startPointOf;
 };

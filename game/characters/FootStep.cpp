@@ -2,6 +2,7 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
 #include "game/core/VdGameObjectExtensions.h"
@@ -18,6 +19,12 @@ void FootStep::SetFootPrints() {
   if (!_footPrint) return;
   for (engine::ParticleSystem* particles : _footPrint->GetComponentsInChildren<engine::ParticleSystem>(true))
     particles->SetStartColor(_color);
+  // Mesh prints take the fighter's hue and keep their own opacity: a print is a faint mark.
+  for (engine::MeshRenderer* print : _footPrint->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    engine::Color tinted = _color;
+    tinted.a = print->color().a;
+    print->SetColor(tinted);
+  }
   _footPrint->SetActive(false);
 }
 
@@ -29,6 +36,8 @@ void FootStep::DropFootStep() {
   Character* fighter = _character.Get();
   if (!fighter || !fighter->CanDropFoot() || !_footPrint || !GAME || !GAME->trash()) return;
   engine::GameObject* print = engine::Instantiate(*_footPrint, GAME->trash());
+  // The copy keeps the size the template has on the fighter (which is scaled), not its local scale.
+  print->transform().SetLocalScale(_footPrint->transform().lossyScale() / GAME->trash()->lossyScale());
   print->transform().SetPosition(transform().position() + glm::vec3(0, 0.01f, 0));
   print->transform().SetEulerAngles(transform().eulerAngles() + glm::vec3(0, 180, 0));
   print->SetActive(true);

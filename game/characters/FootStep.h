@@ -2,7 +2,7 @@
 // FootStep: leaves coloured footprints behind a running fighter. The print template is the fighter's
 // hidden child "FootStep" with two children, the left and the right print; every 0.275 s of play a
 // copy goes into the game's trash at the fighter's feet, turned to face back, alternating feet, and
-// is destroyed 5 s later. No prints while climbing or airborne.
+// is destroyed 5 s later. A print is as big as the template is on the fighter. No prints while climbing or airborne.
 
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
@@ -20,7 +20,8 @@ class FootStep : public VDBehaviour {
 
   void SetFootColor(const engine::Color& color) { _color = color; }
   const engine::Color& footColor() const { return _color; }
-  /// Finds the print template, colours it and hides it.
+  /// Finds the print template, colours it (particle systems take the colour; mesh prints take its
+  /// red, green and blue and keep their own alpha) and hides it.
   void SetFootPrints();
   /// Starts dropping prints (play has begun).
   void Launch();

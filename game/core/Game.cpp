@@ -155,16 +155,17 @@ void Game::Reset() {
   engine::GameObject* container = VdGameObjectExtensions::AddGameObject(gameObject(), "Trash");
   _trash = container ? &container->transform() : nullptr;
 
-  engine::GameObject* arenaTemplate = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr;
-  if (!arenaTemplate) {
+  _map = nullptr;
+  if (engine::GameObject* arenaTemplate = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : nullptr) {
+    engine::GameObject* arena = engine::Instantiate(*arenaTemplate, &transform());
+    _map = arena->GetComponent<Map>();
+    engine::Trace::Event("arena", {{"path", RESOURCESMANAGER->GetMapPath()}});
+  } else {
+    // Without an arena the game cannot be played, but the screens are still put back to a fresh
+    // start below.
     spdlog::error("Game::Reset: the catalogue has no arena for level {}",
                   DATAMANAGER ? DATAMANAGER->GetLevel() : DataManager::DEFAULT_LEVEL);
-    _map = nullptr;
-    return;
   }
-  engine::GameObject* arena = engine::Instantiate(*arenaTemplate, &transform());
-  _map = arena->GetComponent<Map>();
-  engine::Trace::Event("arena", {{"path", RESOURCESMANAGER->GetMapPath()}});
 
   if (CAM) CAM->Reset();
   if (menuGame && menuGame->uiScorePanel) menuGame->uiScorePanel->Clean();

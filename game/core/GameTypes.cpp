@@ -25,13 +25,20 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/GdprManager.h"
 #include "game/services/I18nManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundResourcesManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/Joystick.h"
+#include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
+#include "game/ui/PlayerScore.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
@@ -76,6 +83,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
   // Screens and heads-up widgets.
+  TypeRegistry::Register<JoystickSetter>();
+  TypeRegistry::Register<Vandrel::Joystick>();
   TypeRegistry::Register<MenuHome>();
   TypeRegistry::Register<MenuWaitingForPlayers>();
   TypeRegistry::Register<MenuGame>();
@@ -84,6 +93,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<UiScorePanel>();
   TypeRegistry::Register<UIArrows>();
   TypeRegistry::Register<ShowMessages>();
+  TypeRegistry::Register<MenuRank>();
+  TypeRegistry::Register<MenuUnlock>();
+  TypeRegistry::Register<UIRescue>();
+  TypeRegistry::Register<PlayerScore>();
+  TypeRegistry::Register<ComboText>();
   // The publisher library.
   TypeRegistry::Register<VDManager>();
   TypeRegistry::Register<BaseManager>();
@@ -94,4 +108,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<VibrationManager>();
   TypeRegistry::Register<I18nManager>();
   TypeRegistry::Register<AnalyticsManager>();
+  TypeRegistry::Register<AdsManager>();
+  TypeRegistry::Register<AdOverlay>();
+  TypeRegistry::Register<GdprManager>();
+  TypeRegistry::Register<RateManager>();
+  TypeRegistry::Register<MmpManager>();
 }

@@ -16,6 +16,33 @@ std::vector<engine::Handle<T>> Handles(const std::vector<T*>& items) {
 }
 }  // namespace
 
+bool ResourcesManager::NaturalLess(const std::string& a, const std::string& b) {
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      // Compare the two runs of digits as numbers: without leading zeros, the longer is larger.
+      size_t endA = i, endB = j;
+      while (endA < a.size() && isDigit(a[endA])) ++endA;
+      while (endB < b.size() && isDigit(b[endB])) ++endB;
+      size_t startA = i, startB = j;
+      while (startA + 1 < endA && a[startA] == '0') ++startA;
+      while (startB + 1 < endB && b[startB] == '0') ++startB;
+      if (endA - startA != endB - startB) return endA - startA < endB - startB;
+      for (size_t k = 0; k < endA - startA; ++k)
+        if (a[startA + k] != b[startB + k]) return a[startA + k] < b[startB + k];
+      i = endA;
+      j = endB;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;  // equal up to leading zeros: any fixed order
+}
+
 void ResourcesManager::Awake() {
   AResourcesManager::Awake();
   std::vector<Weapon*> weaponTemplates;
@@ -24,9 +51,12 @@ void ResourcesManager::Awake() {
   _maps = Handles(LoadIterator<Map>("MapsLite/Map", 0));
   _mapsEvent = Handles(LoadIterator<Map>("NewMaps/Map", 0));
   mapsEasy = Handles(LoadIterator<Map>("MapsEasy/Map", 0));
-  // Badge i shows place i + 1: the folder's badges in name order.
+  // Badge i shows place i + 1: the folder's badges in natural name order ("Rank2" before "Rank10").
+  std::vector<std::pair<std::string, std::shared_ptr<engine::Sprite>>> badges;
+  for (auto& [name, sprite] : LoadDictionary<engine::Sprite>("UIRank")) badges.emplace_back(name, sprite);
+  std::sort(badges.begin(), badges.end(), [](const auto& x, const auto& y) { return NaturalLess(x.first, y.first); });
   _rankSprites.clear();
-  for (auto& [name, sprite] : LoadDictionary<engine::Sprite>("UIRank")) _rankSprites.push_back(sprite);
+  for (auto& badge : badges) _rankSprites.push_back(badge.second);
 }
 
 ResourcesManager::ArenaChoice ResourcesManager::ChooseArena(int level, int regularCount, int eventCount) {

@@ -57,6 +57,8 @@ class ResourcesManager : public AResourcesManager {
   /// when `rank` is past the end; none when there are no badges.
   std::shared_ptr<engine::Sprite> GetRankSprite(int rank) const;
   size_t rankSpriteCount() const { return _rankSprites.size(); }
+  /// Natural order of names: runs of digits compare as numbers, so "Rank2" < "Rank10".
+  static bool NaturalLess(const std::string& a, const std::string& b);
   /// The first weapon template whose attack clip is the same clip asset as `weap`'s, or none.
   Weapon* GetWeapon(const Weapon* weap) const;
 

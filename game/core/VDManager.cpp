@@ -5,8 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/storage/Preferences.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/GdprManager.h"
 #include "game/services/I18nManager.h"
+#include "game/services/RateManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VDDataManager.h"
 #include "game/services/VibrationManager.h"
@@ -22,6 +25,10 @@ SoundManager* VDManager::soundManager() const { return _soundManager.Get(); }
 VibrationManager* VDManager::vibrationManager() const { return _vibrationManager.Get(); }
 I18nManager* VDManager::i18nManager() const { return _i18nManager.Get(); }
 AnalyticsManager* VDManager::analyticsManager() const { return _analyticsManager.Get(); }
+AdsManager* VDManager::adsManager() const { return _adsManager.Get(); }
+GdprManager* VDManager::gdprManager() const { return _gdprManager.Get(); }
+RateManager* VDManager::rateManager() const { return _rateManager.Get(); }
+MmpManager* VDManager::mmpManager() const { return _mmpManager.Get(); }
 
 void VDConfig::LogWarning(const std::string& text) { spdlog::warn("[GameUtils][CONFIG]{}", text); }
 
@@ -37,6 +44,10 @@ void VDManager::Awake() {
   _vibrationManager = self.GetComponentInChildren<VibrationManager>(true);
   _i18nManager = self.GetComponentInChildren<I18nManager>(true);
   _analyticsManager = self.GetComponentInChildren<AnalyticsManager>(true);
+  _adsManager = self.GetComponentInChildren<AdsManager>(true);
+  _gdprManager = self.GetComponentInChildren<GdprManager>(true);
+  _rateManager = self.GetComponentInChildren<RateManager>(true);
+  _mmpManager = self.GetComponentInChildren<MmpManager>(true);
   engine::KeyValueStore& store = engine::Preferences::Store();
   store.SetInt(PLAYER_LAUNCH_COUNT, store.GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
   spdlog::info("VDManager : Initialize !");

@@ -16,6 +16,10 @@ class SoundManager;
 class VibrationManager;
 class I18nManager;
 class AnalyticsManager;
+class AdsManager;
+class GdprManager;
+class RateManager;
+class MmpManager;
 
 class VDManager : public engine::Component {
   ENGINE_COMPONENT(VDManager, engine::Component)
@@ -33,6 +37,10 @@ class VDManager : public engine::Component {
   VibrationManager* vibrationManager() const;
   I18nManager* i18nManager() const;
   AnalyticsManager* analyticsManager() const;
+  AdsManager* adsManager() const;
+  GdprManager* gdprManager() const;
+  RateManager* rateManager() const;
+  MmpManager* mmpManager() const;
 
   /// Marks a game as started and reports it with the level (ignored while one is marked started).
   void OnGameStarted(int level);
@@ -48,6 +56,10 @@ class VDManager : public engine::Component {
   engine::Handle<VibrationManager> _vibrationManager;
   engine::Handle<I18nManager> _i18nManager;
   engine::Handle<AnalyticsManager> _analyticsManager;
+  engine::Handle<AdsManager> _adsManager;
+  engine::Handle<GdprManager> _gdprManager;
+  engine::Handle<RateManager> _rateManager;
+  engine::Handle<MmpManager> _mmpManager;
 };
 
 }  // namespace Vandrel::GameUtils

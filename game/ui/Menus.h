@@ -1,71 +1,17 @@
 #pragma once
-// The four top-level screens and the end-of-game panels, as far as the game flow needs them now:
-// each one shows and hides through AMenu; their buttons, the bonus offer, the rank panel and the
-// kill-counter animation come with the menus.
+// The screens and heads-up widgets, in one include for the parts of the game that reach several:
+// the four top-level screens (one per game state), the end-of-game panels, the rescue prompt, the
+// ranking panel, the off-screen arrows and the messages.
 
-#include <string>
-
-#include "game/core/AMenu.h"
-
-class UiScorePanel;
-class UIArrows;
-
-class MenuHome : public AMenu {
-  ENGINE_COMPONENT(MenuHome, AMenu)
- public:
-  /// Called by Game right after it displays the home screen and rebuilds the arena.
-  void Init() {}
-  /// The Play button: starts a game (the interstitial and the bonus offer come with the menus).
-  void Play();
-};
-
-class MenuWaitingForPlayers : public AMenu {
-  ENGINE_COMPONENT(MenuWaitingForPlayers, AMenu)
-};
-
-class MenuKillCounter : public AMenu {
-  ENGINE_COMPONENT(MenuKillCounter, AMenu)
- public:
-  void Reset() {}
-};
-
-class MenuGame : public AMenu {
-  ENGINE_COMPONENT(MenuGame, AMenu)
- public:
-  engine::Handle<UiScorePanel> uiScorePanel;
-  engine::Handle<UIArrows> uiArrows;
-};
-
-class MenuWin : public AMenu {
-  ENGINE_COMPONENT(MenuWin, AMenu)
- public:
-  engine::Handle<MenuKillCounter> menuKillCounter;
-  /// The end-of-game button's label ("Next" after a win, "Retry" after a loss).
-  void SetButtonText(const std::string& text) { buttonText = text; }
-  std::string buttonText;
-};
-
-/// The ranking panel of the in-game screen (the live top five comes with the heads-up display).
-class UiScorePanel : public VDBehaviour {
-  ENGINE_COMPONENT(UiScorePanel, VDBehaviour)
- public:
-  /// A fighter's entry in the ranking: its name, colour and score (one point a kill).
-  struct PlayerData {
-    std::string name;
-    engine::Color color;
-    float score = 0;
-  };
-  void Clean() {}
-};
-
-/// The arrows on the screen border that point at enemies out of view (they come with the HUD).
-class UIArrows : public VDBehaviour {
-  ENGINE_COMPONENT(UIArrows, VDBehaviour)
- public:
-  void Reset() {}
-};
-
-/// On-screen messages (praise words for the player's kills come with the HUD).
-class ShowMessages : public VDBehaviour {
-  ENGINE_COMPONENT(ShowMessages, VDBehaviour)
-};
+#include "game/ui/ComboText.h"
+#include "game/ui/MenuGame.h"
+#include "game/ui/MenuHome.h"
+#include "game/ui/MenuKillCounter.h"
+#include "game/ui/MenuRank.h"
+#include "game/ui/MenuUnlock.h"
+#include "game/ui/MenuWaitingForPlayers.h"
+#include "game/ui/MenuWin.h"
+#include "game/ui/ShowMessages.h"
+#include "game/ui/UIArrows.h"
+#include "game/ui/UIRescue.h"
+#include "game/ui/UiScorePanel.h"

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "RunProgram.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -176,6 +177,11 @@ TEST_F(WindowRunTest, TheGameCameraShowsTheIslandTheFightersThePedestalsAndThePl
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
   const fs::path shot = scratch / "game.png";
+  {
+    // A player who already answered the ads consent question: no dialog over the home screen.
+    fs::create_directories(scratch / "data");
+    engine::KeyValueStore::Open(scratch / "data" / engine::KeyValueStore::kFileName)->SetInt("GDPR_ADS1", 1);
+  }
   const ProgramResult r = RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " +
                                    GameCommand({"--seed", "1", "--seconds", "2", "--screenshot", shot.string(),
                                                 "--data-dir", (scratch / "data").string()}));

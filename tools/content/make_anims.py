@@ -18,10 +18,12 @@ def write(name, doc):
         f.write("\n")
 
 
-def clip(name, length, loop, keys, events=None):
-    """keys: {bone: [(time, [x, y, z]), ...]}"""
+def clip(name, length, loop, keys, events=None, positions=None):
+    """keys: {bone: [(time, [x, y, z]), ...]} rotations; positions: the same for local positions."""
     tracks = [{"bone": B + bone, "rotations": [{"time": round(t, 3), "value": v} for t, v in frames]}
               for bone, frames in keys.items()]
+    tracks = [{"bone": B + bone, "positions": [{"time": round(t, 3), "value": v} for t, v in frames]}
+              for bone, frames in (positions or {}).items()] + tracks
     doc = {"kind": "AnimationClip", "name": name, "length": length, "loop": loop, "tracks": tracks}
     if events:
         doc["events"] = events
@@ -43,6 +45,7 @@ def swing(length, amplitude, phase_bones, extra=None):
     return keys
 
 
+RUN_SWING = 24
 LEGS = {"LeftUpLeg": (0, 1, 0), "RightUpLeg": (0, -1, 0), "LeftLeg": (0, -1, 25), "RightLeg": (0, 1, 25)}
 ARMS = {"LeftArm": (0, -1, 0), "RightArm": (0, 1, 0)}
 ARMS_DOWN = {"LeftArm": [(0, [0, 0, -70])], "RightArm": [(0, [0, 0, 70])]}
@@ -53,21 +56,38 @@ def main():
         "Spine1": [(0, [0, 0, 0]), (0.8, [3, 0, 0]), (1.6, [0, 0, 0])],
         "LeftArm": [(0, [0, 0, -72]), (0.8, [0, 0, -68]), (1.6, [0, 0, -72])],
         "RightArm": [(0, [0, 0, 72]), (0.8, [0, 0, 68]), (1.6, [0, 0, 72])]}))
-    run = swing(0.6, 40, {**LEGS, **ARMS})
+    # Running: a 0.6 s stride whose feet sweep about as far as the ground goes by at the fighters'
+    # speeds (1.75 m/s for a bot, 2.19 for the player: 0.5 to 0.65 m a step, legs 0.84 m long, so
+    # the hips swing 24 degrees either way).
+    run = swing(0.6, RUN_SWING, {**LEGS, **ARMS})
     run["Spine"] = [(0, [12, 0, 0])]
     write("Run", clip("Run", 0.6, True, run))
-    write("RunLegs", clip("RunLegs", 0.6, True, swing(0.6, 40, LEGS)))
+    write("RunLegs", clip("RunLegs", 0.6, True, swing(0.6, RUN_SWING, LEGS)))
     # The unarmed upper body: arms loose at the sides, swinging gently.
     write("Walk", clip("Walk", 0.6, True, swing(0.6, 15, {"LeftArm": (2, 1, -70), "RightArm": (2, 1, 70)})))
     write("NewWeapon", clip("NewWeapon", 0.5, False, {
         "RightArm": [(0, [0, 0, 70]), (0.2, [-150, 0, 20]), (0.5, [0, 0, 70])],
         "LeftArm": [(0, [0, 0, -70]), (0.2, [-150, 0, -20]), (0.5, [0, 0, -70])]}))
+    # The four jumps last as long as the hop JUMP_FORCE gives (about 0.7 s in the air); the legs
+    # tuck at the top, the trailing one less.
     for i, (arm, leg) in enumerate([(-160, 40), (-120, 70), (-170, 20), (-90, 90)]):
+        trail = round(leg * 0.7)
         write("Jump%d" % i, clip("Jump%d" % i, 0.7, False, {
             "LeftArm": [(0, [0, 0, -70]), (0.3, [arm, 0, -20]), (0.7, [0, 0, -70])],
             "RightArm": [(0, [0, 0, 70]), (0.3, [arm, 0, 20]), (0.7, [0, 0, 70])],
             "LeftUpLeg": [(0, [0, 0, 0]), (0.3, [-leg, 0, 0]), (0.7, [0, 0, 0])],
-            "LeftLeg": [(0, [0, 0, 0]), (0.3, [leg, 0, 0]), (0.7, [0, 0, 0])]}))
+            "LeftLeg": [(0, [0, 0, 0]), (0.3, [leg, 0, 0]), (0.7, [0, 0, 0])],
+            "RightUpLeg": [(0, [0, 0, 0]), (0.3, [-trail, 0, 0]), (0.7, [0, 0, 0])],
+            "RightLeg": [(0, [0, 0, 0]), (0.3, [trail, 0, 0]), (0.7, [0, 0, 0])]}))
+    # Landing: a quick crouch that takes the fall (the hips dip 15 cm), then up again.
+    crouch = [(0, [0, 0, 0]), (0.08, [-45, 0, 0]), (0.25, [0, 0, 0])]
+    knees = [(0, [0, 0, 0]), (0.08, [70, 0, 0]), (0.25, [0, 0, 0])]
+    write("Landing", clip("Landing", 0.25, False, {
+        "Spine": [(0, [0, 0, 0]), (0.08, [25, 0, 0]), (0.25, [0, 0, 0])],
+        "LeftUpLeg": crouch, "RightUpLeg": crouch, "LeftLeg": knees, "RightLeg": knees,
+        "LeftArm": [(0, [0, 0, -140]), (0.08, [0, 0, -40]), (0.25, [0, 0, -70])],
+        "RightArm": [(0, [0, 0, 140]), (0.08, [0, 0, 40]), (0.25, [0, 0, 70])]},
+        positions={"Hips": [(0, [0, 0.95, 0]), (0.08, [0, 0.8, 0]), (0.25, [0, 0.95, 0])]}))
     write("Falling", clip("Falling", 0.8, True, {
         "LeftArm": [(0, [0, 0, -150]), (0.4, [0, 0, -130]), (0.8, [0, 0, -150])],
         "RightArm": [(0, [0, 0, 150]), (0.4, [0, 0, 130]), (0.8, [0, 0, 150])],
@@ -86,15 +106,17 @@ def main():
 
     legs = [B + "LeftUpLeg", B + "RightUpLeg"]
     upper = [B + "Spine1"]
+    # "JumpAnim" is k / 3 for the variant k = 0..3 (4 / 3 in the rare draw of 4): each variant owns
+    # the values up to halfway to the next.
     jumps = [{"from": "*", "to": name, "duration": 0.05,
               "conditions": [{"parameter": "Jump"}] + cond}
              for name, cond in [
-                 ("Jumps", [{"parameter": "JumpAnim", "mode": "less", "value": 0.5}]),
-                 ("Jump1", [{"parameter": "JumpAnim", "mode": "greater", "value": 0.5},
-                            {"parameter": "JumpAnim", "mode": "less", "value": 1.5}]),
-                 ("Jump2", [{"parameter": "JumpAnim", "mode": "greater", "value": 1.5},
-                            {"parameter": "JumpAnim", "mode": "less", "value": 2.5}]),
-                 ("Jump3", [{"parameter": "JumpAnim", "mode": "greater", "value": 2.5}])]]
+                 ("Jumps", [{"parameter": "JumpAnim", "mode": "less", "value": 0.1667}]),
+                 ("Jump1", [{"parameter": "JumpAnim", "mode": "greater", "value": 0.1667},
+                            {"parameter": "JumpAnim", "mode": "less", "value": 0.5}]),
+                 ("Jump2", [{"parameter": "JumpAnim", "mode": "greater", "value": 0.5},
+                            {"parameter": "JumpAnim", "mode": "less", "value": 0.8333}]),
+                 ("Jump3", [{"parameter": "JumpAnim", "mode": "greater", "value": 0.8333}])]]
     back_to_ground = [{"from": s, "to": "Falling", "exitTime": 1, "duration": 0.1,
                        "conditions": [{"parameter": "Falling", "mode": "true"}]}
                       for s in ["Jumps", "Jump1", "Jump2", "Jump3"]] + \
@@ -116,7 +138,8 @@ def main():
                  {"name": "Jumps", "clip": "Anims/Jump0"}, {"name": "Jump1", "clip": "Anims/Jump1"},
                  {"name": "Jump2", "clip": "Anims/Jump2"}, {"name": "Jump3", "clip": "Anims/Jump3"},
                  {"name": "Falling", "clip": "Anims/Falling"},
-                 {"name": "Climbing", "clip": "Anims/Climbing"}],
+                 {"name": "Climbing", "clip": "Anims/Climbing"},
+                 {"name": "Landing", "clip": "Anims/Landing"}],
              "transitions": [
                  {"from": "Idle", "to": "Run", "duration": 0.15,
                   "conditions": [{"parameter": "Moving", "mode": "true"}]},
@@ -127,8 +150,11 @@ def main():
                   "conditions": [{"parameter": "Climbing", "mode": "true"}]},
                  {"from": "Climbing", "to": "Idle", "duration": 0.1,
                   "conditions": [{"parameter": "Climbing", "mode": "false"}]},
-                 {"from": "Falling", "to": "Idle", "duration": 0.1,
+                 {"from": "Falling", "to": "Landing", "duration": 0.05,
                   "conditions": [{"parameter": "Falling", "mode": "false"}]},
+                 {"from": "Landing", "to": "Run", "exitTime": 1, "duration": 0.1,
+                  "conditions": [{"parameter": "Moving", "mode": "true"}]},
+                 {"from": "Landing", "to": "Idle", "exitTime": 1, "duration": 0.15},
                  {"from": "Idle", "to": "Falling", "duration": 0.1,
                   "conditions": [{"parameter": "Falling", "mode": "true"}]},
                  {"from": "Run", "to": "Falling", "duration": 0.1,

@@ -163,45 +163,88 @@ def add_looks(node):
 SKIN_IDS = [v[0] for v in BODY.values() if v[0]]
 
 
+# The fighter's root has the uniform scale FIGHTER_SCALE, a fighter's normal size (the giant bonus
+# multiplies it and puts it back); the model and every other child are authored at world size and
+# sit under a child of scale 1 / FIGHTER_SCALE, and the root's own collider is given in root units,
+# so the fighter is 1.8 m tall in the world. Its body (content/Characters/README.md has the numbers):
+# 1200 kg, no drag, a capsule of radius 0.3 m and height 1.8 m, so that Character::JUMP_FORCE
+# (200000 N) for one 0.02 s physics step is a hop of about half a metre.
+FIGHTER_SCALE = 0.25
+FIGHTER_MASS = 1200
+def tidy(x):
+    """A number as JSON shows it best: 4 rather than 4.0."""
+    x = round(x, 6)
+    return int(x) if x == int(x) else x
+
+
+INVERSE = tidy(1 / FIGHTER_SCALE)
+
+
+def at_world_size(position):
+    return [tidy(v * INVERSE) for v in position]
+
+
 def fighter():
+    unscaled = [INVERSE] * 3
     return {"kind": "Template", "root": {
-        "name": "Fighter", "tag": "Player", "layer": "Player",
+        "name": "Fighter", "tag": "Player", "layer": "Player", "scale": [FIGHTER_SCALE] * 3,
         "components": [
             {"type": "Character", "fields": {"crown": {"ref": "crown"}, "walkClip": {"asset": "Anims/Walk"},
                                              "legsClip": {"asset": "Anims/RunLegs"}, "pseudo": {"ref": "pseudo"},
                                              "bodyParts": [{"ref": i} for i in SKIN_IDS],
-                                             "ragdoll": {"ref": "ragHips"}, "groundCheck": {"ref": "groundCheck"}}},
+                                             "ragdoll": {"ref": "ragHips"}, "groundCheck": {"ref": "groundCheck"},
+                                             "fxJumpImpact": {"asset": "Effects/JumpImpact"}}},
             {"type": "ClimbBehaviour"},
             {"type": "BonusBehaviour"},
             {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
-            {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotationX": True, "freezeRotationZ": True}},
-            {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
+            {"type": "Rigidbody", "fields": {"mass": FIGHTER_MASS, "drag": 0, "freezeRotationX": True,
+                                             "freezeRotationZ": True}},
+            {"type": "CapsuleCollider", "fields": {"radius": tidy(0.3 * INVERSE), "height": tidy(1.8 * INVERSE),
+                                                   "center": at_world_size([0, 0.9, 0])}},
             {"type": "FootStep"},
             {"type": "NavMeshAgent", "enabled": False,
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
         ],
         "children": [
-            {"name": "Body", "children": [add_looks(add_ragdoll(skeleton()))]},
-            {"name": "Shadow", "components": [{"type": "BlobShadow", "fields": {"radius": 0.42, "opacity": 0.5}}]},
-            {"name": "Trigger", "components": [
+            {"name": "Body", "scale": unscaled, "children": [add_looks(add_ragdoll(skeleton()))]},
+            {"name": "Shadow", "scale": unscaled,
+             "components": [{"type": "BlobShadow", "fields": {"radius": 0.42, "opacity": 0.5}}]},
+            {"name": "Trigger", "layer": "Player", "scale": unscaled, "components": [
                 {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.45, "center": [0, 0.9, 0]}}]},
-            {"name": "Crown", "id": "crown", "position": [0, 2.0, 0], "active": False,
+            {"name": "Crown", "id": "crown", "position": at_world_size([0, 2.0, 0]), "active": False,
+             "scale": unscaled,
              "components": [renderer("Cylinder", "#ffc83d", radius=0.17, height=0.14, segments=8)],
              "children": [{"name": "Spike%d" % i, "position": p,
                            "components": [renderer("Cone", "#ffc83d", radius=0.06, height=0.16, segments=6)]}
                           for i, p in enumerate(ring(5, 0.13, y=0.14))]},
-            {"name": "Pseudo", "id": "pseudo", "position": [0, 2.45, 0],
+            {"name": "Pseudo", "id": "pseudo", "position": at_world_size([0, 2.45, 0]), "scale": unscaled,
              "components": [{"type": "Pseudo", "fields": {"pseudo": {"ref": "pseudoText"}}}],
              "children": [{"name": "Text", "id": "pseudoText", "components": [
                  {"type": "TextMesh", "fields": {"text": "", "size": 0.5, "color": "#ffffff", "outlineWidth": 0.12,
                                                  "outlineColor": "#1d2340", "billboard": True}}]}]},
-            {"name": "FootStep", "active": False,
+            {"name": "FootStep", "active": False, "scale": unscaled,
              "children": [{"name": "LeftPrint", "position": [0.1, 0, 0],
                            "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]},
                           {"name": "RightPrint", "position": [-0.1, 0, 0],
                            "components": [renderer("Disc", "#00000040", lit=False, radius=0.07, segments=10)]}]},
-            {"name": "GroundCheck", "id": "groundCheck", "position": [0, 0.1, 0]},
+            # The floor probe starts 0.4 m above the feet: its 0.45 m ray finds the ground once the
+            # feet are within 5 cm of it.
+            {"name": "GroundCheck", "id": "groundCheck", "position": at_world_size([0, 0.4, 0])},
         ]}}
+
+
+def jump_impact():
+    """The dust of a landing. The fighter turns it 90 degrees about x; the cone opens upwards then."""
+    return {"kind": "Template", "root": {"name": "JumpImpact", "children": [
+        {"name": "Dust", "rotation": [180, 0, 0], "components": [{"type": "ParticleSystem", "fields": {
+            "duration": 0.2, "looping": False, "startLifetime": [0.35, 0.6], "startSpeed": [0.6, 1.4],
+            "startSize": [0.18, 0.34], "startColor": "#f3e6c8", "gravityModifier": 0.15,
+            "simulationSpace": "World", "maxParticles": 16,
+            "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 12}]},
+            "shape": {"shape": "Cone", "angle": 80, "radius": 0.25},
+            "colorOverLifetime": {"enabled": True, "start": "#ffffffd0", "end": "#ffffff00"},
+            "sizeOverLifetime": {"enabled": True, "start": 0.7, "end": 1.5},
+            "renderer": {"shape": "SoftDisc"}}}]}]}}
 
 
 # Weapons: name, attack kind (the part of the attack clip's name after its 3-letter prefix)
@@ -258,20 +301,27 @@ def socle(name):
         ]}}
 
 
-# Arena layouts: obstacles as (centre, size, yaw)
+# Arena layouts: obstacles as (centre, size, yaw), the indices of the obstacles fighters can climb,
+# and the climbing blocks: tagged "Climbable", 1.6 m high with a flat top to stand on, whose edges
+# are ledges to hop off.
 ARENAS = {
     "MapsLite/Map0": {"obstacles": [([3, 0.5, 1], [1.5, 1, 1.5], 0), ([-3, 0.5, -2], [1.2, 1, 2.4], 30)],
-                      "water": "#1f8fd6"},
+                      "climbBlocks": [([0, 0.8, -2.2], [2, 1.6, 1.2])], "water": "#1f8fd6"},
     "MapsLite/Map1": {"obstacles": [([0, 0.6, 0], [2, 1.2, 2], 45), ([4, 0.4, -4], [1, 0.8, 1], 0),
-                                    ([-4, 0.4, 4], [1, 0.8, 1], 0)], "water": "#2aa6c9"},
+                                    ([-4, 0.4, 4], [1, 0.8, 1], 0)], "climbable": [0],
+                      "climbBlocks": [([0, 0.8, -4.5], [2, 1.6, 1.2])], "water": "#2aa6c9"},
     "NewMaps/Map0": {"obstacles": [([2.5, 0.5, 2.5], [1, 1, 1], 0), ([-2.5, 0.5, 2.5], [1, 1, 1], 0),
                                    ([2.5, 0.5, -2.5], [1, 1, 1], 0), ([-2.5, 0.5, -2.5], [1, 1, 1], 0)],
-                     "water": "#6a4fd1"},
+                     "climbBlocks": [([0, 0.8, -4.5], [2.4, 1.6, 1.2])], "water": "#6a4fd1"},
 }
 
 
 MAP_RADIUS = 9
 GROUND_LAYER = 8
+# The sea trigger's top, below the floor at 0 so that fighters on the island never touch it, and its
+# depth [metres].
+SEA_TOP = -0.5
+SEA_DEPTH = 4.5
 
 
 def disc_mesh(radius, segments):
@@ -293,6 +343,11 @@ def arena(layout):
                   "components": [{"type": "BoxCollider", "fields": {"size": s}},
                                  renderer("Box", crate[i % len(crate)], size=s)]}
                  for i, (c, s, yaw) in enumerate(layout["obstacles"])]
+    for i in layout.get("climbable", []):
+        obstacles[i]["tag"] = "Climbable"
+    obstacles += [{"name": "ClimbBlock", "tag": "Climbable", "layer": "Ground", "position": c,
+                   "components": [{"type": "BoxCollider", "fields": {"size": s}}, renderer("Box", "#b8a48c", size=s)]}
+                  for c, s in layout.get("climbBlocks", [])]
     trees = [{"name": "Tree%d" % i, "position": p, "children": [
         {"name": "Trunk", "position": [0, 0.3, 0], "components": [renderer("Cylinder", "#8d5524", radius=0.1, height=0.6, segments=6)]},
         {"name": "Leaves", "position": [0, 1.05, 0], "components": [renderer("Cone", "#2d6a4f", radius=0.55, height=1.3, segments=7)]}]}
@@ -303,7 +358,7 @@ def arena(layout):
         "components": [
             {"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"},
                                        "waterColor": layout["water"]}},
-            {"type": "NavMeshSurface", "fields": {"agentRadius": 0.3, "layerMask": 1 << GROUND_LAYER}},
+            {"type": "NavMeshSurface", "fields": {"buildSettings": {"agentRadius": 0.3}, "layerMask": 1 << GROUND_LAYER}},
         ],
         "children": [
             {"name": "Floor", "layer": "Ground",
@@ -315,6 +370,10 @@ def arena(layout):
                   "components": [renderer("Cylinder", layout.get("grass", "#7ac74f"), radius=8.6, height=0.06, segments=40)]}]},
             {"name": "Trees", "children": trees},
             {"name": "Obstacles", "children": obstacles},
+            # The sea: everything below SEA_TOP, all round the island and under it, sends a fighter
+            # back to its start point (a trigger tagged "Water").
+            {"name": "Sea", "tag": "Water", "layer": "Water", "position": [0, SEA_TOP - SEA_DEPTH / 2, 0],
+             "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [200, SEA_DEPTH, 200]}}]},
             {"name": "Positions", "id": "wander",
              "children": [{"name": "P%d" % i, "position": p} for i, p in enumerate(wander)]},
             {"name": "WeaponSpots", "id": "spots",
@@ -337,6 +396,7 @@ EFFECTS = ["Explosion", "SmallExplosion", "KnockEffect", "Blood", "Bomb", "Bould
 def main():
     for name in EFFECTS:
         write("Effects/%s.json" % name, {"kind": "Template", "root": {"name": name}})
+    write("Effects/JumpImpact.json", jump_impact())
     write("Characters/Fighter.json", fighter())
     for name in WEAPONS:
         write("Weapons/%s.json" % name, weapon(name))

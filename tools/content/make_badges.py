@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the finishing-place badges content/UIRank/Rank0.png .. Rank3.png (badge i shows place i + 1:
-gold, silver, bronze, then blue for every place after). Plain RGBA PNGs made with zlib, no imaging
-library needed. Run from the repository root: python3 tools/content/make_badges.py
+"""Writes the finishing-place badges content/UIRank/Rank0.png .. Rank9.png (badge i shows place i + 1:
+gold, silver, bronze, then blue; the last one reads "10+" and serves every place after). The discs
+are plain RGBA PNGs made with zlib; ImageMagick's convert writes the place on them in League Spartan.
+Run from the repository root: python3 tools/content/make_badges.py
 """
 import math
 import os
 import struct
+import subprocess
 import zlib
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "UIRank")
-SIZE = 128
+SIZE = 256
+PLACES = 10
 COLOURS = [((255, 200, 61), (196, 134, 0)), ((214, 222, 232), (139, 151, 166)),
            ((231, 152, 92), (158, 86, 40)), ((90, 169, 255), (33, 95, 178))]
 
@@ -42,11 +45,23 @@ def badge(fill, rim):
     return png(SIZE, SIZE, rows)
 
 
+def label(place):
+    if place == PLACES:
+        return "%d+" % place
+    suffix = {1: "st", 2: "nd", 3: "rd"}.get(place, "th")
+    return "%d%s" % (place, suffix)
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    for i, (fill, rim) in enumerate(COLOURS):
-        with open(os.path.join(ROOT, "Rank%d.png" % i), "wb") as f:
+    for i in range(PLACES):
+        fill, rim = COLOURS[min(i, len(COLOURS) - 1)]
+        path = os.path.join(ROOT, "Rank%d.png" % i)
+        with open(path, "wb") as f:
             f.write(badge(fill, rim))
+        subprocess.run(["convert", path, "-font", "League-Spartan-Bold", "-pointsize", "92", "-fill", "white",
+                        "-stroke", "#1d2340", "-strokewidth", "7", "-gravity", "center", "-annotate", "+0+10",
+                        label(i + 1), "-stroke", "none", "-annotate", "+0+10", label(i + 1), path], check=True)
 
 
 if __name__ == "__main__":

@@ -7,46 +7,56 @@ import json
 import os
 
 import make_arenas as arenas
+import make_ui as ui
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 EFFECTS = ["Explosion", "SmallExplosion", "KnockEffect", "Blood", "Bomb", "BoulderEffect", "Boulder",
            "Thunder", "Activate", "BreakArmor", "Block", "MiniMoy"]
+# The publisher configuration: the simulated ad network's units and odds, and the SDK key (a
+# development key of the right shape; a release build puts the account's own key here).
+ADS_CONFIG = {"SoundEffect": True, "SoundMusic": True, "Vibration": True,
+              "AndroidInterstitial": "brawl-interstitial", "AndroidRewarded": "brawl-rewarded", "AndroidBanner": "",
+              "InterstitialInterval": 30, "BannerDisplayOnInit": False,
+              "SdkKey": "dev-" + "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-0123456789abcdefgh",
+              "DataPrivacyUrl": "https://brawl-isle.example/privacy",
+              "AdInitSeconds": 0.3, "AdLoadSeconds": 1.5, "AdFillProbability": 0.9,
+              "AdDisplayFailureProbability": 0.02, "AdCountdownSeconds": 5, "AdConsentDialogState": 1, "AdSeed": 7}
 WEAPONS = ["Spear", "Axe", "Hammer", "Bat", "Knife", "Swords", "Massue", "ChainSaw"]
 
 
-def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-                                                 "pivot": list(pivot), "anchoredPosition": list(pos),
-                                                 "sizeDelta": list(size)}}
+def dynamic_joystick():
+    """The joystick that steers the player's fighter: the whole screen is its touch zone, under the
+    menus (a lower sort order, so buttons keep their presses); the base appears where the finger lands
+    and the knob follows it within JOYSTICK_RADIUS canvas units. JoystickSetter turns its direction
+    (finger, mouse, arrow keys, W A S D or a gamepad stick) into the fighter's heading."""
+    def rect(size):
+        return {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                    "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+                                                    "sizeDelta": size}}
+    return {"name": "DynamicJoystick", "id": "dynamicJoystick",
+            "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                                     "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
+                {"type": "Canvas", "fields": {"sortOrder": -1}},
+                {"type": "JoystickControl", "fields": {"background": {"ref": "joystickBase"},
+                                                       "knob": {"ref": "joystickKnob"},
+                                                       "radius": JOYSTICK_RADIUS, "deadZone": 0.1}},
+                {"type": "JoystickSetter"}],
+            "children": [{"name": "Base", "id": "joystickBase", "active": False,
+                          "components": [rect([360, 360]), {"type": "Image", "fields": {
+                              "color": "#ffffff55", "shape": "Circle", "raycastTarget": False}}],
+                          "children": [{"name": "Knob", "id": "joystickKnob",
+                                        "components": [rect([150, 150]), {"type": "Image", "fields": {
+                                            "color": "#ffffffcc", "shape": "Circle", "raycastTarget": False}}]}]}]}
 
 
-def text(value, size, color="#ffffff", outline=0.12):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "outlineWidth": outline,
-                                       "outlineColor": "#1d2340", "raycastTarget": False}}
-
-
-def home_screen():
-    return {"name": "MenuHome", "id": "menuHome",
-            "components": [rect((0, 0), (1, 1)), {"type": "Canvas"}, {"type": "MenuHome"}],
-            "children": [
-                {"name": "Title", "components": [rect((0.5, 1), (0.5, 1), (0, -260), (1100, 260)),
-                                                 text("BRAWL ISLE", 170)]},
-                {"name": "Subtitle", "components": [rect((0.5, 1), (0.5, 1), (0, -430), (1100, 120)),
-                                                    text("Last one standing wins", 70, "#fff3b0")]},
-                {"name": "bPlay", "components": [
-                    rect((0.5, 0), (0.5, 0), (0, 330), (720, 240), (0.5, 0)),
-                    {"type": "Image", "fields": {"color": "#3ddc84", "shape": "RoundedRect", "cornerRadius": 70,
-                                                 "borderWidth": 10, "borderColor": "#1f8f52"}},
-                    {"type": "Button", "fields": {"pressedTint": "#c8c8c8",
-                                                  "onClick": [{"target": {"ref": "menuHome"}, "operation": "Play"}]}}],
-                 "children": [{"name": "Label", "components": [rect((0, 0), (1, 1)), text("PLAY", 130)]}]}]}
+JOYSTICK_RADIUS = 160
 
 
 def scene():
     return {"kind": "Scene", "objects": [
         {"name": "VDManager",
-         "components": [{"type": "VDManager", "fields": {"vdConfig": {"SoundEffect": True, "SoundMusic": True,
-                                                                      "Vibration": True}}}],
+         "components": [{"type": "VDManager", "fields": {"vdConfig": ADS_CONFIG}}],
          "children": [
              {"name": "VDDataManager", "components": [{"type": "VDDataManager"}]},
              {"name": "SoundResourcesManager", "id": "sounds", "components": [{"type": "SoundResourcesManager"}]},
@@ -54,8 +64,13 @@ def scene():
                  "catalogue": {"ref": "sounds"}, "music": "Music", "musicVolume": 0.45}}]},
              {"name": "VibrationManager", "components": [{"type": "VibrationManager"}]},
              {"name": "I18nManager", "components": [{"type": "I18nManager", "fields": {"language": "en", "texts": [
-                 {"key": "Next", "text": "Next"}, {"key": "Retry", "text": "Retry"}]}}]},
+                 {"key": "Next", "text": "Next"}, {"key": "Retry", "text": "Retry"},
+                 {"key": "kills left...", "text": "kills left..."}]}}]},
              {"name": "AnalyticsManager", "components": [{"type": "AnalyticsManager"}]},
+             {"name": "RateManager", "components": [{"type": "RateManager"}]},
+             {"name": "MmpManager", "components": [{"type": "MmpManager"}]},
+             {"name": "GdprManager", "components": [{"type": "GdprManager"}]},
+             {"name": "AdsManager", "components": [{"type": "AdsManager"}, {"type": "AdOverlay"}]},
              {"name": "CrossPromo", "components": [{"type": "CrossPromo"}]}]},
         {"name": "Game",
          "components": [
@@ -69,22 +84,11 @@ def scene():
               "fields": {"weapons": [{"asset": "Socles/Socle" + w} for w in WEAPONS]}},
              {"type": "BonusManager", "id": "bonuses"}],
          "children": [
-             {"name": "Menus", "children": [
-                 home_screen(),
-                 {"name": "MenuWaitingForPlayers", "id": "menuLobby", "active": False,
-                  "components": [{"type": "MenuWaitingForPlayers"}]},
-                 {"name": "MenuGame", "id": "menuGame", "active": False,
-                  "components": [{"type": "MenuGame", "fields": {"uiScorePanel": {"ref": "scorePanel"},
-                                                                "uiArrows": {"ref": "arrows"}}}],
-                  "children": [{"name": "UiScorePanel", "id": "scorePanel", "components": [{"type": "UiScorePanel"}]},
-                               {"name": "UIArrows", "id": "arrows", "components": [{"type": "UIArrows"}]}]},
-                 {"name": "MenuWin", "id": "menuWin", "active": False,
-                  "components": [{"type": "MenuWin", "fields": {"menuKillCounter": {"ref": "killCounter"}}}],
-                  "children": [{"name": "MenuKillCounter", "id": "killCounter",
-                                "components": [{"type": "MenuKillCounter"}]}]}]},
-             {"name": "ShowMessages", "id": "messages", "components": [{"type": "ShowMessages"}]},
+             ui.menus(),
+             {"name": "ShowMessages", "id": "messages",
+              "components": [{"type": "ShowMessages", "fields": {"tMessage": {"ref": "messageText"}}}]},
              {"name": "StaticJoystick", "id": "staticJoystick"},
-             {"name": "DynamicJoystick", "id": "dynamicJoystick"},
+             dynamic_joystick(),
              {"name": "Water", "id": "water", "layer": "Water", "position": [0, -0.3, 0],
               "components": [{"type": "WaterSurface", "fields": {
                   "innerRadius": 8.5, "outerRadius": 90, "shoreRadius": 9.4}}]}]},

@@ -2,6 +2,7 @@
 // of mass, and what the world refuses to create.
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,62 @@ TEST(PhysicsBody, KinematicMoveArrivesInOneStepAndPushesDynamicBodies) {
   StepFor(world, 5);
   ExpectNear(world.GetBodyPose(pusher).position, parked, 1e-6f);
   ExpectNear(world.GetVelocity(pusher), glm::vec3(0.0f), 1e-6f);
+}
+
+// A ragdoll bone while its ragdoll is off: a kinematic body whose only collider is disabled. The
+// world keeps such a body outside Bullet, so this checks every reading still behaves as for any
+// kinematic body, and that the body collides again, and holds its joints, once it needs to.
+TEST(PhysicsBody, KinematicBodyWithoutSolidPartsMovesReportsAndCollidesOnceEnabled) {
+  PhysicsWorld world;
+  BodyOptions kinematic;
+  kinematic.kinematic = true;
+  const BodyId bone = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f), kinematic);
+  const ColliderId part = AddCollider(world, bone, ColliderShape::Box(glm::vec3(2.0f, 0.2f, 2.0f)), glm::vec3(0.0f));
+  world.SetColliderEnabled(part, false);
+  BodyOptions falling;
+  const BodyId box = AddBody(world, glm::vec3(0.0f, 2.0f, 0.0f), falling);
+  AddCollider(world, box, ColliderShape::Box(glm::vec3(0.5f)), glm::vec3(0.0f));
+
+  // Moves arrive in one step, with the velocity of the move, and it stops when not moved.
+  const glm::vec3 goal(0.2f, 1.0f, -0.1f);
+  world.MovePosition(bone, goal);
+  world.MoveRotation(bone, AboutY(10.0f));
+  world.Step(kStep);
+  ExpectNear(world.GetBodyPose(bone).position, goal, 1e-5f);
+  ExpectNear(world.GetVelocity(bone), (goal - glm::vec3(0.0f, 1.0f, 0.0f)) / kStep, 1e-3f);
+  EXPECT_NEAR(world.GetAngularVelocity(bone).y, glm::radians(10.0f) / kStep, 1e-2f);
+  world.Step(kStep);
+  ExpectNear(world.GetVelocity(bone), glm::vec3(0.0f), 1e-6f);
+  ExpectNear(world.GetAngularVelocity(bone), glm::vec3(0.0f), 1e-6f);
+
+  // With its part disabled the box falls through; enabled, the part catches the next box.
+  StepFor(world, 40);
+  EXPECT_LT(world.GetBodyPose(box).position.y, 0.0f);
+  world.SetColliderEnabled(part, true);
+  world.SetBodyPose(box, Pose{glm::vec3(0.2f, 2.0f, -0.1f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)});
+  world.SetVelocity(box, glm::vec3(0.0f));
+  StepFor(world, 75);
+  EXPECT_NEAR(world.GetBodyPose(box).position.y, 1.0f + 0.1f + 0.25f, 0.03f);
+  const std::optional<RaycastHit> hit = world.Raycast(glm::vec3(1.0f, 5.0f, -0.1f), glm::vec3(0.0f, -1.0f, 0.0f));
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, part);
+
+  // A collider-less kinematic body jointed to a dynamic one still carries it.
+  BodyOptions floating;
+  floating.gravity = false;
+  const BodyId handle = AddBody(world, glm::vec3(5.0f, 3.0f, 0.0f), kinematic);
+  const BodyId weight = AddBody(world, glm::vec3(5.0f, 2.0f, 0.0f), floating);
+  AddCollider(world, weight, ColliderShape::Sphere(0.2f), glm::vec3(0.0f));
+  HingeJointDesc hinge;
+  hinge.bodyA = handle;
+  hinge.bodyB = weight;
+  hinge.axis = glm::vec3(1.0f, 0.0f, 0.0f);  // along the pull, so the weight cannot swing away from it
+  ASSERT_TRUE(world.CreateHingeJoint(hinge));
+  for (int i = 1; i <= 25; ++i) {
+    world.MovePosition(handle, glm::vec3(5.0f + 0.02f * static_cast<float>(i), 3.0f, 0.0f));
+    world.Step(kStep);
+  }
+  EXPECT_NEAR(world.GetBodyPose(weight).position.x, 5.5f, 0.05f);
 }
 
 TEST(PhysicsBody, GravityFlagAndFrozenAxes) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the bots: the game fixture's scene with an arena that has a navigation mesh
-// (a flat disc of radius 9 built into a mesh when the arena is created), wander points on a ring,
+// (a flat disc of radius 9 built into a mesh when the arena is created), solid ground for the
+// fighters' floor probe 0.3 m under it (out of the mesh's reach), wander points on a ring,
 // weapon spots, and fighters that carry a navigation agent (off, as in the game's fighter; the arena
 // switches it on for the bots).
 
@@ -77,6 +78,8 @@ class BotWorld : public GameFixture {
                        {"type": "NavMeshSurface", "fields": {"buildSettings": {"agentRadius": 0.3}}}],
         "children": [
           {"name": "Floor", "components": [{"type": "NavMeshGeometry", "fields": {"shape": "Disc", "radius": 9}}]},
+          {"name": "Ground", "layer": "Ground", "position": [0, -0.8, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
           {"name": "Positions", "id": "wander", "children": [)" +
            wander + R"(]},
           {"name": "WeaponSpots", "id": "spots", "children": [)" +

@@ -71,6 +71,7 @@ TEST(CamScreenTest, WhilePlayingThePlayersFighterStaysInTheMiddleOfTheScreen) {
   VDBehaviour::ClearServices();
   Vandrel::GameUtils::VDManager::instance = nullptr;
   engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
+  engine::Preferences::Store().SetInt("GDPR_ADS1", 1);  // the ads consent answered: no dialog over the game
   engine::Random::InitState(1);
   engine::Resources resources(ContentDir());
   resources.MakeCurrent();

@@ -1,6 +1,7 @@
 #pragma once
 // A small game world for tests: a content folder with two regular arenas and one event arena (each a
-// Map with a fighter generator of `startPoints` start points, wander points and weapon spots), a
+// Map with a ground-layer floor 0.1 below the start points, a fighter generator of `startPoints`
+// start points, wander points and weapon spots), a
 // fighter template and a pedestal template; and a scene with the Game, the stores, the catalogue,
 // the player, the camera and the publisher root.
 
@@ -118,6 +119,8 @@ class GameFixture {
     return R"({"kind": "Template", "root": {"name": "Arena",
         "components": [{"type": "Map", "fields": {"positions": {"ref": "wander"}, "weaponSpots": {"ref": "spots"}}}],
         "children": [
+          {"name": "Floor", "layer": "Ground", "position": [0, -0.6, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
           {"name": "Positions", "id": "wander", "children": [{"name": "P0", "position": [3, 0, 3]}]},
           {"name": "WeaponSpots", "id": "spots", "children": [)" +
            spots + R"(]},

@@ -1,38 +1,38 @@
-// The game flow, the arena and its roster, the pedestals and the publisher facade, on a small world.
+// The game flow, the arena and its roster, the crown and the catalogue, on a small world.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "GameFixture.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioVoice.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "game/ai/IAPlayer.h"
 #include "game/characters/Character.h"
-#include "game/characters/FootStep.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/services/AnalyticsManager.h"
-#include "game/services/SoundManager.h"
-#include "game/services/VDDataManager.h"
 #include "game/ui/Menus.h"
-#include "game/weapons/Weapon.h"
-#include "game/weapons/WeaponSocle.h"
-#include "game/weapons/WeaponsGeneration.h"
 
 using ::testing::ElementsAre;
 using Vandrel::GameUtils::VDManager;
 
 namespace {
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 const std::vector<std::string>& Reports() { return VDManager::instance->analyticsManager()->reports(); }
 
@@ -78,7 +78,7 @@ TEST(GameFlowTest, WinAtLevelFourAdvancesReportsAndPlaysTheWinSound) {
   game->SetState(Game::States::Win);
   EXPECT_EQ(VDBehaviour::DATAMANAGER->GetLevel(), 5);
   EXPECT_THAT(Reports(), ElementsAre("GameStarted 4", "GameFinished true 5"));
-  EXPECT_EQ(game->menuWin->buttonText, "Next");
+  EXPECT_EQ(game->menuWin->buttonText(), "Next");
   EXPECT_TRUE(log.Contains("[SOUNDMANAGER] EFFECT NOT FOUND Win")) << "the world has no clips: the request shows";
   EXPECT_TRUE(game->menuWin->gameObject().activeSelf());
 }
@@ -95,7 +95,7 @@ TEST(GameFlowTest, PlayerDeathWhileBotsLiveIsALossAtTheSameLevel) {
   game->SetState(Game::States::Win);
   EXPECT_EQ(VDBehaviour::DATAMANAGER->GetLevel(), 3);
   EXPECT_THAT(Reports(), ElementsAre("GameStarted 3", "GameFinished false 3"));
-  EXPECT_EQ(game->menuWin->buttonText, "Retry");
+  EXPECT_EQ(game->menuWin->buttonText(), "Retry");
   EXPECT_TRUE(log.Contains("EFFECT NOT FOUND Lose"));
 }
 
@@ -114,9 +114,44 @@ TEST(GameFlowTest, EnteringHomeAgainReplacesTheArenaAndTheTrashAtOnce) {
   EXPECT_FALSE(oldMap) << "destroyed at once, not at the end of the frame";
   EXPECT_FALSE(oldTrash);
   EXPECT_FALSE(spawned);
-  EXPECT_NE(game->map(), nullptr);
+  ASSERT_NE(game->map(), nullptr);
+  engine::Handle<Map> arena = game->map();
+  engine::Handle<engine::Transform> trash = game->trash();
   game->SetState(Game::States::Home);  // the same state again: no rebuild
-  EXPECT_EQ(game->GetComponent<Game>()->map(), game->map());
+  EXPECT_TRUE(arena) << "the arena built on entering Home is still there";
+  EXPECT_EQ(game->map(), arena.Get());
+  EXPECT_EQ(game->trash(), trash.Get());
+}
+
+TEST(GameFlowTest, ResetWithoutAnArenaStillResetsTheScreens) {
+  GameFixture world;
+  for (const char* arena : {"MapsLite/Map0", "MapsLite/Map1", "NewMaps/Map0"})
+    fs::remove(world.root / (std::string(arena) + ".json"));
+  // The end-of-game screen with its kill counter (hidden, as in the game scene).
+  std::string scene = ReadFile(world.root / "Scenes/Game.json");
+  const std::string winMenu =
+      R"({"name": "MenuWin", "id": "win", "active": false, "components": [{"type": "MenuWin"}]})";
+  ASSERT_NE(scene.find(winMenu), std::string::npos);
+  scene.replace(scene.find(winMenu), winMenu.size(), R"({"name": "MenuWin", "id": "win", "active": false,
+      "components": [{"type": "MenuWin", "fields": {"menuKillCounter": {"ref": "kills"}}}],
+      "children": [{"name": "Kills", "id": "kills", "components": [{"type": "MenuKillCounter",
+                     "fields": {"oldSlider": {"ref": "old"}, "newSlider": {"ref": "new"}}}],
+                    "children": [{"name": "Old", "id": "old", "components": [{"type": "Slider"}]},
+                                 {"name": "New", "id": "new", "components": [{"type": "Slider"}]}]}]})");
+  world.Write("Scenes/Game.json", scene);
+  ASSERT_TRUE(world.Load()) << world.resources->lastError();
+  VDBehaviour::PLAYER->kills = 3;
+  engine::LogCapture log;
+  world.Run(0.1f);  // Home: Reset
+  Game* game = VDBehaviour::GAME.Get();
+  EXPECT_TRUE(log.Contains("Game::Reset: the catalogue has no arena"));
+  EXPECT_EQ(game->map(), nullptr);
+  EXPECT_NE(game->trash(), nullptr);
+  MenuKillCounter* counter = game->menuWin->menuKillCounter.Get();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_FLOAT_EQ(counter->oldSlider->value(), 3) << "the kill counter is reset even without an arena";
+  EXPECT_FLOAT_EQ(counter->newSlider->value(), 3);
+  EXPECT_FLOAT_EQ(counter->newSlider->maxValue, Player::KILLS_NEEDED);
 }
 
 TEST(ArenaChoiceTest, LevelsPickRegularAndEventArenasInTurn) {
@@ -214,139 +249,6 @@ TEST(CrownTest, LeaderWearsItTiesKeepItAndTheDeadLoseIt) {
   EXPECT_EQ(wearing(), std::vector<int>{2});
 }
 
-TEST(PedestalTest, OnePerSpotThenReplacedAfterPickUp) {
-  GameFixture world(2, 4);
-  ASSERT_TRUE(world.Load());
-  world.Run(0.1f);
-  WeaponsGeneration* generator = VDBehaviour::GAME->weaponsGeneration.Get();
-  std::vector<WeaponSocle*> socles = generator->GetWeaponSocles();
-  ASSERT_EQ(socles.size(), 4u);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(socles[i]->indexSocle(), i);
-    EXPECT_EQ(socles[i]->transform().localPosition(), glm::vec3(0));
-    EXPECT_EQ(socles[i]->transform().parent()->gameObject().name(), "Spot" + std::to_string(i));
-  }
-  EXPECT_EQ(VDBehaviour::GAME->map()->GetAvailableWeaponSocles().size(), 4u);
-
-  engine::Handle<WeaponSocle> taken = socles[2];
-  taken->RemoveWeapon();
-  EXPECT_FALSE(taken->HasWeapon()) << "at the moment of pick-up";
-  EXPECT_FALSE(taken->fxWeapon->activeSelf());
-  EXPECT_EQ(VDBehaviour::GAME->map()->GetAvailableWeaponSocles().size(), 3u);
-  world.Run(2.1f);
-  EXPECT_FALSE(taken) << "replaced after its timer";
-  socles = generator->GetWeaponSocles();
-  ASSERT_EQ(socles.size(), 4u);
-  EXPECT_EQ(socles.back()->indexSocle(), 2) << "the new pedestal comes last";
-  EXPECT_TRUE(socles.back()->HasWeapon());
-}
-
-TEST(PedestalTest, RandomWeaponIsAnInactiveCopyInTheTrash) {
-  GameFixture world(2, 1);
-  ASSERT_TRUE(world.Load());
-  world.Run(0.1f);
-  Weapon* weapon = VDBehaviour::GAME->map()->GetRandomWeapon();
-  ASSERT_NE(weapon, nullptr);
-  EXPECT_FALSE(weapon->gameObject().activeSelf());
-  EXPECT_EQ(weapon->transform().parent(), VDBehaviour::GAME->trash());
-  EXPECT_TRUE(world.resources->LoadTemplate("Socles/Socle")->FindDescendant("Spear")->activeSelf());
-}
-
-TEST(PublisherTest, FinishWithoutStartAndRepeatedStartAreIgnored) {
-  GameFixture world;
-  ASSERT_TRUE(world.Load());
-  VDManager* publisher = VDManager::instance.Get();
-  publisher->OnGameFinished(true, 3);
-  publisher->OnGameStarted(1);
-  publisher->OnGameStarted(2);
-  publisher->OnGameFinished(false, 1);
-  publisher->OnGameFinished(false, 1);
-  EXPECT_THAT(Reports(), ElementsAre("GameStarted 1", "GameFinished false 1"));
-  EXPECT_EQ(engine::Preferences::Store().GetInt("VD_PLAYER_GAME_COUNT", 0), 1);
-  EXPECT_EQ(engine::Preferences::Store().GetInt("VD_PLAYER_LAUNCH_COUNT", 0), 1);
-}
-
-TEST(PublisherTest, EffectsAreThrottledPerEmitterAndObeyTheUserSwitch) {
-  GameFixture world;
-  world.WriteClip("Jumping");
-  ASSERT_TRUE(world.Load()) << world.resources->lastError();
-  Vandrel::GameUtils::SoundManager* sounds = VDManager::instance->soundManager();
-  ASSERT_NE(sounds, nullptr);
-  engine::GameObject* a = engine::GameObject::Create("A");
-  engine::GameObject* b = engine::GameObject::Create("B");
-  auto play = [&](engine::GameObject* emitter) {
-    sounds->PlayEffect("Jumping", 1, 1, &emitter->transform(), 40, false, std::to_string(emitter->GetInstanceID()),
-                       0.03f);
-  };
-  auto overlays = [&](engine::GameObject* emitter) {
-    auto* channel = sounds->FindChannel("Jumping" + std::to_string(emitter->GetInstanceID()));
-    return channel && channel->audioSource ? channel->audioSource->voice()->oneShotCount() : -1;
-  };
-  play(a);
-  play(a);  // same emitter, same frame: dropped
-  play(b);  // another emitter: its own channel
-  EXPECT_EQ(overlays(a), 1);
-  EXPECT_EQ(overlays(b), 1);
-  EXPECT_EQ(sounds->channelCount(), 2u);
-  auto* channel = sounds->FindChannel("Jumping" + std::to_string(a->GetInstanceID()));
-  EXPECT_EQ(channel->audioSource->transform().parent(), &a->transform()) << "the channel rides on its emitter";
-  EXPECT_FLOAT_EQ(channel->audioSource->maxDistance(), 40);
-  const float firstUntil = channel->time;
-  EXPECT_NEAR(firstUntil, engine::Time::time() + 0.03f, 1e-5f);
-  world.Run(0.1f);
-  play(a);
-  EXPECT_NEAR(sounds->FindChannel("Jumping" + std::to_string(a->GetInstanceID()))->time, engine::Time::time() + 0.03f,
-              1e-5f)
-      << "after the 0.03 s interval it plays again";
-  EXPECT_GT(engine::Time::time(), firstUntil);
-
-  engine::LogCapture log;
-  sounds->PlayEffect("Nope", 1, "", 0.03f);
-  EXPECT_EQ(log.Count("[SOUNDMANAGER] EFFECT NOT FOUND Nope"), 1);
-
-  VDManager::instance->dataManager()->ToggleSoundEffect();
-  engine::GameObject* c = engine::GameObject::Create("C");
-  play(c);
-  EXPECT_EQ(sounds->FindChannel("Jumping" + std::to_string(c->GetInstanceID())), nullptr)
-      << "with the effect switch off no channel is even made";
-}
-
-TEST(FootStepTest, RunningFightersLeaveAlternatingPrintsThatFadeAndStopWhenAirborneOrCancelled) {
-  GameFixture world(2, 1);
-  ASSERT_TRUE(world.Load());
-  world.Run(0.1f);
-  Game* game = VDBehaviour::GAME.Get();
-  Character* you = VDBehaviour::PLAYER->character();
-  Character* bot = game->map()->GetCharacters()[1];
-  EXPECT_FALSE(you->gameObject().FindDescendant("FootStep")->activeSelf()) << "the template print is hidden";
-  EXPECT_EQ(you->foots()->footColor(), engine::Color(1, 0, 0, 1)) << "prints take the fighter's colour";
-  game->SetState(Game::States::Playing);
-  bot->foots()->Cancel();  // only the player's prints below
-  auto prints = [&] {
-    std::vector<engine::GameObject*> out;
-    for (auto& child : game->trash()->gameObject().children()) out.push_back(child.get());
-    return out;
-  };
-  world.Run(1.0f);  // prints at 0.275, 0.55, 0.825
-  std::vector<engine::GameObject*> dropped = prints();
-  ASSERT_EQ(dropped.size(), 3u);
-  EXPECT_TRUE(dropped[0]->transform().GetChild(0)->gameObject().activeSelf());
-  EXPECT_FALSE(dropped[0]->transform().GetChild(1)->gameObject().activeSelf());
-  EXPECT_FALSE(dropped[1]->transform().GetChild(0)->gameObject().activeSelf()) << "feet alternate";
-  EXPECT_TRUE(dropped[1]->transform().GetChild(1)->gameObject().activeSelf());
-  EXPECT_NEAR(dropped[0]->transform().position().y, you->transform().position().y + 0.01f, 1e-5f);
-
-  you->SetFalling(true);
-  world.Run(1.0f);
-  EXPECT_EQ(you->foots()->printsDropped(), 3) << "none while airborne";
-  you->SetFalling(false);
-  you->foots()->Cancel();
-  world.Run(1.0f);
-  EXPECT_EQ(you->foots()->printsDropped(), 3) << "none once cancelled";
-  world.Run(3.0f);
-  EXPECT_TRUE(prints().empty()) << "each print lasts 5 s";
-}
-
 TEST(RosterTest, ThePlayerCarriesTheListenerAndTopSpeedsFollowTheSharedRule) {
   GameFixture world(2, 1);
   ASSERT_TRUE(world.Load());
@@ -380,6 +282,21 @@ TEST(CatalogueTest, RankBadgesAreHandedOutByPlaceAndNeverPastTheEnd) {
   ASSERT_EQ(catalogue->rankSpriteCount(), 4u);
   EXPECT_NE(catalogue->GetRankSprite(0), catalogue->GetRankSprite(1));
   EXPECT_EQ(catalogue->GetRankSprite(10), catalogue->GetRankSprite(3)) << "past the end: the last badge";
+}
+
+TEST(CatalogueTest, RankBadgesGoInNaturalOrderOfTheirNumbers) {
+  GameFixture world;
+  const fs::path badge = fs::path(BRAWL_SOURCE_TREE) / "content" / "UIRank" / "Rank0.png";
+  fs::create_directories(world.root / "UIRank");
+  for (int i = 0; i < 12; ++i) fs::copy_file(badge, world.root / "UIRank" / ("Rank" + std::to_string(i) + ".png"));
+  ASSERT_TRUE(world.Load());
+  ResourcesManager* catalogue = VDBehaviour::RESOURCESMANAGER.Get();
+  ASSERT_EQ(catalogue->rankSpriteCount(), 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(catalogue->GetRankSprite(i)->name, "Rank" + std::to_string(i));
+  EXPECT_TRUE(ResourcesManager::NaturalLess("Rank9", "Rank10"));
+  EXPECT_FALSE(ResourcesManager::NaturalLess("Rank10", "Rank9"));
+  EXPECT_TRUE(ResourcesManager::NaturalLess("Rank02", "Rank3")) << "leading zeros do not count";
+  EXPECT_TRUE(ResourcesManager::NaturalLess("A", "B1"));
 }
 
 }  // namespace

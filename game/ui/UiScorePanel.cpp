@@ -1,0 +1,105 @@
+#include "game/ui/UiScorePanel.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "game/ui/PlayerScore.h"
+
+ENGINE_REFLECT(UiScorePanel) {
+  t.Field("pfPlayerScore", &UiScorePanel::pfPlayerScore);
+  t.Field("nbDisplayScore", &UiScorePanel::nbDisplayScore);
+  t.Field("defaultWidth", &UiScorePanel::defaultWidth);
+  t.Field("playerName", &UiScorePanel::playerName);
+  t.Operation("Clean", &UiScorePanel::Clean);
+}
+
+ENGINE_REFLECT(PlayerScore) {
+  t.Field("rt", &PlayerScore::rt);
+  t.Field("textName", &PlayerScore::textName);
+  t.Field("textRanking", &PlayerScore::textRanking);
+  t.Field("bg", &PlayerScore::bg);
+}
+
+namespace {
+std::optional<float> marge;
+}
+
+float UiScorePanel::MARGE() {
+  if (!marge) marge = static_cast<float>(engine::Screen::width()) / WIDTH * 30;
+  return *marge;
+}
+
+void UiScorePanel::ResetMargeForTests() { marge.reset(); }
+
+void UiScorePanel::Start() {
+  if (pfPlayerScore) pfPlayerScore->SetActive(false);
+}
+
+PlayerScore* UiScorePanel::FindRow(const std::string& name) const {
+  auto it = _players.find(name);
+  return it == _players.end() ? nullptr : it->second.Get();
+}
+
+void UiScorePanel::UpdateRanking(std::vector<PlayerData>& playerDatas) {
+  std::stable_sort(playerDatas.begin(), playerDatas.end(),
+                   [](const PlayerData& a, const PlayerData& b) { return a.score > b.score; });
+  for (auto& [name, row] : _players)
+    if (row) row->gameObject().SetActive(false);
+  for (int i = 0; i < static_cast<int>(playerDatas.size()); ++i) {
+    const PlayerData& entry = playerDatas[static_cast<size_t>(i)];
+    if (!FindRow(entry.name)) AddPlayer(entry);
+    if (i < nbDisplayScore || entry.name == playerName)
+      CreatePlayerScore(entry, i);
+    else if (PlayerScore* row = FindRow(entry.name))
+      row->gameObject().SetActive(false);
+  }
+}
+
+void UiScorePanel::Clean() {
+  for (auto& [name, row] : _players)
+    if (row) engine::DestroyImmediate(&row->gameObject());
+  _players.clear();
+}
+
+void UiScorePanel::AddPlayer(const PlayerData& playerData) {
+  if (!pfPlayerScore) return;
+  engine::GameObject* copy = engine::Instantiate(*pfPlayerScore, &transform());
+  PlayerScore* row = copy->GetComponent<PlayerScore>();
+  if (!row) {
+    engine::DestroyImmediate(copy);
+    return;
+  }
+  row->SetSp(this);
+  copy->SetActive(true);
+  _players[playerData.name] = row;
+  row->SetColor(playerData.color);
+  copy->SetActive(false);
+}
+
+PlayerScore* UiScorePanel::CreatePlayerScore(const PlayerData& playerData, int i) {
+  PlayerScore* row = FindRow(playerData.name);
+  if (!row) return nullptr;
+  row->gameObject().SetActive(true);
+  row->Init(playerData.name, i + 1);
+  float h = row->rt ? row->rt->sizeDelta.y : 0;
+  float s = -(h + MARGE() * 0.5f);
+  float y = i < nbDisplayScore ? static_cast<float>(i) * s : static_cast<float>(nbDisplayScore) * s - MARGE();
+  row->transform().SetLocalPosition(glm::vec3(0, y, 0));
+  return row;
+}
+
+void PlayerScore::Init(const std::string& name, int ranking) {
+  if (textName) textName->text = name;
+  if (textRanking) textRanking->text = std::to_string(ranking);
+  if (!rt || !sp()) return;
+  int r = std::min(ranking, sp()->nbDisplayScore + 1);
+  rt->sizeDelta.x = sp()->defaultWidth / (static_cast<float>(r - 1) * 0.1f + 1);
+}
+
+void PlayerScore::SetColor(const engine::Color& color) {
+  if (bg) bg->color = color;
+}
