@@ -224,6 +224,11 @@ TEST_F(WindowRunTest, TheRenderScaleIsSetOnTheCommandLineAndRememberedForLaterRu
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
   const std::string data = (scratch / "data").string();
+  {
+    // A player who already answered the ads consent question: no dialog over the home screen.
+    fs::create_directories(data);
+    engine::KeyValueStore::Open(fs::path(data) / engine::KeyValueStore::kFileName)->SetInt("GDPR_ADS1", 1);
+  }
   auto shoot = [&](const std::string& name, std::vector<std::string> extra) {
     const fs::path shot = scratch / name;
     std::vector<std::string> args = {"--seed",       "1",           "--seconds",  "1",
