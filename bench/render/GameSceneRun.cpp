@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Preferences.h"
 #include "game/core/Game.h"
 #include "game/core/GameTypes.h"
 #include "game/core/VDBehaviour.h"
@@ -26,6 +27,8 @@ bool RunGameScene(const GameSceneOptions& options, GameSceneResult& result, std:
   engine::RegisterEngineTypes();
   RegisterGameTypes();
 
+  // A returning player: the ads consent answered, so no first-launch dialog covers the match.
+  engine::Preferences::Store().SetInt("GDPR_ADS1", 1);
   engine::Resources resources(options.contentDir);
   resources.MakeCurrent();
   engine::Random::InitState(options.seed);

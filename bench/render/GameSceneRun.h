@@ -4,7 +4,8 @@
 // steering the player's fighter) and the main camera on ScriptedCameraPath. The scene ticks with a
 // fixed 1/60 s of game clock a frame (so every run sees the same match for a given seed) while the
 // real length of each loop step (input, the scene's frame with its drawing, presenting) is measured.
-// No audio device is opened.
+// No audio device is opened; the save store is the in-memory one, as for a returning player who
+// answered the ads consent question.
 
 #include "engine/render/FrameStatistics.h"
 
