@@ -32,7 +32,8 @@
 
 namespace engine {
 
-/// The passes of a frame, in drawing order (Renderer.h describes each).
+/// The passes of a frame, in drawing order (Renderer.h describes each). ScaleUp is the copy of the
+/// scene into the window's framebuffer: scaled up at a render scale below 1, resolved with MSAA.
 enum class RenderPass : uint8_t {
   SkyAndClear,
   OpaqueMeshes,

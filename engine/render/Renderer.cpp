@@ -409,7 +409,7 @@ void Renderer::Render(const RenderFrame& frame) {
   glClear(stats_.skyDrawn ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawScene(frame, scene);
 
-  passTimer_.Begin(RenderPass::ScaleUp);
+  if (target_.Scaled() || target_.Multisampled()) passTimer_.Begin(RenderPass::ScaleUp);
   target_.Resolve();
   passTimer_.End();
   glViewport(0, 0, size.x, size.y);
