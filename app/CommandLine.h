@@ -1,8 +1,18 @@
 #pragma once
 // The command line of brawl-isle (see README.md for the table of options).
+//
+// Numbers are read strictly, in decimal: --seed, --level and --games take whole numbers in their
+// range, --seconds a finite number of seconds. Anything else — nan, inf, -1, 1.5, 1e400, a number
+// of 100,000 digits, "abc" (which the message calls "not a number") — is refused with one line on
+// standard error and exit code 2, never folded onto another value. Seeds go from 0 to 2^32 - 1,
+// the random service's own seed space: a larger one would replay a smaller one's game.
+// --data-dir and --trace refuse an empty path.
 
 #include <optional>
 #include <string>
+
+/// The largest seed: the random service folds its 64-bit seed to 32 bits.
+inline constexpr long long kMaxSeed = 4294967295LL;
 
 struct CommandLine {
   bool headless = false;

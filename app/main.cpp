@@ -6,10 +6,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/RenderScaleSetting.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
@@ -33,9 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Content folders that hold build-time inputs (sound recipes) rather than game content.
-const std::vector<std::string> kBuildInputFolders = {"Sounds/recipes"};
-
 volatile std::sig_atomic_t quitRequested = 0;
 void OnSignal(int) { quitRequested = 1; }
 
@@ -44,17 +43,6 @@ fs::path DefaultContentDir(const char* argv0) {
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0);
   return exe.parent_path() / "content";
-}
-
-int CheckContent(engine::Resources& resources) {
-  auto problems = resources.CheckAll(kBuildInputFolders);
-  for (const auto& problem : problems) std::cout << problem.what() << "\n";
-  if (problems.empty()) {
-    std::cout << "content OK: " << resources.root().string() << "\n";
-    return 0;
-  }
-  std::cout << problems.size() << " problem(s) in " << resources.root().string() << "\n";
-  return 1;
 }
 
 /// Runs the scene with fixed 1/60 s frames until the time is up, the games asked for are over or a
@@ -104,7 +92,7 @@ int main(int argc, char** argv) {
   }
   engine::Resources resources(contentDir);
   resources.MakeCurrent();
-  if (options.checkContent) return CheckContent(resources);
+  if (options.checkContent) return RunContentCheck(resources, sceneName, std::cout);
 
   if (options.screenshot && options.headless) {
     std::cerr << "brawl-isle: --screenshot needs the window (leave out --headless)\n";
@@ -117,10 +105,20 @@ int main(int argc, char** argv) {
     engine::Random::InitFromClock();
 
   fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
-  engine::Preferences::Use(engine::KeyValueStore::Open(dataDir / engine::KeyValueStore::kFileName));
+  const fs::path storeFile = dataDir / engine::KeyValueStore::kFileName;
+  engine::Preferences::Use(engine::KeyValueStore::Open(storeFile));
   const float renderScale = ResolveRenderScale(options.renderScale, engine::Preferences::Store());
 
-  if (options.trace && !engine::Trace::Open(*options.trace)) return 2;
+  if (options.trace) {
+    // The event log never overwrites the save store, nor SQLite's side files beside it.
+    std::vector<fs::path> storeFiles = {storeFile};
+    for (const char* side : {"-wal", "-shm", "-journal"}) storeFiles.push_back(storeFile.string() + side);
+    if (!engine::Trace::Open(*options.trace, storeFiles)) {
+      std::cerr << "brawl-isle: --trace: " << engine::Trace::error() << "\n";
+      return 2;
+    }
+    engine::Trace::SetFailureHandler([] { quitRequested = 1; });  // a log with holes ends the run
+  }
 
   // Nobody watches a headless or autoplayed game: its ads close by themselves when their countdown
   // ends.
@@ -152,6 +150,9 @@ int main(int argc, char** argv) {
       scene.Quit();
     }
   }
-  engine::Trace::Close();
+  if (options.trace && !engine::Trace::Close()) {
+    std::cerr << "brawl-isle: --trace: " << engine::Trace::error() << "\n";
+    if (exitCode == 0) exitCode = 1;
+  }
   return exitCode;
 }

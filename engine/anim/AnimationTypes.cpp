@@ -3,7 +3,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/ClipBoneCheck.h"
 #include "engine/content/AssetLoaders.h"
+#include "engine/content/ContentChecks.h"
 
 namespace engine {
 
@@ -12,6 +14,7 @@ void RegisterAnimationTypes() {
   AssetLoaders::RegisterJson<AnimationClip>("AnimationClip", "AnimationClip", &AnimationClip::FromJson);
   AssetLoaders::RegisterJson<AnimatorController>("AnimatorController", "AnimatorController",
                                                  &AnimatorController::FromJson);
+  ContentChecks::Register("clip bones", &CheckClipBones);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/content/ObjectLoader.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/content/ContentError.h"
@@ -43,12 +44,24 @@ std::string ObjectLoader::PointerText() const {
   std::string out;
   for (const std::string& t : pointer_) {
     out += '/';
-    out += EscapePointerToken(t);
+    // A key may be megabytes long; the error shows its start (see ContentError.h).
+    out += t.size() > kMaxExcerptBytes ? Excerpt(EscapePointerToken(t.substr(0, kMaxExcerptBytes + 8)))
+                                       : EscapePointerToken(t);
   }
   return out;
 }
 
 void ObjectLoader::Fail(const std::string& problem) { throw ContentError(file_, PointerText(), problem); }
+
+void ObjectLoader::Uses(const std::string& key) {
+  templatesUsed_.push_back(key);
+  if (!resources_.CountTemplateUse(key)) throw LoadLimit(file_, PointerText(), resources_.ObjectLimitProblem());
+}
+
+void ObjectLoader::Made(size_t count) {
+  objectsMade_ += count;
+  if (!resources_.CountObjects(count)) throw LoadLimit(file_, PointerText(), resources_.ObjectLimitProblem());
+}
 
 const Json& ObjectLoader::Member(const Json& object, const char* key) {
   static const Json null;
@@ -66,8 +79,14 @@ std::unique_ptr<GameObject> ObjectLoader::BuildObject(const Json& json, const st
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  auto result =
-      json.is_object() && json.contains("template") ? BuildTemplateInstance(json, 0) : BuildPlainObject(json, 0);
+  std::unique_ptr<GameObject> result;
+  try {
+    result = json.is_object() && json.contains("template") ? BuildTemplateInstance(json, 0) : BuildPlainObject(json, 0);
+  } catch (const Json::exception& e) {
+    // The loader checks every value before it reads it; should one slip through, the JSON
+    // library's refusal still becomes a content error about this object.
+    Fail(std::string("unexpected value: ") + e.what());
+  }
   pointer_ = saved;
   return result;
 }
@@ -78,8 +97,10 @@ std::unique_ptr<GameObject> ObjectLoader::BuildPlainObject(const Json& json, int
   for (auto it = json.begin(); it != json.end(); ++it)
     if (!PlainObjectKeys().count(it.key())) {
       FieldReader::Scope s(*this, it.key());
-      Fail("unknown key \"" + it.key() + "\"");
+      Fail("unknown key " + Quoted(it.key()));
     }
+  height_ = std::max(height_, depth);
+  Made(2);  // the object and its Transform
   std::unique_ptr<GameObject> object = GameObject::CreateDetached();
   ReadObjectProperties(*object, json, true);
   RecordId(json, object.get());
@@ -93,21 +114,29 @@ std::unique_ptr<GameObject> ObjectLoader::BuildTemplateInstance(const Json& json
   for (auto it = json.begin(); it != json.end(); ++it)
     if (!InstanceKeys().count(it.key())) {
       FieldReader::Scope s(*this, it.key());
-      Fail("unknown key \"" + it.key() + "\"");
+      Fail("unknown key " + Quoted(it.key()));
     }
-  GameObject* source = nullptr;
+  std::unique_ptr<GameObject> object;
   {
     FieldReader::Scope s(*this, "template");
     const Json& path = json["template"];
     if (!path.is_string()) Fail("expected a resource path");
+    const std::string& key = path.get_ref<const std::string&>();
+    GameObject* source = nullptr;
     try {
-      source = resources_.LoadTemplateForNesting(path.get<std::string>());
-    } catch (const ContentError& e) {
-      if (e.pointer.empty()) Fail(e.problem);  // a file-level problem: report it where it was asked for
-      throw;                                   // a problem inside the other file: report it there
-    }
+      source = resources_.LoadTemplateForNesting(key);
+    } catch (const BadReference& e) {
+      Fail(e.problem);  // a bad path or a missing file: report it where it was asked for
+    }                   // any other error is about the other file (or the whole load): it names itself
+    const Resources::LoadedTemplate& nested = resources_.templates_.find(key)->second;
+    if (depth + nested.height > kMaxObjectDepth)
+      Fail("objects are nested too deeply (more than 64 levels, counting the " + std::to_string(nested.height) +
+           " levels of " + Quoted(key) + ")");
+    height_ = std::max(height_, depth + nested.height);
+    Uses(key);
+    Made(nested.objects);  // before the copy is made, so that a huge one is never made
+    object = CloneDetached(*source);
   }
-  std::unique_ptr<GameObject> object = CloneDetached(*source);
   ReadObjectProperties(*object, json, false);
   RecordId(json, object.get());
   if (json.contains("components")) AddComponents(*object, json["components"]);
@@ -142,7 +171,7 @@ void ObjectLoader::ReadObjectProperties(GameObject& object, const Json& json, bo
     const Json& layer = json["layer"];
     if (!layer.is_string()) Fail("expected a layer name");
     int index = Layers::NameToLayer(layer.get<std::string>());
-    if (index < 0) Fail("unknown layer \"" + layer.get<std::string>() + "\"");
+    if (index < 0) Fail("unknown layer " + Quoted(layer.get_ref<const std::string&>()));
     object.SetLayer(index);
   }
   if (json.contains("active")) {
@@ -179,7 +208,7 @@ void ObjectLoader::RecordId(const Json& json, Object* target) {
   if (!id.is_string() || id.get<std::string>().empty()) Fail("expected a non-empty string");
   std::string key = id.get<std::string>();
   if (key.find('/') != std::string::npos) Fail("an id may not contain '/'");
-  if (ids_.count(key)) Fail("the id \"" + key + "\" is used twice in this file");
+  if (ids_.count(key)) Fail("the id " + Quoted(key) + " is used twice in this file");
   ids_[key] = Handle<Object>(target);
   idIsObject_[key] = dynamic_cast<GameObject*>(target) != nullptr;
 }
@@ -194,18 +223,19 @@ void ObjectLoader::AddComponents(GameObject& object, const Json& list) {
     for (auto it = entry.begin(); it != entry.end(); ++it)
       if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields") {
         FieldReader::Scope k(*this, it.key());
-        Fail("unknown key \"" + it.key() + "\"");
+        Fail("unknown key " + Quoted(it.key()));
       }
     if (!entry.contains("type") || !entry["type"].is_string()) Fail("a component needs a \"type\"");
     std::string typeName = entry["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     {
       FieldReader::Scope k(*this, "type");
-      if (!type) Fail("unknown component type \"" + typeName + "\"");
-      if (!type->create)
-        Fail(typeName == "Transform" ? "every object has its Transform already: use position/rotation/scale"
-                                     : "\"" + typeName + "\" is abstract and cannot be added");
+      if (!type) Fail("unknown component type " + Quoted(typeName));
+      if (type->IsA(Transform::StaticType()))
+        Fail("every object has its Transform already: use position/rotation/scale");
+      if (!type->create) Fail(Quoted(typeName) + " is abstract and cannot be added");
     }
+    Made(1);
     Component* component = object.AttachComponent(type->create());
     if (entry.contains("enabled")) {
       FieldReader::Scope k(*this, "enabled");
@@ -243,7 +273,7 @@ void ObjectLoader::ApplyOverride(GameObject& root, const Json& o) {
     std::string path = o["path"].get<std::string>();
     if (!path.empty()) {
       Transform* found = root.transform().Find(path);
-      if (!found) Fail("the template has no object at \"" + path + "\"");
+      if (!found) Fail("the template has no object at " + Quoted(path));
       target = &found->gameObject();
     }
   }
@@ -252,7 +282,7 @@ void ObjectLoader::ApplyOverride(GameObject& root, const Json& o) {
                                             "rotation", "scale", "component", "fields", "id"};
     if (!keys.count(it.key())) {
       FieldReader::Scope k(*this, it.key());
-      Fail("unknown key \"" + it.key() + "\"");
+      Fail("unknown key " + Quoted(it.key()));
     }
   }
   ReadObjectProperties(*target, o, false);
@@ -265,9 +295,9 @@ void ObjectLoader::ApplyOverride(GameObject& root, const Json& o) {
   if (!o["component"].is_string()) Fail("expected a component type name");
   std::string typeName = o["component"].get<std::string>();
   const TypeInfo* type = TypeRegistry::Find(typeName);
-  if (!type) Fail("unknown component type \"" + typeName + "\"");
+  if (!type) Fail("unknown component type " + Quoted(typeName));
   Component* component = target->GetComponentOfType(*type);
-  if (!component) Fail("the object \"" + target->name() + "\" has no " + typeName);
+  if (!component) Fail("the object " + Quoted(target->name()) + " has no " + typeName);
   RecordId(o, component);
   Pop();
   Push("fields");
@@ -294,8 +324,12 @@ void ObjectLoader::ResolveFields() {
             declaring = t;
             break;
           }
-      if (!field) Fail(type.name + " has no field \"" + it.key() + "\"");
-      field->read(declaring->upcast(c), it.value(), *this);
+      if (!field) Fail(type.name + " has no field " + Quoted(it.key()));
+      try {
+        field->read(declaring->upcast(c), it.value(), *this);
+      } catch (const Json::exception& e) {
+        Fail(std::string("unexpected value: ") + e.what());  // a reader that took a value unchecked
+      }
     }
     pointer_ = saved;
   }
@@ -306,13 +340,13 @@ Object* ObjectLoader::Lookup(const std::string& ref) {
   size_t slash = ref.find('/');
   std::string id = ref.substr(0, slash);
   auto it = ids_.find(id);
-  if (it == ids_.end()) Fail("no object or component has the id \"" + id + "\" in this file");
+  if (it == ids_.end()) Fail("no object or component has the id " + Quoted(id) + " in this file");
   Object* target = it->second.Get();
-  if (!target) Fail("the object with id \"" + id + "\" no longer exists");
+  if (!target) Fail("the object with id " + Quoted(id) + " no longer exists");
   if (slash == std::string::npos) return target;
-  if (!idIsObject_[id]) Fail("\"" + id + "\" is a component; a path can only follow an object id");
+  if (!idIsObject_[id]) Fail(Quoted(id) + " is a component; a path can only follow an object id");
   Transform* found = static_cast<GameObject*>(target)->transform().Find(ref.substr(slash + 1));
-  if (!found) Fail("\"" + id + "\" has no object at \"" + ref.substr(slash + 1) + "\"");
+  if (!found) Fail(Quoted(id) + " has no object at " + Quoted(ref.substr(slash + 1)));
   return &found->gameObject();
 }
 
@@ -324,12 +358,14 @@ GameObject* ObjectLoader::ReadObjectRef(const Json& value) {
   }
   if (value.is_object() && value.size() == 1 && value.contains("asset") && value["asset"].is_string()) {
     std::string path = value["asset"].get<std::string>();
+    GameObject* target = nullptr;
     try {
-      return resources_.LoadTemplateOrThrow(path);
-    } catch (const ContentError& e) {
-      if (e.pointer.empty()) Fail(e.problem);
-      throw;
+      target = resources_.LoadTemplateOrThrow(path);
+    } catch (const BadReference& e) {
+      Fail(e.problem);
     }
+    Uses(path);
+    return target;
   }
   Fail("expected {\"ref\": \"id\"}, {\"asset\": \"Folder/Name\"} or null");
 }
@@ -343,12 +379,12 @@ Component* ObjectLoader::ReadComponentRef(const Json& value, const TypeInfo& typ
     }
     auto* object = static_cast<GameObject*>(target);
     Component* component = object->GetComponentOfType(type);
-    if (!component) Fail("the object \"" + object->name() + "\" has no " + type.name);
+    if (!component) Fail("the object " + Quoted(object->name()) + " has no " + type.name);
     return component;
   }
   GameObject* object = ReadObjectRef(value);
   Component* component = object->GetComponentOfType(type);
-  if (!component) Fail("the template \"" + object->name() + "\" has no " + type.name + " on its root");
+  if (!component) Fail("the template " + Quoted(object->name()) + " has no " + type.name + " on its root");
   return component;
 }
 
@@ -362,9 +398,8 @@ std::shared_ptr<void> ObjectLoader::ReadAsset(const Json& value, std::type_index
     Fail("expected {\"asset\": \"Folder/Name\"} or null");
   try {
     return resources_.LoadAssetOrThrow(type, path);
-  } catch (const ContentError& e) {
-    if (e.pointer.empty()) Fail(e.problem);  // missing or unreadable file: say where it was asked for
-    throw;
+  } catch (const BadReference& e) {
+    Fail(e.problem);  // a bad path or a missing file: say where it was asked for
   }
 }
 

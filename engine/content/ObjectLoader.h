@@ -19,6 +19,26 @@
 //
 // Loading runs in two passes so that references may point forwards: first every object and
 // component is made, then every field is read. Nothing is added to a scene here.
+//
+// Limits. Content can come from anyone who can edit a file, so a load has bounds that no honest
+// content comes near, each reached with a ContentError long before memory, time or the stack run out:
+// - kMaxObjectDepth (64): levels of objects below a root, counted with every nested template
+//   expanded, across files. The deepest shipped template, the fighter, is 9 levels deep (hips to
+//   the weapon in a hand); the engine's tree walks recurse, and 64 levels keep them far from the
+//   end of the stack.
+// - kMaxFileNesting (16): files being loaded one inside another (a scene nesting a template nesting
+//   a template whose field names a controller that plays a clip ...). The shipped content nests
+//   at most 4 deep (the game scene, a pedestal, its weapon, the weapon's attack clip). This bounds
+//   the loader's recursion, together with the depth limit inside each file: a chain of 2,000
+//   one-line templates stops at the 17th file instead of overflowing the stack.
+// - kMaxObjectsPerLoad (100,000): objects and components one load may make, the copies of nested
+//   templates included. Templates that each hold two copies of the one before double at every
+//   step (23 of them would make 2^23 objects); the count stops them as soon as the total passes the
+//   limit, before the copy that would pass it is made, in well under a second (past 16 files the
+//   nesting limit stops them first). The largest load of the shipped content, the game scene,
+//   makes 361. A load is one call of Resources (LoadScene, LoadTemplate, Load, or one file of
+//   CheckAll) with everything it loads on the way; a template loaded earlier counts as if it were
+//   built again, so that whether a file passes never depends on what was loaded before it.
 
 #include <memory>
 #include <string>
@@ -43,8 +63,19 @@ class ObjectLoader final : public FieldReader {
   /// Reads every recorded field; call once after all objects of the file are built.
   void ResolveFields();
 
-  /// Deepest tree of objects we accept (children of children ...).
+  /// Deepest tree of objects we accept (children of children ..., nested templates expanded).
   static constexpr int kMaxObjectDepth = 64;
+  /// Most files being loaded one inside another (see Limits above).
+  static constexpr int kMaxFileNesting = 16;
+  /// Most objects and components one load may make (see Limits above).
+  static constexpr size_t kMaxObjectsPerLoad = 100000;
+
+  /// Levels below the root of the deepest object built so far, nested templates expanded.
+  int height() const { return height_; }
+  /// Objects and components made for the trees built so far (copies of nested templates included).
+  size_t objectsInTree() const { return objectsMade_; }
+  /// The templates nested or referred to so far (resource paths, repeats kept).
+  const std::vector<std::string>& templatesUsed() const { return templatesUsed_; }
 
   // FieldReader
   GameObject* ReadObjectRef(const Json& value) override;
@@ -68,6 +99,10 @@ class ObjectLoader final : public FieldReader {
   void ApplyOverride(GameObject& root, const Json& overrideJson);
   void RecordId(const Json& json, Object* target);
   Object* Lookup(const std::string& ref);
+  /// Counts objects this loader makes, against the load's limit.
+  void Made(size_t count);
+  /// Counts the use of a loaded template (and what it uses) against the load's limit.
+  void Uses(const std::string& key);
   const Json& Member(const Json& object, const char* key);
   std::string PointerText() const;
 
@@ -77,6 +112,9 @@ class ObjectLoader final : public FieldReader {
   std::unordered_map<std::string, Handle<Object>> ids_;
   std::unordered_map<std::string, bool> idIsObject_;
   std::vector<PendingFields> pending_;
+  int height_ = 0;
+  size_t objectsMade_ = 0;
+  std::vector<std::string> templatesUsed_;
 };
 
 }  // namespace engine

@@ -10,12 +10,23 @@
 // shared and immutable. Everything is loaded once and cached: asking again costs a lookup.
 //
 // Failures never crash: the Load functions return nullptr and log one error line naming the file,
-// the JSON pointer and the problem (the same text is kept in lastError()).
+// the JSON pointer and the problem (the same text is kept in lastError()). Content is hostile input
+// (a player can edit it), so:
+// - Only files inside the content folder are read. Resource paths cannot name anything else (see
+//   ResourcePath.h), and a file or folder that is a symbolic link is read only when it resolves to a
+//   place inside the folder; otherwise the error names the link.
+// - A file that failed to load is remembered with its error: every file that refers to it gets that
+//   error at once, naming the broken file, without reading it again. Each file is parsed once.
+// - The limits of a load (objects created, files nested, object depth) are in ObjectLoader.h; file
+//   size and JSON nesting below.
+// - Any exception of the JSON library becomes a ContentError with the file and, where it is known,
+//   the JSON pointer.
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -31,6 +42,14 @@
 namespace engine {
 
 class Scene;
+
+/// What CheckAll loads besides every file of the folder.
+struct ContentCheckOptions {
+  /// Folders (relative, e.g. "Sounds/recipes") that hold build-time inputs and are not loaded.
+  std::vector<std::string> skipFolders;
+  /// Scenes the game loads at start ("Scenes/Game"): a missing one is a problem.
+  std::vector<std::string> requiredScenes;
+};
 
 class Resources {
  public:
@@ -77,13 +96,23 @@ class Resources {
   // [SECTION] Scenes and checks.
   /// Loads the scene file at `path` into `scene`: every object exists before the first Awake.
   bool LoadScene(std::string_view path, Scene& scene);
-  /// Whether any file exists for the resource path (with any extension a loader knows, or .json).
+  /// Whether a file inside the content folder exists for the resource path (with any extension a
+  /// loader knows, or .json).
   bool Exists(std::string_view path) const;
-  /// Loads every content file and returns every problem found (empty: all good). Folders named
-  /// in `skipFolders` (relative, e.g. "Sounds/recipes") hold build-time inputs and are not loaded.
-  std::vector<ContentError> CheckAll(const std::vector<std::string>& skipFolders = {});
+  /// Loads every content file and the required scenes, runs the registered whole-content checks
+  /// (ContentChecks.h) and returns every problem found, each once (empty: all good).
+  std::vector<ContentError> CheckAll(const ContentCheckOptions& options = {});
 
   const std::string& lastError() const { return lastError_; }
+
+  // [SECTION] What is loaded (for the whole-content checks).
+  /// Every object tree loaded so far: each template, and the roots of the scenes the last CheckAll
+  /// built, with the file each came from.
+  std::vector<std::pair<std::string, const GameObject*>> LoadedTrees() const;
+  /// Every asset of `type` loaded so far, with its resource path, in path order.
+  std::vector<std::pair<std::string, std::shared_ptr<void>>> LoadedAssets(std::type_index type) const;
+  /// How many content files have been read and parsed (each at most once; for tests).
+  int filesParsed() const { return filesParsed_; }
 
   /// Reads and parses a JSON content file with our limits (size, nesting depth); throws ContentError.
   static nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label);
@@ -97,20 +126,69 @@ class Resources {
 
  private:
   friend class ObjectLoader;
+  struct LoadedTemplate {
+    std::unique_ptr<GameObject> root;
+    int height = 0;                 // levels below the root, nested templates expanded
+    size_t objects = 0;             // objects and components in the tree (all made when it was built)
+    std::vector<std::string> uses;  // the templates it nests or refers to
+  };
+  /// Keeps the books of one file load: the stack of files being loaded, the per-load object count,
+  /// and what to remember when the file fails. See the .cpp.
+  class FileLoad;
+
   GameObject* LoadTemplateOrThrow(std::string_view path);
   /// As LoadTemplateOrThrow, but refuses a template that is still being built (a template that
   /// would contain itself).
   GameObject* LoadTemplateForNesting(std::string_view path);
+  const LoadedTemplate* FindLoadedTemplate(const GameObject* root) const;
+  GameObject* BuildTemplate(const std::string& key, const std::string& label, const nlohmann::json& doc);
   std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(std::string_view path);
+  std::vector<std::unique_ptr<GameObject>> BuildSceneFromDocument(const std::string& label, const nlohmann::json& doc);
   std::shared_ptr<void> LoadAssetOrThrow(std::type_index type, std::string_view path);
-  std::filesystem::path PathOrThrow(std::string_view path, std::string_view extension, const std::string& from) const;
+  std::shared_ptr<void> LoadBinaryAsset(const AssetLoader& loader, const std::string& key, const std::string& label,
+                                        const std::filesystem::path& file);
+  std::shared_ptr<void> BuildJsonAsset(const AssetLoader& loader, const std::string& key, const std::string& label,
+                                       const nlohmann::json& doc);
+  /// The file of a resource: checked to be a regular file inside the content folder once every
+  /// link is resolved. Throws BadReference for a bad path or a missing file, ContentError (naming
+  /// the link) for a file that leads outside.
+  std::filesystem::path ContentFileOrThrow(std::string_view path, std::string_view extension,
+                                           const std::string& label) const;
+  /// The problem with `file` (under the content folder) as a file to read, or nullopt.
+  std::optional<std::string> LinkProblem(const std::filesystem::path& file) const;
+  /// Parses a content file once, counting it; throws ContentError.
+  nlohmann::json ParseContentFile(const std::filesystem::path& file, const std::string& label);
+  /// Counts `count` more objects against the current load's limit; false once past it.
+  bool CountObjects(size_t count);
+  /// Counts, once per load, the objects made to build the template at `key` and every template it
+  /// uses, whether built now or earlier: so a load's count never depends on what was loaded before.
+  /// False once past the limit.
+  bool CountTemplateUse(const std::string& key);
+  std::string ObjectLimitProblem() const;
+  LoadLimit NestingLimit(const std::string& label) const;
+  /// Counts the use of a file loaded earlier as deep as its loading went; throws LoadLimit when
+  /// that passes the nesting limit from where it is used.
+  void UseLoadedFile(const std::string& label);
   void Report(const ContentError& e);
   std::vector<std::string> ListFolder(std::string_view folder, const std::vector<std::string>& extensions) const;
+  void CheckFile(const std::filesystem::path& file, const std::string& relative);
 
   std::filesystem::path root_;
-  std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
+  std::map<std::string, LoadedTemplate, std::less<>> templates_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
-  std::vector<std::string> loading_;  // templates being loaded, to catch a template that nests itself
+  std::map<std::string, ContentError, std::less<>> failed_;  // by file label: files that failed to load
+  std::set<std::string, std::less<>> loadedFiles_;           // by file label: files that loaded
+  std::vector<std::string> loadingTemplates_;  // templates being built, to catch a template that nests itself
+  struct LoadFrame {
+    std::string label;
+    int filesBelow = 0;  // the deepest chain of files loaded (or used from the cache) under it
+  };
+  std::vector<LoadFrame> loadStack_;                   // every file being loaded, outermost first
+  std::map<std::string, int, std::less<>> fileDepth_;  // by file label: files deep its loading went
+  size_t objectsThisLoad_ = 0;  // objects the outermost load makes or uses (see CountTemplateUse)
+  std::set<std::string, std::less<>> countedThisLoad_;  // templates whose objects are in that count
+  std::vector<std::pair<std::string, std::vector<std::unique_ptr<GameObject>>>> checkedScenes_;
+  int filesParsed_ = 0;
   std::string lastError_;
 };
 

@@ -28,6 +28,14 @@ struct PinGlDrivers {
 
 }  // namespace
 
+// The leak check's tracer reads the dynamic TLS blocks it saw handed out by __tls_get_addr. With
+// Mesa's drivers loaded its record of one block can be garbage ("DTLS 14 at 0x1a71-0x1800002b73"
+// under LSAN_OPTIONS=verbosity=2), and the tracer then dies at exit with "Tracer caught signal 11"
+// and fails the run. Whether it happens depends on the executable's layout and on its parent
+// process; it was seen on the game's showcase window run. Not intercepting __tls_get_addr leaves
+// those blocks out of the scan: what only they point at is the drivers', suppressed below anyway.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libgallium\n"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -24,6 +25,7 @@ float Number(const nlohmann::json& value, const std::string& pointer) {
   if (!value.is_number()) Fail(pointer, "expected a number, found " + std::string(value.type_name()));
   const double v = value.get<double>();
   if (!std::isfinite(v)) Fail(pointer, "the number is not finite");
+  if (std::fabs(v) > std::numeric_limits<float>::max()) Fail(pointer, "the number is out of range");
   return static_cast<float>(v);
 }
 

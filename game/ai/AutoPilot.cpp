@@ -8,7 +8,6 @@
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/ai/BotRules.h"
-#include "game/ai/FighterControls.h"
 #include "game/characters/Character.h"
 #include "game/core/Map.h"
 #include "game/core/Player.h"
@@ -23,7 +22,7 @@ float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.
 Character* AutoPilot::target() const { return _target.Get(); }
 WeaponSocle* AutoPilot::weaponTarget() const { return _weaponTarget.Get(); }
 Character* AutoPilot::Fighter() const { return PLAYER ? PLAYER->character() : nullptr; }
-bool AutoPilot::Armed(const Character& fighter) const { return fighter.GetWeapon() != nullptr; }
+bool AutoPilot::Armed(const Character& fighter) const { return fighter.HasWeapon(); }
 
 void AutoPilot::Awake() {
   VDBehaviour::Awake();
@@ -185,7 +184,7 @@ bool AutoPilot::Arrived() const {
 void AutoPilot::Steer(Character& fighter) {
   _steering = false;
   if (!_hasDestination || Arrived()) {
-    FighterControls::StopMove(fighter);
+    fighter.StopMove();
     return;
   }
   if (engine::Time::time() - _plannedAt >= REPLAN_PERIOD) Plan();
@@ -196,10 +195,10 @@ void AutoPilot::Steer(Character& fighter) {
   glm::vec3 way = aim - here;
   way.y = 0;
   if (glm::dot(way, way) <= 1e-8f) {
-    FighterControls::StopMove(fighter);
+    fighter.StopMove();
     return;
   }
   _steering = true;
   _heading = engine::HeadingOf(way);
-  FighterControls::Move(fighter, _heading);
+  fighter.Move(_heading);
 }

@@ -11,7 +11,6 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/ai/BotRules.h"
-#include "game/ai/FighterControls.h"
 #include "game/characters/Character.h"
 #include "game/core/Map.h"
 #include "game/weapons/WeaponSocle.h"
@@ -69,7 +68,7 @@ void IAPlayer::SetState(States value) {
   _state = value;
   switch (value) {
     case States::Idle:
-      if (Character* c = character()) FighterControls::StopMove(*c);
+      if (Character* c = character()) c->StopMove();
       break;
     case States::Move: {
       engine::NavMeshAgent* a = agent();
@@ -107,7 +106,7 @@ void IAPlayer::EnterSearch() {
 
 bool IAPlayer::HoldsWeapon() const {
   Character* c = character();
-  return c && c->GetWeapon() != nullptr;
+  return c && c->HasWeapon();
 }
 
 bool IAPlayer::ChaseTimeIsUp() const {

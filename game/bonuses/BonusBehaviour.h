@@ -8,5 +8,11 @@ class BonusBehaviour : public VDBehaviour {
   ENGINE_COMPONENT(BonusBehaviour, VDBehaviour)
  public:
   bool isGiant = false;
+  /// Armour: absorbs one blow.
+  bool armor = false;
+  /// The player takes the weapon of each fighter it kills.
+  bool stealWeapon = false;
+  /// Held weapons' models are 1.5 times their size.
+  bool biggerWeapons = false;
   float GiantScale() const { return 1; }
 };

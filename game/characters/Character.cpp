@@ -64,6 +64,10 @@ Weapon* Character::GetWeapon() const {
   return nullptr;
 }
 
+void Character::WeaponEvent() {
+  if (Weapon* last = _weapons.empty() ? nullptr : _weapons.back().Get()) last->GetEvent()();
+}
+
 float Character::GetWeaponZoom() const {
   if (_weapons.empty()) return 1;
   Weapon* first = _weapons.front().Get();

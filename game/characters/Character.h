@@ -114,6 +114,8 @@ class Character : public VDBehaviour {
   engine::Transform* handLeft() const { return _handLeft.Get(); }
   /// The first held weapon, or none.
   Weapon* GetWeapon() const;
+  /// Runs the strike action of the weapon added last (WeaponEvents forwards the attack clip's event).
+  void WeaponEvent();
   /// The first held weapon's zoom, or 1 when unarmed: how far the game camera backs off.
   float GetWeaponZoom() const;
   /// Every body below `ragdoll` not tagged "Weapon": velocity zero, kinematic = !enable,
@@ -190,6 +192,46 @@ class Character : public VDBehaviour {
   /// player's fighter (touching the water, falling out of the world).
   void ReturnToStartPoint();
 
+  // [SECTION] Weapon handling (CharacterWeapons.cpp)
+  /// The list is not empty and its first entry exists.
+  bool HasWeapon() const;
+  /// Takes an ownerless weapon the fighter touched: it flies to the hand, the fighter is held still
+  /// (collider off, kinematic, not controllable) until the flight ends, then the "Activate" effect.
+  void EquipWeapon(Weapon& weapon);
+  /// Takes the first weapon of `victim`, just killed by this fighter (the steal bonus).
+  void StealWeapon(Character& victim);
+  /// Replaces the held weapons by fresh catalogue copies of `weapon`'s kind (one per hand it uses:
+  /// left then right for Both), under the hands' "weaponPos" holders; the shared SPEED is reset.
+  void SetWeapon(Weapon& weapon);
+  /// One held copy of `weapon` under `hand`'s grip point.
+  void AddWeapon(const Weapon& weapon, engine::Transform* hand);
+  /// Destroys every held copy; the attack slot plays walkClip again.
+  void RemoveWeapons();
+  /// The squash played when a weapon is taken: 0.7 of the scale, back in 1 s (out-elastic).
+  void Shake();
+
+  // [SECTION] Combat (CharacterCombat.cpp)
+  /// Stuns the fighter for `time` seconds of game clock; ignored within KNOCK_COOLDOWN seconds of
+  /// the start of the last accepted knock-out. The body is darkened (colour / 2) meanwhile.
+  void KnockOut(float time);
+  /// A request to kill the fighter (Die): blood at `fxPosition`, the kill credited to `weapon` (none:
+  /// the fighter bleeds but lives), the ragdoll pushed by `deathForce`. Ignored while invincible or
+  /// out of play; the player's fighter is offered a rescue first.
+  void Die(const glm::vec3& fxPosition, Weapon* weapon, float deathForce);
+  /// The death itself: blood, "Death" sound, kill sound, killer's score, ragdoll, end check.
+  void _die(const glm::vec3& fxPosition, Weapon* weapon, float deathForce);
+  /// Turns the fighter into a ragdoll pushed away from `target` (impulse on "mixamorig:Spine2").
+  void KilledBy(const engine::Transform& target, Character* killer, float deathForce);
+  /// Ends the game when the player is the last one alive, or is dead; then the combo text.
+  void CheckWin(Character* killer);
+  /// The player's kill praise: "PERFECT" within 0.4 s of the last one, else NICE / WOW / GOOD.
+  void CheckCombos(Character* killer);
+  void SetParticlesColor(engine::GameObject& fx) const;
+  /// Shows a combo text to the player (see CharacterCombat.cpp).
+  static void ShowComboText(const std::string& text);
+  /// The last combo text shown (the message banner is not in the game yet).
+  static inline std::string lastComboText;
+
   // [SECTION] Weapons while climbing
   /// Switch the held weapons' colliders off and on: a climbing fighter's weapons cannot hit.
   void PauseWeapon();
@@ -226,6 +268,13 @@ class Character : public VDBehaviour {
   void PlayJumpAnimation();
   /// A sound of this fighter (positional, SOUND_DISTANCE, keyed by the fighter).
   void PlaySound(const std::string& name);
+  bool HoldsWeapon(const Weapon& weapon) const;
+  /// Armour or giant size takes the hit: both go, 1.5 s of invincibility, the "BreakArmor" effect.
+  bool AbsorbHit();
+  void SetBodyColor(const engine::Color& color);
+  /// The rescue offer of the player's fatal blow. The prompt is not in the game yet: the answer is
+  /// "declined" at once, so the blow kills.
+  void OfferRescue(const std::function<void(bool)>& answer);
 
   bool _isAlive = false;
   bool _isFalling = false;

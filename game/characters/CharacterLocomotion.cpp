@@ -205,11 +205,6 @@ void Character::ReturnToStartPoint() {
   if (IsPlayer() && CAM) CAM->TPCamera(position);
 }
 
-void Character::OnTriggerEnter(engine::Collider& other) {
-  if (!GAME || GAME->state() != Game::States::Playing) return;
-  if (other.CompareTag("Water")) ReturnToStartPoint();
-}
-
 void Character::PlaySound(const std::string& name) {
   auto* publisher = vdManager();
   auto* sounds = publisher ? publisher->soundManager() : nullptr;

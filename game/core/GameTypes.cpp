@@ -25,6 +25,17 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/hazards/ActivateOther.h"
+#include "game/hazards/BombTrap.h"
+#include "game/hazards/Boulder.h"
+#include "game/hazards/BoulderGenerator.h"
+#include "game/hazards/Bouncer.h"
+#include "game/hazards/Canon.h"
+#include "game/hazards/FireEvent.h"
+#include "game/hazards/Thunder.h"
+#include "game/hazards/ThunderGenerator.h"
+#include "game/hazards/Train.h"
+#include "game/hazards/TrainPath.h"
 #include "game/services/AdOverlay.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -39,7 +50,14 @@
 #include "game/ui/JoystickSetter.h"
 #include "game/ui/Menus.h"
 #include "game/ui/PlayerScore.h"
+#include "game/weapons/Arrow.h"
+#include "game/weapons/Ball.h"
+#include "game/weapons/EffectLifetime.h"
+#include "game/weapons/ExplosiveBomb.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/ShieldBehaviour.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponEvents.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponsGeneration.h"
 
@@ -80,8 +98,27 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Weapon>();
   TypeRegistry::Register<WeaponSocle>();
   TypeRegistry::Register<WeaponsGeneration>();
+  TypeRegistry::Register<WeaponEvents>();
+  TypeRegistry::Register<Projectile>();
+  TypeRegistry::Register<Arrow>();
+  TypeRegistry::Register<Ball>();
+  TypeRegistry::Register<ExplosiveBomb>();
+  TypeRegistry::Register<ShieldBehaviour>();
+  TypeRegistry::Register<EffectLifetime>();
   TypeRegistry::Register<Cam>();
   TypeRegistry::Register<BonusManager>();
+  // Hazards and traps.
+  TypeRegistry::Register<BoulderGenerator>();
+  TypeRegistry::Register<Boulder>();
+  TypeRegistry::Register<ThunderGenerator>();
+  TypeRegistry::Register<Thunder>();
+  TypeRegistry::Register<Canon>();
+  TypeRegistry::Register<BombTrap>();
+  TypeRegistry::Register<FireEvent>();
+  TypeRegistry::Register<Bouncer>();
+  TypeRegistry::Register<Train>();
+  TypeRegistry::Register<TrainPath>();
+  TypeRegistry::Register<ActivateOther>();
   // Screens and heads-up widgets.
   TypeRegistry::Register<JoystickSetter>();
   TypeRegistry::Register<Vandrel::Joystick>();

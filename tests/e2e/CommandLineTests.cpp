@@ -87,14 +87,41 @@ TEST_F(ExecutableTest, BadCommandLinesGetOneLineAndExitCodeTwo) {
     std::vector<std::string> args;
     std::string expected;
   };
-  for (const Case& c :
-       {Case{{"--bogus"}, "--bogus"}, Case{{"--seed", "abc"}, "--seed"}, Case{{"--level", "0"}, "--level"},
-        Case{{"--screenshot", "x.png"}, "needs --seconds"}, Case{{"--content", "/no/such/folder"}, "--content"}}) {
+  const std::string manyDigits(100000, '9');
+  for (const Case& c : {
+           Case{{"--bogus"}, "--bogus"},
+           Case{{"--seed", "abc"}, "--seed: \"abc\" is not a number"},
+           Case{{"--level", "0"}, "--level: \"0\" is out of range (expected a whole number from 1 to 1000000)"},
+           Case{{"--screenshot", "x.png"}, "needs --seconds"},
+           Case{{"--content", "/no/such/folder"}, "--content"},
+           // Non-finite and out-of-range numbers never pass, nor fold onto other values.
+           Case{{"--seconds", "nan"}, "--seconds: \"nan\" is not a finite number"},
+           Case{{"--seconds", "-inf"}, "--seconds: \"-inf\" is not a finite number"},
+           Case{{"--seconds", "1e400"}, "--seconds: \"1e400\" is out of range (expected a number from 0 to 10000000)"},
+           Case{{"--seconds", "-1"}, "--seconds: \"-1\" is out of range"},
+           Case{{"--seconds", "ten"}, "--seconds: \"ten\" is not a number"},
+           Case{{"--seconds", "0x10"}, "--seconds: \"0x10\" is not a number"},
+           Case{{"--seed", "-1"}, "--seed: \"-1\" is out of range (expected a whole number from 0 to 4294967295)"},
+           Case{{"--seed", "4294967296"}, "--seed: \"4294967296\" is out of range"},
+           Case{{"--seed", "18446744073709551614"}, "--seed: \"18446744073709551614\" is out of range"},
+           Case{{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is out of range"},
+           Case{{"--seed", manyDigits},
+                "--seed: \"" + std::string(32, '9') + "... (100000 characters)\" is out of range"},
+           Case{{"--seed", "nan"}, "--seed: \"nan\" is not a finite number"},
+           Case{{"--level", "1.5"}, "--level: \"1.5\" is not a whole number"},
+           Case{{"--games", "1e400"}, "--games: \"1e400\" is out of range"},
+           Case{{"--data-dir", ""}, "--data-dir: expected a path, not an empty one"},
+           Case{{"--trace", ""}, "--trace: expected a path, not an empty one"},
+       }) {
     ProgramResult r = RunGame(c.args);
-    EXPECT_EQ(r.exitCode, 2) << c.args[0] << ": " << r.output;
+    EXPECT_EQ(r.exitCode, 2) << c.args[0] << " " << c.args.back().substr(0, 40) << ": " << r.output.substr(0, 300);
     EXPECT_THAT(r.output, HasSubstr(c.expected));
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output.substr(0, 300);
+    EXPECT_LT(r.output.size(), 300u);
   }
+  // The largest seed is taken, and leading zeros are not octal.
+  ProgramResult largest = RunGame({"--check-content", "--seed", "4294967295", "--level", "010"});
+  EXPECT_EQ(largest.exitCode, 0) << largest.output;
 }
 
 TEST_F(ExecutableTest, VersionAndHelpExitZero) {
@@ -140,6 +167,68 @@ TEST_F(ExecutableTest, HeadlessGameSpawnsTheRosterAndThePedestalsOfTheStoredLeve
   ProgramResult again = RunGame({"--headless", "--seed", "1", "--seconds", "3", "--trace", "-", "--data-dir",
                                  (scratch / "data2").string(), "--level", "2"});
   EXPECT_EQ(TraceEvents(again.output), events);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecutableTest, ATraceThatCannotBeWrittenEndsTheRunWithAnError) {
+  ProgramResult r =
+      RunGame({"--headless", "--seconds", "5", "--trace", "/dev/full", "--data-dir", (scratch / "data").string()});
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_THAT(r.output,
+              HasSubstr("brawl-isle: --trace: cannot write the event log to /dev/full: No space left on device"));
+
+  ProgramResult folder =
+      RunGame({"--headless", "--seconds", "1", "--trace", scratch.string(), "--data-dir", (scratch / "data").string()});
+  EXPECT_EQ(folder.exitCode, 2) << folder.output;
+  EXPECT_THAT(folder.output, HasSubstr("brawl-isle: --trace: cannot open " + scratch.string() + " for the event log"));
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(ExecutableTest, TheTraceNeverOpensTheSaveStoresFiles) {
+  const fs::path data = scratch / "data";
+  auto arenaOf = [this](const ProgramResult& r) {
+    std::string arena;
+    for (auto& e : TraceEvents(r.output))
+      if (e["ev"] == "arena") arena = e["path"];
+    return arena;
+  };
+  ProgramResult first =
+      RunGame({"--headless", "--seconds", "0.5", "--level", "3", "--trace", "-", "--data-dir", data.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string levelThreeArena = arenaOf(first);
+  ASSERT_FALSE(levelThreeArena.empty());
+  const fs::path store = data / "save.db";
+  const std::string stored = FileBytes(store);
+  ASSERT_FALSE(stored.empty());
+  fs::create_hard_link(store, scratch / "hard-link.db");
+  fs::create_symlink(store, scratch / "soft-link.db");
+  fs::create_symlink(data / "save.db-wal", scratch / "wal-link");
+
+  for (const fs::path& target :
+       {store, data / "save.db-wal", data / "save.db-shm", data / "save.db-journal", scratch / "hard-link.db",
+        scratch / "soft-link.db", scratch / "wal-link", data / ".." / "data" / "save.db"}) {
+    ProgramResult r =
+        RunGame({"--headless", "--seconds", "0.5", "--trace", target.string(), "--data-dir", data.string()});
+    EXPECT_EQ(r.exitCode, 2) << target << ": " << r.output;
+    EXPECT_THAT(r.output, HasSubstr("--trace: the event log may not be written to ")) << target;
+    EXPECT_THAT(r.output, HasSubstr(", a file of the save store")) << target;
+    EXPECT_EQ(FileBytes(store), stored) << target << " changed the store";
+  }
+  EXPECT_FALSE(fs::exists(data / "save.db-journal")) << "a side file that is not there is not made";
+
+  // The stored level survived: the next game starts on level 3's arena.
+  ProgramResult again = RunGame({"--headless", "--seconds", "0.5", "--trace", "-", "--data-dir", data.string()});
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(arenaOf(again), levelThreeArena);
 }
 
 }  // namespace

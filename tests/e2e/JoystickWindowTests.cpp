@@ -44,6 +44,7 @@
 #include "game/core/Player.h"
 #include "game/core/VDBehaviour.h"
 #include "game/core/VDManager.h"
+#include "game/weapons/WeaponSocle.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,9 @@ namespace {
 
 constexpr const char* kChildVariable = "BRAWL_E2E_UNDER_XVFB";
 
-bool FighterRed(glm::u8vec4 c) { return c.r > 170 && c.g < 120 && c.b < 130; }
+// The player's red (#ff5a5f) keeps green and blue level when lit; the orange bot (#ff924c), which the
+// thresholds alone let in, has green well above blue.
+bool FighterRed(glm::u8vec4 c) { return c.r > 170 && c.g < 120 && c.b < 130 && c.g < c.b + 25; }
 bool Grass(glm::u8vec4 c) { return c.g > 140 && c.g > c.r + 20 && c.g > c.b + 40; }
 
 /// The player's red fighter in the picture: how many pixels, and their mean (fractions, y down).
@@ -77,35 +80,34 @@ enum class Axis { Horizontal, Vertical };
 
 /// How far the scenery moved from picture `a` to picture `b` along `axis`, in fractions of the
 /// picture (positive: right, or down). The grass of a band along the picture's edge (clear of the
-/// fighter in the middle and of the joystick) is summed into a profile across the axis, and the
-/// shift that best lays b's profile over a's is taken.
+/// fighter in the middle and of the joystick) is taken pixel by pixel, and the shift that best lays
+/// b's grass over a's is found within 0.45 of the picture. Pixels, not per-column sums: with the
+/// camera close on the fighter a second's run moves the island by about a third of the picture, and
+/// sums over the band no longer match once bots and pedestals move through it.
 double SceneShift(const engine::Image& a, const engine::Image& b, Axis axis) {
   const bool horizontal = axis == Axis::Horizontal;
   const int length = horizontal ? a.width : a.height;
-  auto profile = [&](const engine::Image& image) {
-    std::vector<double> p(static_cast<size_t>(length), 0.0);
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const double fx = static_cast<double>(x) / image.width, fy = static_cast<double>(y) / image.height;
-        const bool inBand = horizontal ? fy < 0.3 : fx < 0.25 || fx > 0.75;
-        if (inBand && Grass(image.Pixel(x, y))) p[static_cast<size_t>(horizontal ? x : y)] += 1;
-      }
-    return p;
+  constexpr int kStep = 2;  // every second pixel and shift: plenty for a 540 x 1170 picture
+  auto inBand = [&](int x, int y) {
+    const double fx = static_cast<double>(x) / a.width, fy = static_cast<double>(y) / a.height;
+    return horizontal ? fy < 0.3 : fx < 0.25 || fx > 0.75;
   };
-  const std::vector<double> pa = profile(a), pb = profile(b);
+  auto grassAt = [](const engine::Image& image, int x, int y) { return Grass(image.Pixel(x, y)); };
+  const int reach = static_cast<int>(length * 0.45);
   int best = 0;
   double bestError = 1e300;
-  for (int shift = -length / 3; shift <= length / 3; ++shift) {
-    double error = 0;
-    int count = 0;
-    for (int i = 0; i < length; ++i) {
-      const int j = i + shift;
-      if (j < 0 || j >= length) continue;
-      error += std::abs(pa[static_cast<size_t>(i)] - pb[static_cast<size_t>(j)]);
-      ++count;
-    }
-    if (count > length / 2 && error / count < bestError) {
-      bestError = error / count;
+  for (int shift = -reach; shift <= reach; shift += kStep) {
+    long mismatches = 0, count = 0;
+    for (int y = 0; y < a.height; y += kStep)
+      for (int x = 0; x < a.width; x += kStep) {
+        if (!inBand(x, y)) continue;
+        const int bx = horizontal ? x + shift : x, by = horizontal ? y : y + shift;
+        if (bx < 0 || bx >= b.width || by < 0 || by >= b.height) continue;
+        mismatches += grassAt(a, x, y) != grassAt(b, bx, by);
+        ++count;
+      }
+    if (count > 0 && static_cast<double>(mismatches) / count < bestError) {
+      bestError = static_cast<double>(mismatches) / count;
       best = shift;
     }
   }
@@ -199,6 +201,10 @@ void PlayInTheWindow() {
   finger.Up(button);
   frames(0.1f);
   ASSERT_EQ(game->state(), Game::States::Playing) << "the tap on Play started the game";
+  // Nobody arms on the way: a weapon taken from a pedestal (a shield steers differently) or a bot's
+  // blow would change what the drags do.
+  for (WeaponSocle* socle : game->gameObject().GetComponentsInChildren<WeaponSocle>())
+    socle->gameObject().SetActive(false);
   frames(2.0f);  // the camera comes down to the fighter
 
   Character* you = VDBehaviour::PLAYER->character();

@@ -20,8 +20,9 @@ TEST(ScreensFlowTest, AutoplayGoesFromPlayToTheEndScreenAndBackHomeThroughTheInt
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   const fs::path trace = scratch / "trace.jsonl";
-  // Games end at the 12 s limit: the second end screen comes after the 30 s interstitial interval.
-  ProgramResult r = RunGame({"--headless", "--autoplay", "--games", "3", "--seed", "5", "--time-limit", "12", "--trace",
+  // Games end by a fight or at the 12 s limit; within eight games an end screen comes after the 30 s
+  // interstitial interval has passed.
+  ProgramResult r = RunGame({"--headless", "--autoplay", "--games", "8", "--seed", "5", "--time-limit", "12", "--trace",
                              trace.string(), "--data-dir", (scratch / "data").string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<std::string> events;  // "state Home", "ad interstitial refused", ...
@@ -43,13 +44,14 @@ TEST(ScreensFlowTest, AutoplayGoesFromPlayToTheEndScreenAndBackHomeThroughTheInt
   EXPECT_EQ(events[1], "ad interstitial refused");  // Play: the first request never shows one
   EXPECT_EQ(events[2], "state Playing");
   size_t firstWin = at(0, "state Win");
-  size_t secondWin = at(firstWin + 1, "state Win");
-  ASSERT_LT(secondWin, events.size());
-  EXPECT_EQ(events[firstWin + 1], "ad interstitial refused");  // 16 s in: the interval has not passed
+  ASSERT_LT(firstWin, events.size());
+  EXPECT_EQ(events[firstWin + 1], "ad interstitial refused");  // at most 12 s in: the interval has not passed
   EXPECT_EQ(events[firstWin + 2], "state Home");
-  size_t shown = at(secondWin, "ad interstitial shown");
+  size_t shown = at(firstWin, "ad interstitial shown");
+  ASSERT_LT(shown, events.size()) << "a later end screen's button shows an interstitial";
+  EXPECT_EQ(events[shown - 1], "state Win") << "interstitials are shown when leaving the end screen";
   size_t closed = at(shown, "ad interstitial closed");
-  size_t home = at(secondWin, "state Home");
+  size_t home = at(shown, "state Home");
   ASSERT_LT(closed, events.size()) << "the second end screen's button shows an ad that closes by itself";
   EXPECT_GT(home, closed) << "Home only once the ad has closed";
   EXPECT_EQ(home, closed + 1);

@@ -389,8 +389,8 @@ def arena(layout):
 
 
 # The named effect templates of the catalogue (simple placeholders until the effects have their looks).
-EFFECTS = ["Explosion", "SmallExplosion", "KnockEffect", "Blood", "Bomb", "BoulderEffect", "Boulder",
-           "Thunder", "Activate", "BreakArmor", "Block", "MiniMoy"]
+# The hazards' effects (Explosion, Bomb, BoulderEffect, Boulder, Thunder) are make_hazards.py's.
+EFFECTS = ["SmallExplosion", "KnockEffect", "Blood", "Activate", "BreakArmor", "Block", "MiniMoy"]
 
 
 def main():

@@ -8,6 +8,7 @@
 
 #include "engine/content/ResourcePath.h"
 #include "engine/content/Resources.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -83,6 +84,7 @@ ENGINE_REFLECT(Crate) {
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::RegisterCoreTypes();  // as the game does: Transform among them
     engine::TypeRegistry::Register<Crate>();
     engine::AssetLoaders::RegisterJson<Tune>(
         "Tune", "Tune", [](const engine::Json& j, engine::JsonAssetReader& r, const std::string& name) {
@@ -287,7 +289,20 @@ INSTANTIATE_TEST_SUITE_P(
             "/root/components/0/fields/tint: expected a colour"},
         BrokenCase{"typo in object key", "Bad.json", R"({"kind": "Template", "root": {"name": "X", "chidlren": []}})",
                    "/root/chidlren: unknown key \"chidlren\""},
-        BrokenCase{"unknown file kind", "Notes.xyz", "hello", "Notes.xyz: (file): unknown kind of file"}),
+        BrokenCase{"unknown file kind", "Notes.xyz", "hello", "Notes.xyz: (file): unknown kind of file"},
+        BrokenCase{"number beyond the double range", "Bad.json",
+                   R"({"kind": "Template", "root": {"name": "X", "position": [0, -1e400, 0]}})",
+                   "Bad.json: /root/position/1: number overflow parsing '-1e400'"},
+        BrokenCase{
+            "number beyond the double range in a field", "Bad.json",
+            R"({"kind": "Template", "root": {"name": "X", "components": [{"type": "Crate", "fields": {"bounce": 1e400}}]}})",
+            "Bad.json: /root/components/0/fields/bounce: number overflow parsing '1e400'"},
+        BrokenCase{"a second Transform", "Bad.json",
+                   R"({"kind": "Template", "root": {"name": "X", "components": [{"type": "Transform"}]}})",
+                   "Bad.json: /root/components/0/type: every object has its Transform already"},
+        BrokenCase{"control characters quoted as escapes", "Bad.json",
+                   R"({"kind": "Template", "root": {"name": "X", "two\nlines": 1}})",
+                   "/root/two\\nlines: unknown key \"two\\nlines\""}),
     [](const auto& testInfo) {
       std::string n = testInfo.param.what;
       for (char& ch : n)
@@ -312,6 +327,175 @@ TEST_F(ContentTest, LoadFailuresLogAndReturnNothing) {
   EXPECT_EQ(resources.Load<Tune>("Ghost"), nullptr);
   EXPECT_EQ(log.Count("no such resource"), 2);
   EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("Ghost"));
+}
+
+TEST_F(ContentTest, ErrorsQuoteAShortExcerptOfTheContent) {
+  std::string key(1 << 20, 'k');
+  Write("Bad.json", R"({"kind": "Template", "root": {"name": "X", ")" + key + R"(": 1}})");
+  std::string problem = OnlyProblem();
+  EXPECT_LT(problem.size(), 300u) << problem.substr(0, 300);
+  EXPECT_THAT(problem, ::testing::HasSubstr("unknown key \"kkkk"));
+  EXPECT_THAT(problem, ::testing::HasSubstr("... (1048576 bytes)"));
+}
+
+TEST_F(ContentTest, JsonLibraryErrorsOfAssetLoadersNameTheFile) {
+  struct Chord {};
+  engine::AssetLoaders::RegisterJson<Chord>("Chord", "Chord",
+                                            [](const engine::Json& j, engine::JsonAssetReader&, const std::string&) {
+                                              (void)j.at("notes").get<int>();  // unchecked on purpose
+                                              return std::make_shared<Chord>();
+                                            });
+  Write("Chords/A.json", R"({"kind": "Chord"})");
+  Write("Chords/B.json", R"({"kind": "Chord", "notes": "many"})");
+  engine::Resources resources(root);
+  auto problems = resources.CheckAll();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_THAT(problems[0].what(), ::testing::HasSubstr("Chords/A.json: (file): key 'notes' not found"));
+  EXPECT_THAT(problems[1].what(), ::testing::HasSubstr("Chords/B.json: (file): type must be number"));
+}
+
+TEST_F(ContentTest, DepthCountsNestedTemplatesAcrossFiles) {
+  // Each file is a tower of 30 objects whose top nests the next file.
+  auto tower = [](const std::string& top) {
+    std::string text = R"({"kind": "Template", "root": )";
+    for (int i = 0; i < 30; ++i) text += R"({"name": "N", "children": [)";
+    text += top;
+    for (int i = 0; i < 30; ++i) text += "]}";
+    return text + "}";
+  };
+  Write("Towers/C.json", tower(R"({"name": "Top"})"));
+  Write("Towers/B.json", tower(R"({"template": "Towers/C"})"));
+  Write("Towers/A.json", tower(R"({"template": "Towers/B"})"));
+  engine::Resources resources(root);
+  EXPECT_NE(resources.LoadTemplate("Towers/B"), nullptr) << "60 levels below its root: " << resources.lastError();
+  EXPECT_EQ(resources.LoadTemplate("Towers/A"), nullptr);
+  EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("Towers/A.json: /root/children/0/"));
+  EXPECT_THAT(resources.lastError(),
+              ::testing::HasSubstr("/template: objects are nested too deeply (more than 64 levels, counting the 60 "
+                                   "levels of \"Towers/B\")"));
+}
+
+TEST_F(ContentTest, AChainOfTemplatesStopsAtTheFileNestingLimit) {
+  // 2,000 one-line templates, each the root of the one before: no deeper as a tree, but every file
+  // is loaded inside the one before.
+  const int kChain = 2000;
+  for (int i = 0; i < kChain; ++i)
+    Write("Chain/T" + std::to_string(i) + ".json",
+          i + 1 < kChain ? R"({"kind": "Template", "root": {"template": "Chain/T)" + std::to_string(i + 1) + R"("}})"
+                         : R"({"kind": "Template", "root": {"name": "End"}})");
+  engine::Resources resources(root);
+  EXPECT_EQ(resources.LoadTemplate("Chain/T0"), nullptr);
+  EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("Chain/T16.json: (file): files nest more than 16 deep"));
+  EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("(from Chain/T0.json)"));
+  engine::Resources fresh(root);
+  EXPECT_NE(fresh.LoadTemplate("Chain/T1984"), nullptr) << "16 files nest: " << fresh.lastError();
+  EXPECT_EQ(fresh.LoadTemplate("Chain/T1983"), nullptr) << "17 files nest, though 16 of them are loaded already";
+  EXPECT_THAT(fresh.lastError(), ::testing::HasSubstr("files nest more than 16 deep"));
+}
+
+TEST_F(ContentTest, TheObjectCountStopsTemplatesThatDoubleAtEveryStep) {
+  // T0 is one object; every next one holds two copies of the one before: T22 would be 2^23 objects.
+  Write("Fan/T0.json", R"({"kind": "Template", "root": {"name": "Leaf"}})");
+  for (int i = 1; i <= 22; ++i) {
+    std::string previous = "Fan/T" + std::to_string(i - 1);
+    Write("Fan/T" + std::to_string(i) + ".json",
+          R"({"kind": "Template", "root": {"name": "N", "children": [{"template": ")" + previous +
+              R"("}, {"template": ")" + previous + R"("}]}})");
+  }
+  engine::Resources resources(root);
+  EXPECT_NE(resources.LoadTemplate("Fan/T13"), nullptr) << "32,766 objects: " << resources.lastError();
+  EXPECT_EQ(resources.LoadTemplate("Fan/T14"), nullptr) << "too many, though T13 and below are loaded already";
+  engine::Resources fresh(root);
+  EXPECT_EQ(fresh.LoadTemplate("Fan/T15"), nullptr);
+  EXPECT_THAT(fresh.lastError(), ::testing::StartsWith("Fan/T14.json: /root/children/1/template: one load may make at "
+                                                       "most 100000 objects and components, and the load of "
+                                                       "Fan/T15.json goes past it here"))
+      << "T14 is made with every template below it: 131,068 objects";
+  engine::Resources third(root);
+  EXPECT_EQ(third.LoadTemplate("Fan/T22"), nullptr);
+  EXPECT_THAT(third.lastError(), ::testing::HasSubstr("files nest more than 16 deep")) << "23 files are too many";
+
+  // Whatever was loaded before, T14 is too big: those above it fail with its error, reported once.
+  auto problems = engine::Resources(root).CheckAll();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0].what(), ::testing::HasSubstr("the load of Fan/T14.json goes past it here"));
+}
+
+TEST_F(ContentTest, LinksMayNotLeadOutsideTheContentFolder) {
+  fs::path outside = root.parent_path() / (root.filename().string() + "-outside");
+  fs::create_directories(outside);
+  std::ofstream(outside / "Secret.json") << R"({"kind": "Template", "root": {"name": "Secret"}})";
+  Write("Props/Box.json", R"({"kind": "Template", "root": {"name": "Box"}})");
+  fs::create_symlink("Box.json", root / "Props/Alias.json");
+  fs::create_symlink(outside / "Secret.json", root / "Props/Secret.json");
+  fs::create_symlink(outside, root / "Away");
+  fs::create_symlink("/etc/passwd", root / "Passwd.json");
+  Write("Uses.json", R"({"kind": "Template", "root": {"name": "U", "children": [{"template": "Away/Secret"}]}})");
+
+  engine::Resources resources(root);
+  ASSERT_NE(resources.LoadTemplate("Props/Alias"), nullptr) << "a link inside the folder is fine";
+  EXPECT_EQ(resources.LoadTemplate("Props/Secret"), nullptr);
+  EXPECT_THAT(resources.lastError(), ::testing::HasSubstr("Props/Secret.json: (file): the link \"Props/Secret.json\" "
+                                                          "leads outside the content folder"));
+  EXPECT_EQ(resources.LoadTemplate("Uses"), nullptr);
+  EXPECT_THAT(resources.lastError(),
+              ::testing::HasSubstr("Away/Secret.json: (file): the link \"Away\" leads outside the content folder"));
+  EXPECT_FALSE(resources.Exists("Away/Secret"));
+
+  std::vector<std::string> lines;
+  for (const auto& e : engine::Resources(root).CheckAll()) lines.push_back(e.what());
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(::testing::HasSubstr("Away: (file): the link \"Away\" leads"),
+                                                     ::testing::HasSubstr("Passwd.json: (file): the link"),
+                                                     ::testing::HasSubstr("Props/Secret.json: (file): the link"),
+                                                     ::testing::HasSubstr("Away/Secret.json: (file): the link")));
+  for (const std::string& line : lines) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("root:"))) << line;
+  fs::remove_all(outside);
+}
+
+TEST_F(ContentTest, ABrokenFileIsReportedUnderItsOwnNameAndReadOnce) {
+  // A broken file of many numbers, which three templates and the scene refer to.
+  std::string numbers;
+  for (int i = 0; i < 200000; ++i) numbers += "1,";
+  Write("Big.json", R"({"kind": "Template", "root": {"name": "Big", "components": [{"type": "Crate", "fields": )"
+                    R"({"numbers": [)" +
+                        numbers + R"("many"]}}]}})");
+  for (const char* name : {"A", "B", "C"})
+    Write(std::string("Users/") + name + ".json",
+          R"({"kind": "Template", "root": {"name": "U", "children": [{"template": "Big"}]}})");
+  Write("Scenes/Main.json", R"({"kind": "Scene", "objects": [{"template": "Users/A"}, {"template": "Ghost"}]})");
+
+  engine::Resources resources(root);
+  EXPECT_FALSE(resources.LoadScene("Scenes/Main", scene));
+  const std::string big = "Big.json: /root/components/0/fields/numbers/200000: expected a whole number";
+  EXPECT_EQ(resources.lastError(), big) << "the broken file is named, not the scene or the template using it";
+  auto problems = resources.CheckAll();
+  ASSERT_EQ(problems.size(), 1u) << "one problem, under the broken file's name";
+  EXPECT_EQ(problems[0].what(), big);
+  EXPECT_EQ(resources.filesParsed(), 5) << "each file parsed once: the scene, Big and the three users";
+
+  Write("Scenes/Main.json", R"({"kind": "Scene", "objects": [{"template": "Ghost"}]})");
+  engine::Resources fresh(root);
+  EXPECT_FALSE(fresh.LoadScene("Scenes/Main", scene));
+  EXPECT_THAT(fresh.lastError(), ::testing::StartsWith("Scenes/Main.json: /objects/0/template: no such resource"))
+      << "a missing file is the referrer's mistake";
+}
+
+TEST_F(ContentTest, TheCheckLoadsTheScenesTheGameStartsWith) {
+  engine::ContentCheckOptions options;
+  options.requiredScenes = {"Scenes/Game"};
+  {
+    auto problems = engine::Resources(root).CheckAll(options);
+    ASSERT_EQ(problems.size(), 1u) << "an empty folder cannot start the game";
+    EXPECT_THAT(problems[0].what(), ::testing::HasSubstr("Scenes/Game.json: (file): no such resource"));
+  }
+  Write("Scenes/Game.json", R"({"kind": "Template", "root": {"name": "NotAScene"}})");
+  {
+    auto problems = engine::Resources(root).CheckAll(options);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(std::string(problems[0].what()), "Scenes/Game.json: /kind: expected \"Scene\", found \"Template\"");
+  }
+  Write("Scenes/Game.json", R"({"kind": "Scene", "objects": [{"name": "Game"}]})");
+  EXPECT_TRUE(engine::Resources(root).CheckAll(options).empty());
 }
 
 TEST(ResourcePathTest, OnlyPathsInsideTheContentFolderAreValid) {

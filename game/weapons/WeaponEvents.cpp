@@ -1,0 +1,12 @@
+#include "game/weapons/WeaponEvents.h"
+
+#include "game/characters/Character.h"
+
+ENGINE_REFLECT(WeaponEvents) {
+  t.Field("character", &WeaponEvents::character);
+  t.Operation("WeaponEvent", &WeaponEvents::WeaponEvent);
+}
+
+void WeaponEvents::WeaponEvent() {
+  if (Character* fighter = character.Get()) fighter->WeaponEvent();
+}

@@ -1,0 +1,247 @@
+// The fighter's side of weapons: the contact rules, armour, knock-outs, deaths and the end of a game,
+// and the weapon handling that makes the held copies. These run the game's real fighter link.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bonuses/BonusBehaviour.h"
+#include "game/characters/Character.h"
+#include "game/core/Game.h"
+#include "game/weapons/FighterLink.h"
+#include "game/weapons/Weapon.h"
+#include "tests/game/weapons/WeaponsFixture.h"
+
+struct CharacterTestAccess {
+  static void Hold(Character& fighter, Weapon& weapon) { fighter._weapons.push_back(&weapon); }
+  static void Touch(Character& fighter, engine::Collider& other) { fighter.OnTriggerEnter(other); }
+};
+
+namespace {
+
+class CombatTest : public WeaponsFixture {
+ protected:
+  void SetUp() override {
+    WeaponsFixture::SetUp();
+    FighterLink::Use(nullptr);  // the real fighter operations
+  }
+  /// A held copy of a fresh weapon kind under `owner` (none: lying loose, ownerless).
+  Weapon* WeaponOf(Character* owner, const std::string& clip = "AttSpear") {
+    Weapon* w = Spawn<Weapon>(*WeaponTemplate(clip), owner ? &owner->transform() : nullptr);
+    if (owner) {
+      w->SetCharacter(owner);
+      CharacterTestAccess::Hold(*owner, *w);
+    }
+    return w;
+  }
+  /// Fighters made after play began: they are given control (their invincibility then runs out).
+  void Ready(std::initializer_list<Character*> fighters) {
+    for (Character* c : fighters) c->SetIsControlable(true);
+    Frame();
+  }
+  static engine::Collider& TriggerOf(Weapon& w) { return *w.GetComponentInChildren<engine::Collider>(true); }
+};
+
+TEST_F(CombatTest, ContactRulesOrderAndExceptions) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Character* razor = MakeFighter("Razor", {3, 0, 0});
+  Character* kim = MakeFighter("Kim", {-3, 0, 0});
+  Ready({you, razor, kim});
+  Weapon* ownSpear = WeaponOf(razor);
+  Weapon* kimsAxe = WeaponOf(kim, "AttAxe");
+
+  CharacterTestAccess::Touch(*razor, TriggerOf(*ownSpear));
+  EXPECT_TRUE(razor->isAlive()) << "its own weapon does nothing";
+
+  kim->SetIsAlive(false);
+  CharacterTestAccess::Touch(*razor, TriggerOf(*kimsAxe));
+  EXPECT_TRUE(razor->isAlive()) << "a dead owner's weapon does nothing";
+  kim->SetIsAlive(true);
+
+  Weapon* yours = WeaponOf(you, "AttKnife");
+  CharacterTestAccess::Touch(*razor, TriggerOf(*yours));
+  EXPECT_FALSE(razor->isAlive()) << "an enemy's weapon kills";
+  EXPECT_FLOAT_EQ(you->infos().score, 1);
+  EXPECT_FLOAT_EQ(kim->infos().score, 0);
+
+  // An ownerless weapon is taken: it flies to the hand and fresh copies of its kind are held.
+  Weapon* loose = WeaponOf(nullptr, "AttHammer");
+  loose->transform().SetPosition({-3, 0.5f, 1});
+  CharacterTestAccess::Touch(*kim, TriggerOf(*loose));
+  EXPECT_FALSE(kim->isControlable()) << "held still while the weapon flies";
+  Run(0.3f);
+  EXPECT_TRUE(kim->isControlable());
+  ASSERT_TRUE(kim->HasWeapon());
+  EXPECT_EQ(kim->GetWeapon()->WeaponKind(), "Hammer");
+  EXPECT_EQ(kim->GetWeapon()->character(), kim);
+  EXPECT_EQ(kim->GetWeapon()->transform().parent()->gameObject().name(), "weaponPos");
+}
+
+TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Weapon* spear = WeaponOf(you);
+  // The fighter finds its bonus state when it is made: this one wears armour from the start.
+  engine::GameObject* armoured = scene.CreateGameObject("Armoured");
+  armoured->SetActive(false);
+  armoured->AddComponent<BonusBehaviour>()->armor = true;
+  armoured->AddComponent<engine::CapsuleCollider>();
+  Character* tank = armoured->AddComponent<Character>();
+  armoured->SetActive(true);
+  tank->Init("Tank");
+  Ready({you, tank});
+
+  CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
+  EXPECT_TRUE(tank->isAlive());
+  EXPECT_FALSE(armoured->GetComponent<BonusBehaviour>()->armor);
+  EXPECT_FLOAT_EQ(tank->timerInvicibility(), 1.5f);
+  Run(1.0f);
+  CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
+  EXPECT_TRUE(tank->isAlive()) << "still invincible";
+  Run(0.6f);
+  CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
+  EXPECT_FALSE(tank->isAlive());
+}
+
+TEST_F(CombatTest, KnockOutCooldownAndColourRestore) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Character* razor = MakeFighter("Razor", {3, 0, 0});
+  engine::GameObject* skin = scene.CreateGameObject("Skin");
+  skin->transform().SetParent(&razor->transform(), false);
+  razor->bodyParts.push_back(skin->AddComponent<engine::MeshRenderer>());
+  razor->InitColor(engine::Color{0.8f, 0.4f, 0.2f, 1});
+  Run(10 - engine::Time::time());
+
+  razor->KnockOut(3);
+  EXPECT_FALSE(razor->isControlable());
+  EXPECT_NEAR(skin->GetComponent<engine::MeshRenderer>()->color().r, 0.4f, 1e-5f) << "darkened to half";
+  Run(3.1f);
+  EXPECT_TRUE(razor->isControlable());
+  EXPECT_NEAR(skin->GetComponent<engine::MeshRenderer>()->color().r, 0.8f, 1e-5f) << "its colour is back";
+
+  Run(14 - engine::Time::time());
+  razor->KnockOut(0.5f);
+  EXPECT_TRUE(razor->isControlable()) << "within 5 s of the first: ignored";
+  Run(15.5f - engine::Time::time());
+  razor->KnockOut(0.5f);
+  EXPECT_FALSE(razor->isControlable()) << "after the cooldown: accepted";
+  (void)you;
+}
+
+TEST_F(CombatTest, ComboTextIsPerfectUnderFourTenthsOfASecond) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  struct Case {
+    float sinceLastKill;
+    bool perfect;
+  };
+  for (const Case& c : {Case{0.3f, true}, Case{0.5f, false}, Case{0.39f, true}, Case{2, false}}) {
+    Character::lastKillTime = engine::Time::time() - c.sinceLastKill;
+    Character::lastComboText.clear();
+    you->CheckCombos(you);
+    if (c.perfect)
+      EXPECT_EQ(Character::lastComboText, "PERFECT") << c.sinceLastKill;
+    else
+      EXPECT_TRUE(Character::lastComboText == "NICE" || Character::lastComboText == "WOW" ||
+                  Character::lastComboText == "GOOD")
+          << c.sinceLastKill << " " << Character::lastComboText;
+  }
+  Character::lastComboText.clear();
+  you->CheckCombos(nullptr);
+  EXPECT_TRUE(Character::lastComboText.empty()) << "only the player's kills";
+}
+
+TEST_F(CombatTest, ThePlayersFatalBlowIsDeclinedAndEndsTheGame) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Character* razor = MakeFighter("Razor", {3, 0, 0});
+  Ready({you, razor});
+  Weapon* axe = WeaponOf(razor, "AttAxe");
+  ASSERT_EQ(game->state(), Game::States::Playing);
+  CharacterTestAccess::Touch(*you, TriggerOf(*axe));
+  EXPECT_FALSE(you->isAlive()) << "the rescue is declined";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "the clock runs again";
+  EXPECT_FLOAT_EQ(razor->infos().score, 1);
+  EXPECT_EQ(game->state(), Game::States::Win) << "the player's death ends the game";
+}
+
+TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Character* razor = MakeFighter("Razor", {3, 0, 0});
+  Weapon* swords = WeaponOf(nullptr, "AttSwords");
+  swords->weaponPosition = Weapon::WeaponPosition::Both;
+  swords->speedDelta = 0.8f;
+  Character::SPEED = 3;
+  razor->SetWeapon(*swords);
+  EXPECT_FLOAT_EQ(Character::SPEED, Character::INITIAL_SPEED) << "for every fighter";
+  ASSERT_TRUE(razor->HasWeapon());
+  Weapon* held = razor->GetWeapon();
+  EXPECT_NE(held, swords) << "a fresh copy, not the one given";
+  EXPECT_EQ(held->gameObject().name(), Character::WEAPON_NAME);
+  EXPECT_EQ(held->character(), razor);
+  EXPECT_FLOAT_EQ(razor->GetSpeed(), Character::INITIAL_SPEED * 0.8f);
+  razor->SetWeapon(*swords);
+  Frame();
+  int copies = 0;
+  for (auto* w : razor->gameObject().GetComponentsInChildren<Weapon>(true)) copies += w->character() == razor;
+  EXPECT_EQ(copies, 2) << "two hands, and the old copies are gone";
+  EXPECT_FALSE(you->HasWeapon());
+  EXPECT_FLOAT_EQ(you->GetWeaponZoom(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombatTest, AKillTracesCreditsSoundsAndPushesTheRagdollOnTheSpine) {
+  const std::string tracePath = (root / "trace.jsonl").string();
+  ASSERT_TRUE(engine::Trace::Open(tracePath));
+  Character* you = MakeFighter("You", {0, 0, 0});
+
+  engine::GameObject* object = scene.CreateGameObject("Razor");
+  object->SetActive(false);
+  object->transform().SetPosition({2, 0, 0});
+  object->AddComponent<engine::Rigidbody>();
+  object->AddComponent<engine::CapsuleCollider>();
+  engine::GameObject* hips = scene.CreateGameObject("Hips");
+  hips->transform().SetParent(&object->transform(), false);
+  engine::GameObject* spine = scene.CreateGameObject("mixamorig:Spine2");
+  spine->transform().SetParent(&hips->transform(), false);
+  spine->transform().SetLocalPosition({0, 1.2f, 0});
+  auto* spineBody = spine->AddComponent<engine::Rigidbody>();
+  spine->AddComponent<engine::SphereCollider>()->SetRadius(0.15f);
+  Character* razor = object->AddComponent<Character>();
+  razor->ragdoll = &hips->transform();
+  object->SetActive(true);
+  razor->Init("Razor");
+  Ready({you, razor});
+  ASSERT_TRUE(spineBody->isKinematic()) << "the ragdoll is off while alive";
+
+  Weapon* spear = WeaponOf(you, "AttSpear");
+  CharacterTestAccess::Touch(*razor, TriggerOf(*spear));
+  Weapon* bat = WeaponOf(nullptr, "AttBat");
+  you->SetWeapon(*bat);
+  engine::Trace::Close();
+
+  EXPECT_FALSE(razor->isAlive());
+  EXPECT_FLOAT_EQ(you->infos().score, 1);
+  EXPECT_FALSE(spineBody->isKinematic()) << "the ragdoll is on";
+  EXPECT_NE(Channel("KillSpear", spear->gameObject()), nullptr) << "the spear's kill sound was asked for by name";
+  Frame();
+  const glm::vec3 v = spineBody->velocity();
+  EXPECT_GT(v.y, 0) << "pushed up";
+  EXPECT_GT(v.x, 0) << "and away from the killer";
+
+  std::ifstream trace(tracePath);
+  std::string line, all;
+  while (std::getline(trace, line)) all += line + "\n";
+  EXPECT_NE(all.find(R"("ev":"kill","killer":"You","victim":"Razor","weapon":"Spear")"), std::string::npos) << all;
+  EXPECT_NE(all.find(R"("ev":"equip","name":"You","weapon":"Bat")"), std::string::npos) << all;
+}
+
+}  // namespace
