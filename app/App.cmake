@@ -1,4 +1,4 @@
-add_executable(brawl-isle main.cpp CommandLine.cpp ContentCheck.cpp WindowRunner.cpp ShowcaseComponents.cpp)
+add_executable(brawl-isle main.cpp CommandLine.cpp ContentCheck.cpp RenderScaleSetting.cpp WindowRunner.cpp ShowcaseComponents.cpp)
 target_compile_options(brawl-isle PRIVATE ${BRAWL_WARNINGS})
 target_include_directories(brawl-isle PRIVATE ${BRAWL_ROOT})
 target_link_libraries(brawl-isle PRIVATE brawl_game engine_types engine_audio engine_nav engine_ui engine_anim engine_physics engine_physics_nav engine_render_scene engine_particles CLI11::CLI11

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Version.h"
+#include "engine/render/RenderScale.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--scene", out.scene,
                  "The scene to load, by resource path (default Scenes/Game; "
                  "Scenes/Showcase is the engine showcase)");
+  app.add_option("--render-scale", out.renderScale,
+                 "Draw the 3D scene at S times the window's resolution, 0.25 to 1 (the UI stays sharp); "
+                 "remembered for later runs")
+      ->check(FiniteNumber(static_cast<double>(engine::kMinRenderScale), 1.0));
   app.add_option("--trace", out.trace, "Write the game's event log as JSON lines to FILE (- for standard output)")
       ->check(NotEmpty());
   app.add_flag("--verbose", out.verbose, "Also log the start-up details and timings (debug level)");

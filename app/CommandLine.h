@@ -32,6 +32,9 @@ struct CommandLine {
   /// Also show the start-up details (services, content folders, timings) that the log keeps at
   /// debug level, and the audio library's own messages.
   bool verbose = false;
+  /// --render-scale: the 3D scene's share of the window's resolution, kept as the stored preference
+  /// for later runs (engine/render/RenderScale.h).
+  std::optional<float> renderScale;
   /// The scene to load (a developer option; the game is "Scenes/Game").
   std::string scene = "Scenes/Game";
 };

@@ -11,40 +11,13 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/render/FrameStatistics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
-
-/// Frame times in a fixed histogram (0.1 ms bins up to 1 s; longer frames count as 1 s), so a long
-/// session keeps no list of them.
-class FrameTimes {
- public:
-  void Add(double milliseconds) {
-    const auto bin = static_cast<size_t>(std::clamp(milliseconds / kBinMs, 0.0, static_cast<double>(kBins - 1)));
-    ++bins_[bin];
-    ++count_;
-  }
-  int count() const { return count_; }
-  /// The frame time below which `fraction` of the frames fall [Units: ms], to the bin's width.
-  double Percentile(double fraction) const {
-    const double wanted = fraction * count_;
-    int seen = 0;
-    for (size_t i = 0; i < kBins; ++i) {
-      seen += bins_[i];
-      if (seen >= wanted && seen > 0) return (static_cast<double>(i) + 0.5) * kBinMs;
-    }
-    return 0.0;
-  }
-
- private:
-  static constexpr double kBinMs = 0.1;
-  static constexpr size_t kBins = 10000;
-  std::vector<int> bins_ = std::vector<int>(kBins, 0);
-  int count_ = 0;
-};
 
 // The window's placement in the preferences store, in points.
 constexpr const char* kWindowX = "window.x";
@@ -109,9 +82,11 @@ int RunInWindow(engine::Scene& scene, GameWindow& game, const WindowRunOptions& 
   if (!engine::AudioSystem::Of(scene).opened()) engine::AudioSystem::Open(scene, engine::AudioMode::Default);
   engine::RenderSystem& render = engine::RenderSystem::Of(scene);
   render.Attach(*game.renderer);
+  game.renderer->SetRenderScale(options.renderScale);
+  spdlog::debug("RunInWindow: render scale {:.2f}", game.renderer->RenderScale());
 
   using Clock = std::chrono::steady_clock;
-  FrameTimes frameTimes;
+  engine::FrameStatistics frameStats;
   auto last = Clock::now();
   bool firstFrame = true;
   bool firstFrameShown = false;
@@ -127,7 +102,10 @@ int RunInWindow(engine::Scene& scene, GameWindow& game, const WindowRunOptions& 
 
     const auto now = Clock::now();
     const double realDelta = firstFrame ? 0.0 : std::chrono::duration<double>(now - last).count();
-    if (!firstFrame) frameTimes.Add(realDelta * 1000.0);
+    if (!firstFrame) {
+      frameStats.AddFrame(realDelta * 1000.0);
+      frameStats.AddPasses(game.renderer->Stats());
+    }
     last = now;
     firstFrame = false;
     scene.Tick(static_cast<float>(realDelta));
@@ -155,9 +133,8 @@ int RunInWindow(engine::Scene& scene, GameWindow& game, const WindowRunOptions& 
   scene.Quit();
   render.Detach();
   if (!window->IsFullscreen()) RememberPlacement(engine::Preferences::Store(), window->Placement());
-  if (frameTimes.count() > 0) {
-    spdlog::info("RunInWindow: {} frames, median {:.1f} ms, 99th percentile {:.1f} ms", frameTimes.count(),
-                 frameTimes.Percentile(0.5), frameTimes.Percentile(0.99));
+  if (frameStats.Frames().Count() > 0) {
+    for (const std::string& line : frameStats.Summary()) spdlog::info("RunInWindow: {}", line);
   }
   return exitCode;
 }

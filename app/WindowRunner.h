@@ -18,8 +18,9 @@
 // It stops when the window is closed, when `seconds` of game clock have passed, when `finished`
 // says so, or when `stopRequested` becomes non-zero (a SIGINT handler sets it), then calls
 // scene.Quit() so every component hears the application-quit notice while the window and renderer
-// still exist, stores the window's placement (unless it is fullscreen) and logs the frame times
-// (median and 99th percentile of the real frame time). At debug level it logs how long the start
+// still exist, stores the window's placement (unless it is fullscreen) and logs the frame
+// statistics (median, 99th percentile and maximum of the real frame time, and of each render pass's
+// GPU time: engine/render/FrameStatistics.h). At debug level it logs how long the start
 // took, from `startTime` to the first frame shown.
 //
 // Multisampling: 4x, but none when the GL driver is Mesa's software rasteriser (llvmpipe or
@@ -45,6 +46,8 @@ struct WindowRunOptions {
   std::optional<std::string> screenshot;  ///< with `seconds`: a PNG of the last frame, this path
   /// When the program started (main's first line).
   std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
+  /// The renderer's render scale (engine/render/RenderScale.h); 0: its default for the GL in use.
+  float renderScale = 0.0f;
   /// Polled every frame; non-zero asks the loop to stop (set it from a signal handler).
   const volatile std::sig_atomic_t* stopRequested = nullptr;
   /// Asked after every frame; true stops the loop (the autoplay driver's last game is over).

@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ContentCheck.h"
+#include "app/RenderScaleSetting.h"
 #include "app/ShowcaseComponents.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : engine::KeyValueStore::DefaultDataDirectory();
   const fs::path storeFile = dataDir / engine::KeyValueStore::kFileName;
   engine::Preferences::Use(engine::KeyValueStore::Open(storeFile));
+  const float renderScale = ResolveRenderScale(options.renderScale, engine::Preferences::Store());
 
   if (options.trace) {
     // The event log never overwrites the save store, nor SQLite's side files beside it.
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
         run.screenshot = options.screenshot;
         run.stopRequested = &quitRequested;
         run.startTime = startTime;
+        run.renderScale = renderScale;
         if (driver) run.finished = [driver] { return driver->finished(); };
         exitCode = RunInWindow(scene, *window, run);
       }

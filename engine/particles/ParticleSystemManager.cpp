@@ -4,11 +4,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
 ParticleSystemManager& ParticleSystemManager::Of(Scene& scene) {
-  return scene.GetOrAddSystem<ParticleSystemManager>(scene);
+  if (ParticleSystemManager* existing = scene.GetSystem<ParticleSystemManager>()) return *existing;
+  ParticleSystemManager& manager = scene.GetOrAddSystem<ParticleSystemManager>(scene);
+  // The filler looks the manager up each frame, so the order in which the scene's systems go at
+  // the end does not matter.
+  RenderSystem::Of(scene).AddFrameFiller([](Scene& s, RenderFrame& frame) {
+    if (const ParticleSystemManager* particles = s.GetSystem<ParticleSystemManager>())
+      particles->FillBatches(frame.particles);
+  });
+  return manager;
 }
 
 void ParticleSystemManager::Register(ParticleSystem& system) {

@@ -33,6 +33,10 @@
 // a frame allocates nothing once they have grown (the physics ray cast behind a particle that
 // hits something is the physics module's business).
 //
+// [SECTION] Drawing. The manager adds one frame filler to the scene's RenderSystem when it is made
+// (Of), which appends FillBatches to every frame the RenderSystem builds; headless scenes build no
+// frames, so it costs them nothing.
+//
 // Getting one: ParticleSystemManager::Of(scene); a ParticleSystem adds it on first enable.
 
 #include <cstddef>
@@ -52,7 +56,7 @@ class ParticleSystemManager final : public SceneSystem {
   static constexpr int kOrder = 300;
 
   explicit ParticleSystemManager(Scene& scene) : scene_(scene) {}
-  /// The manager of `scene`, added on first use.
+  /// The manager of `scene`, added on first use (with its frame filler, see Drawing above).
   static ParticleSystemManager& Of(Scene& scene);
 
   int order() const override { return kOrder; }

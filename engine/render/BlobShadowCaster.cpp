@@ -3,12 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
-
-#if BRAWL_RENDER_HAS_PHYSICS
-#include "engine/physics/PhysicsSystem.h"
-#endif
 
 #include <algorithm>
 
@@ -22,7 +19,6 @@ ENGINE_REFLECT_NAMED(BlobShadowCaster, "BlobShadow") {
 }
 
 bool BlobShadowCaster::FindGround(const glm::vec3& position, glm::vec3& point, glm::vec3& normal) const {
-#if BRAWL_RENDER_HAS_PHYSICS
   if (Scene* scene = gameObject().scene()) {
     if (const PhysicsSystem* physics = scene->GetSystem<PhysicsSystem>()) {
       const glm::vec3 start = position + glm::vec3(0.0f, kRayLift, 0.0f);
@@ -36,7 +32,6 @@ bool BlobShadowCaster::FindGround(const glm::vec3& position, glm::vec3& point, g
       return true;
     }
   }
-#endif
   if (position.y < 0.0f || position.y > maxDistance) return false;
   point = glm::vec3(position.x, 0.0f, position.z);
   normal = glm::vec3(0.0f, 1.0f, 0.0f);

@@ -2,12 +2,12 @@
 // BlobShadowCaster (content type "BlobShadow"): a soft dark disc on the ground under its object,
 // the cheap shadow of stylised games.
 //
-// The ground is found straight below the object: with physics in the build and a physics world in
-// the scene, by a ray cast down from just above the object's position (kRayLift metres, so an
-// object standing on the ground still finds it; the object's own colliders contain the start and
-// are not hit), on the raycast layers, at most `maxDistance` metres, skipping trigger volumes; the
-// disc lies on the hit with its normal. Without physics the ground is the plane y = 0. Nothing is drawn when no ground
-// is found (over the sea, falling off the island) or when the object is below that plane.
+// The ground is found straight below the object: with a physics world in the scene, by a ray cast
+// down from just above the object's position (kRayLift metres, so an object standing on the ground
+// still finds it; the object's own colliders contain the start and are not hit), on the raycast
+// layers, at most `maxDistance` metres, skipping trigger volumes; the disc lies on the hit with its
+// normal. A scene without a physics world has the plane y = 0 for ground. Nothing is drawn when no
+// ground is found (over the sea, falling off the island) or when the object is below that plane.
 //
 // The disc fades and shrinks as the object rises: at height h above the ground the opacity is
 // opacity * (1 - h / fadeHeight) and the radius radius * (0.6 + 0.4 * (1 - h / fadeHeight)), so it

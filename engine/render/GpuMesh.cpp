@@ -1,5 +1,7 @@
 #include "engine/render/GpuMesh.h"
 
+#include "engine/render/ColorSpace.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -22,7 +24,9 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const Mesh& mesh) {
     Vertex& v = vertices[i];
     const glm::vec3& p = mesh.positions[i];
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
-    const glm::vec4 c = mesh.HasColors() ? mesh.colors[i] : glm::vec4(1.0f);
+    // Colours go up in linear light, decoded once here rather than for every vertex of every frame.
+    const glm::vec4 c =
+        mesh.HasColors() ? glm::vec4(SrgbToLinear(glm::vec3(mesh.colors[i])), mesh.colors[i].a) : glm::vec4(1.0f);
     const glm::vec2 uv = mesh.HasUvs() ? mesh.uvs[i] : glm::vec2(0.0f);
     v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
   }

@@ -3,7 +3,8 @@
 // array). Immutable: a changed mesh is a new upload. Needs a current GL context; destroy it with
 // the context still current.
 //
-// Vertex attributes: 0 position, 1 normal, 2 colour (white when the mesh has none), 3 uv.
+// Vertex attributes: 0 position, 1 normal, 2 colour in linear light (the mesh's sRGB colours decoded
+// once at upload; white when the mesh has none), 3 uv.
 
 #include "engine/render/Mesh.h"
 

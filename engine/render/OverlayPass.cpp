@@ -18,12 +18,21 @@ OverlayPass::~OverlayPass() {
 bool OverlayPass::Init(GlslDialect dialect, std::string* error) {
   using namespace shaders;
   const std::string vs = ComposeShader(dialect, ShaderStage::Vertex, {kFrameBlock, kOverlayVertex});
-  const std::string fs =
-      ComposeShader(dialect, ShaderStage::Fragment, {kFrameBlock, kColorHelpers, kSdfText, kOverlayFragment});
-  if (!shader_.Build("overlay", vs, fs, error)) return false;
-  shader_.Use();
-  shader_.Set("uAtlas", 0);
-  shader_.Set("uImage", 1);
+  const struct {
+    GlShader& shader;
+    const char* name;
+    std::string_view define;
+  } programs[] = {{glyphs_, "overlay (text)", kOverlayGlyphsOn},
+                  {shapes_, "overlay (shapes)", kOverlayShapesOn},
+                  {full_, "overlay", ""}};
+  for (const auto& p : programs) {
+    const std::string fs = ComposeShader(dialect, ShaderStage::Fragment,
+                                         {kFrameBlock, kColorHelpers, kSdfText, p.define, kOverlayFragment});
+    if (!p.shader.Build(p.name, vs, fs, error)) return false;
+    p.shader.Use();
+    p.shader.Set("uAtlas", 0);
+    p.shader.Set("uImage", 1);
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -75,13 +84,13 @@ void OverlayPass::AddQuad(const OverlayQuad& q, float textureMode, float margin)
 }
 
 void OverlayPass::AddText(const OverlayText& text, const Font& font) {
-  glyphs_.clear();
-  font.Layout(text.text, text.size, text.align, text.valign, glyphs_);
+  placed_.clear();
+  font.Layout(text.text, text.size, text.align, text.valign, placed_);
   const float radians = glm::radians(text.rotation);
   const float c = std::cos(radians), s = std::sin(radians);
   const float width = std::clamp(text.outlineWidth, 0.0f, font.SdfRange());
   const float outlineEdge = width > 0.0f ? 0.5f - 0.5f * width / font.SdfRange() : 0.5f;
-  for (const PlacedGlyph& g : glyphs_) {
+  for (const PlacedGlyph& g : placed_) {
     const glm::vec2 middle = (g.min + g.max) * 0.5f;
     OverlayQuad quad;
     quad.center = text.position + glm::vec2(c * middle.x - s * middle.y, s * middle.x + c * middle.y);
@@ -96,6 +105,13 @@ void OverlayPass::AddText(const OverlayText& text, const Font& font) {
   }
 }
 
+OverlayPass::Program OverlayPass::ProgramFor(const OverlayList::Item& item, const GpuTexture* image) {
+  if (item.isText) return Program::Glyphs;
+  const OverlayQuad& q = item.quad;
+  if (image || q.shape == OverlayShape::Arrow || q.fill == OverlayFill::Radial) return Program::Full;
+  return Program::Shapes;
+}
+
 int OverlayPass::Draw(const OverlayList& list, const Font& font, const GpuTexture& atlas, GpuCache& cache) {
   vertices_.clear();
   runs_.clear();
@@ -104,15 +120,23 @@ int OverlayPass::Draw(const OverlayList& list, const Font& font, const GpuTextur
     const size_t before = quads_;
     const GpuTexture* image = nullptr;
     if (item.isText) {
+      if (item.text.color.a <= 0.0f && (item.text.outlineWidth <= 0.0f || item.text.outlineColor.a <= 0.0f)) continue;
       AddText(item.text, font);
     } else {
-      image = cache.GetTexture(item.quad.texture);
-      AddQuad(item.quad, image ? 1.0f : 0.0f, item.quad.softness * 0.5f + 1.0f);
+      const OverlayQuad& q = item.quad;
+      const bool seeThrough = q.color.a <= 0.0f && (q.borderWidth <= 0.0f || q.borderColor.a <= 0.0f);
+      const bool emptied = q.fill != OverlayFill::None && q.fillAmount <= 0.0f;
+      if (seeThrough || emptied) continue;  // shows nothing: a pointer catcher, an empty gauge
+      image = cache.GetTexture(q.texture);
+      AddQuad(q, image ? 1.0f : 0.0f, q.softness * 0.5f + 1.0f);
     }
     if (quads_ == before) continue;
-    // Untextured quads and glyphs draw with whatever image is bound, so they join any run.
-    if (runs_.empty() || (image && runs_.back().image && runs_.back().image != image)) {
-      runs_.push_back({before, 0, image});
+    const Program program = ProgramFor(item, image);
+    // Untextured quads and glyphs draw with whatever image is bound, so they join any run of their
+    // program.
+    if (runs_.empty() || runs_.back().program != program ||
+        (image && runs_.back().image && runs_.back().image != image)) {
+      runs_.push_back({before, 0, program, image});
     } else if (image) {
       runs_.back().image = image;
     }
@@ -120,7 +144,6 @@ int OverlayPass::Draw(const OverlayList& list, const Font& font, const GpuTextur
   }
   if (quads_ == 0) return 0;
 
-  shader_.Use();
   atlas.Bind(0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -128,7 +151,8 @@ int OverlayPass::Draw(const OverlayList& list, const Font& font, const GpuTextur
                GL_STREAM_DRAW);
   indices_.Bind(quads_);
   for (const Run& run : runs_) {
-    if (run.image) run.image->Bind(1);
+    (run.program == Program::Glyphs ? glyphs_ : run.program == Program::Shapes ? shapes_ : full_).Use();
+    if (const GpuTexture* image = run.image ? run.image : blank_) image->Bind(1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                    QuadIndexBuffer::Offset(run.firstQuad));
   }

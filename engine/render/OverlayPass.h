@@ -1,7 +1,15 @@
 #pragma once
 // OverlayPass: draws an OverlayList (the UI) in screen pixels over the finished 3D image. Quads and
 // text glyphs go into one vertex buffer in painter's order and are drawn in as few calls as the
-// textures allow (the glyph atlas is always bound; a run ends where an item's image changes).
+// programs and textures allow (the glyph atlas is always bound; a run ends where an item's program
+// or image changes).
+//
+// Each item is drawn by the plainest of three programs that can draw it (ShaderSources.cpp): text
+// by the glyph program, rectangles, rounded rectangles and circles with borders and linear fills by
+// the shapes program, arrows, images and radial fills by the full one. On Mesa's llvmpipe the home
+// screen's UI took 2.4 ms a frame at 540 x 1170 with the full program for everything.
+// Items that cannot show (nothing of them visible: no colour, no border) are not drawn at all, so
+// an invisible full-screen quad that only catches the pointer costs no fill.
 // Needs a current GL context.
 
 #include "engine/render/Font.h"
@@ -30,6 +38,8 @@ class OverlayPass {
   int Draw(const OverlayList& list, const Font& font, const GpuTexture& atlas, GpuCache& cache);
   /// Quads (shapes and glyphs) in the last Draw.
   size_t LastQuadCount() const { return quads_; }
+  /// Bound as the image of quads without one (see MeshPass::SetBlankTexture); must outlive the draws.
+  void SetBlankTexture(const GpuTexture* blank) { blank_ = blank; }
 
  private:
   struct Vertex {
@@ -41,21 +51,25 @@ class OverlayPass {
     float fill[4];
     float uvRect[4];
   };
+  enum class Program : uint8_t { Glyphs, Shapes, Full };
   struct Run {
     size_t firstQuad = 0;
     size_t quadCount = 0;
+    Program program = Program::Full;
     const GpuTexture* image = nullptr;
   };
+  static Program ProgramFor(const OverlayList::Item& item, const GpuTexture* image);
   void AddQuad(const OverlayQuad& quad, float textureMode, float margin);
   void AddText(const OverlayText& text, const Font& font);
 
-  GlShader shader_;
+  GlShader glyphs_, shapes_, full_;
   GLuint vao_ = 0, vbo_ = 0;
   QuadIndexBuffer indices_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
-  std::vector<PlacedGlyph> glyphs_;
+  std::vector<PlacedGlyph> placed_;
   size_t quads_ = 0;
+  const GpuTexture* blank_ = nullptr;
 };
 
 }  // namespace engine

@@ -42,7 +42,7 @@ int ParticlePass::Draw(const ParticleBatch& batch, const CameraView& camera, con
   shader_.Use();
   const float mode[4] = {static_cast<float>(batch.shape), texture ? 1.0f : 0.0f, 0.0f, 0.0f};
   glUniform4fv(modeLoc_, 1, mode);
-  if (texture) texture->Bind(0);
+  if (const GpuTexture* bound = texture ? texture : blank_) bound->Bind(0);
   if (batch.blend == ParticleBlend::Additive) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   } else {

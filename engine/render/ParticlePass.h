@@ -20,6 +20,8 @@ class ParticlePass {
   bool Init(GlslDialect dialect, std::string* error);
   /// Sets its own blend function; returns the number of particles drawn.
   int Draw(const ParticleBatch& batch, const CameraView& camera, const GpuTexture* texture);
+  /// Bound for untextured batches (see MeshPass::SetBlankTexture); must outlive the draws.
+  void SetBlankTexture(const GpuTexture* blank) { blank_ = blank; }
 
  private:
   GlShader shader_;
@@ -27,6 +29,7 @@ class ParticlePass {
   InstancedQuad quads_;  // per particle: centre and size, colour, rotation
   std::vector<float> instances_;
   std::vector<std::pair<float, const Particle*>> order_;
+  const GpuTexture* blank_ = nullptr;
 };
 
 }  // namespace engine

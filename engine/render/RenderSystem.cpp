@@ -11,11 +11,6 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/WaterSurfaceRenderer.h"
-#include "engine/ui/UiSystem.h"
-
-#if BRAWL_RENDER_HAS_PARTICLES
-#include "engine/particles/ParticleSystemManager.h"
-#endif
 
 #include <spdlog/spdlog.h>
 
@@ -106,12 +101,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame, glm::ivec2 screenSize) {
     }
   }
 
-#if BRAWL_RENDER_HAS_PARTICLES
-  if (const ParticleSystemManager* particles = scene_.GetSystem<ParticleSystemManager>())
-    particles->FillBatches(frame.particles);
-#endif
   for (const FrameFiller& fill : fillers_) fill(scene_, frame);
-  if (UiSystem* ui = scene_.GetSystem<UiSystem>()) ui->BuildOverlay(frame.overlay, screenSize.x, screenSize.y);
 }
 
 void RenderSystem::Render() {

@@ -13,9 +13,9 @@
 //        every MeshRenderer with a mesh adds a draw with its object's world matrix;
 //        every BlobShadowCaster adds its shadow, every TextMesh its label, the most recently enabled
 //          WaterSurfaceRenderer sets the sea (none: no sea);
-//        every playing ParticleSystem adds its batch (when the particle module is in the build);
-//        the frame fillers (AddFrameFiller) add whatever else other modules draw;
-//        the UI, when the scene has one (a UiSystem), fills the overlay (UiSystem::BuildOverlay);
+//        then the frame fillers (AddFrameFiller), in the order added, add what the modules above
+//          the render layer draw: the particle systems their batches (ParticleSystemManager::Of
+//          adds that filler), the UI the overlay (UiSystem::Of adds it), the game anything else;
 //   2. Renderer::Render draws it into the window's back buffer;
 //   3. a screenshot asked for with RequestScreenshot is written (before the window swaps).
 // Headless (no renderer attached) Render does nothing at all: no frame is built.
@@ -78,8 +78,11 @@ class RenderSystem final : public SceneSystem {
   /// The frame built by the last Render.
   const RenderFrame& frame() const { return frame_; }
 
-  /// Something else to draw: called at the end of every BuildFrame, after the components and the
-  /// particles, before the UI, in the order added. Lives as long as the system.
+  /// Something else to draw: called at the end of every BuildFrame, after the render components,
+  /// in the order added, with frame.camera already set (frame.camera.screenSize is the drawable
+  /// size). This is how the modules layered above render (particles, UI, the game) draw without the
+  /// render layer knowing them. Lives as long as the system: a filler that reaches a scene system
+  /// should look it up through the Scene& it is given rather than keep a pointer.
   using FrameFiller = std::function<void(Scene&, RenderFrame&)>;
   void AddFrameFiller(FrameFiller filler) { fillers_.push_back(std::move(filler)); }
 

@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/ColorSpace.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/ShaderWarmUp.h"
 
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
@@ -10,6 +12,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -72,14 +75,49 @@ struct Frustum {
   }
 };
 
+/// Whether the sea fills the whole view, so that no sky can show: the camera's rect is the whole
+/// screen and the rays through its four corners all come down on the sea's disc, well inside its
+/// rim. The sea is a disc (convex), so the view's outline on its plane lies inside it with its
+/// corners. Waves rise and fall a little, hence the margin.
+bool SeaFillsTheView(const RenderFrame& frame) {
+  const WaterSurface& sea = frame.water;
+  const CameraView& cam = frame.camera;
+  if (!sea.enabled) return false;
+  const glm::vec4 rect = cam.PixelRect();
+  if (rect.x > 0.5f || rect.y > 0.5f || rect.z < cam.screenSize.x - 0.5f || rect.w < cam.screenSize.y - 0.5f)
+    return false;
+  constexpr float kMargin = 1.0f;  // metres inside the rim
+  const float reach = sea.outerRadius * 0.999f - kMargin - std::abs(sea.waveHeight);
+  for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)}) {
+    const Ray ray = cam.ViewportPointToRay(corner);
+    if (ray.direction.y > -1e-3f) return false;  // level or upward: towards the sky
+    const float distance = (sea.height - ray.origin.y) / ray.direction.y;
+    if (distance < 0.0f) return false;  // the camera is below the sea
+    const glm::vec3 hit = ray.GetPoint(distance);
+    if (glm::length(glm::vec2(hit.x, hit.z) - sea.center) > reach) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-Renderer::Renderer(const RendererOptions& options) : target_(options.msaaSamples) {}
+Renderer::Renderer(const RendererOptions& options)
+    : target_(options.msaaSamples), renderScale_(options.renderScale), warmUp_(options.warmUpShaders) {}
 
 Renderer::~Renderer() {
   cache_.Clear();
   if (frameUbo_) glDeleteBuffers(1, &frameUbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+std::string Renderer::GlRendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool Renderer::IsSoftwareGl() {
+  const std::string name = GlRendererName();
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
 }
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
@@ -112,16 +150,44 @@ bool Renderer::Init(std::string* error) {
     return false;
   }
   atlas_ = GpuTexture::Upload(font_->Atlas());
-  if (!atlas_) {
+  blank_ = GpuTexture::Upload(Image::Solid(1, 1, {255, 255, 255, 255}));
+  if (!atlas_ || !blank_) {
     if (error) *error = "the font atlas could not be uploaded";
     return false;
   }
+  meshPass_.SetBlankTexture(blank_.get());
+  particlePass_.SetBlankTexture(blank_.get());
+  overlayPass_.SetBlankTexture(blank_.get());
   glGenBuffers(1, &frameUbo_);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
   glGenVertexArrays(1, &emptyVao_);
+  SetRenderScale(renderScale_);
+  if (warmUp_) WarmUpShaders();
+  // Software GL draws tile by tile: its passes are timed apart, one frame in eight (PassTimer.h).
+  // After the warm-up, which is not a frame of the game's.
+  const bool software = IsSoftwareGl();
+  passTimer_.Init(software, software ? kPassSampleEveryOnSoftwareGl : 1);
   return true;
+}
+
+void Renderer::WarmUpShaders() {
+  const auto start = std::chrono::steady_clock::now();
+  GLint viewport[4] = {0, 0, 0, 0};  // the window's size: GL starts with the viewport on it
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const glm::ivec2 size(std::max(viewport[2], 64), std::max(viewport[3], 64));
+  for (const RenderFrame& frame : ShaderWarmUpFrames(size)) Render(frame);
+  glFinish();
+  stats_ = RenderStats{};
+  frameCount_ = 0;
+  spdlog::debug("Renderer: shaders warmed up in {:.0f} ms",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+void Renderer::SetRenderScale(float scale) {
+  const float clamped = ClampRenderScale(scale);
+  renderScale_ = clamped > 0.0f ? clamped : DefaultRenderScale(IsSoftwareGl());
 }
 
 void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
@@ -174,7 +240,15 @@ void Renderer::UploadFrameUniforms(const RenderFrame& frame) {
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
 }
 
-void Renderer::DrawSky(const RenderFrame& frame) {
+void Renderer::DrawSky(const RenderFrame& frame, glm::ivec2 sceneSize) {
+  // Drawn after the opaque surfaces at the far plane with the depth test, so only the pixels that
+  // nothing covered are shaded.
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   const glm::vec4 top(frame.sky.top, 1.0f), bottom(frame.sky.bottom, 1.0f);
   glUniform4fv(skyTopLoc_, 1, glm::value_ptr(top));
@@ -182,10 +256,18 @@ void Renderer::DrawSky(const RenderFrame& frame) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  glEnable(GL_CULL_FACE);
 }
 
-void Renderer::DrawScene(const RenderFrame& frame) {
+void Renderer::DrawScene(const RenderFrame& frame, glm::ivec2 sceneSize) {
   const CameraView& cam = frame.camera;
+  // The camera's rect in the scene's pixels (smaller than the window's at a render scale below 1).
+  const glm::vec2 toScene = glm::vec2(sceneSize) / glm::vec2(cam.screenSize);
+  const glm::vec4 rect = cam.PixelRect() * glm::vec4(toScene, toScene);
+  const auto setCameraViewport = [&rect] {
+    glViewport(static_cast<GLint>(std::lround(rect.x)), static_cast<GLint>(std::lround(rect.y)),
+               static_cast<GLsizei>(std::lround(rect.z)), static_cast<GLsizei>(std::lround(rect.w)));
+  };
   const glm::vec3 forward = cam.Forward();
   const Frustum frustum(cam.ViewProjection());
 
@@ -227,6 +309,7 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
 
+  setCameraViewport();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -235,7 +318,10 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
-  meshPass_.Begin();
+  // Each pass is timed from its first draw: an empty one is not timed at all (on software GL each
+  // timed pass costs a flush).
+  if (!opaque_.empty()) passTimer_.Begin(RenderPass::OpaqueMeshes);
+  meshPass_.Begin(stats_.spotLights > 0);
   for (const Queued& q : opaque_) {
     const MeshDraw& draw = frame.meshes[q.index];
     stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
@@ -244,24 +330,35 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   }
 
   if (frame.water.enabled) {
-    stats_.triangles += waterPass_.Draw(frame.water, frame.time);
+    passTimer_.Begin(RenderPass::Water);
+    stats_.triangles += waterPass_.Draw(frame);
     ++stats_.drawCalls;
+  }
+
+  if (stats_.skyDrawn) {
+    passTimer_.Begin(RenderPass::SkyAndClear);
+    DrawSky(frame, sceneSize);
+    setCameraViewport();
   }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
 
+  if (!frame.shadows.empty()) passTimer_.Begin(RenderPass::BlobShadows);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   stats_.drawCalls += shadowPass_.Draw(frame.shadows);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   for (const Queued& q : transparent_) {
+    passTimer_.Begin(q.kind == QueuedKind::Mesh        ? RenderPass::TransparentMeshes
+                     : q.kind == QueuedKind::Particles ? RenderPass::Particles
+                                                       : RenderPass::Labels);
     switch (q.kind) {
       case QueuedKind::Mesh: {
         const MeshDraw& draw = frame.meshes[q.index];
-        meshPass_.Begin();
+        meshPass_.Begin(stats_.spotLights > 0);
         stats_.triangles += meshPass_.Draw(draw, *q.mesh, cache_.GetTexture(draw.material.texture));
         ++stats_.meshesDrawn;
         break;
@@ -282,6 +379,7 @@ void Renderer::DrawScene(const RenderFrame& frame) {
   glDisable(GL_DEPTH_TEST);
   for (size_t i = 0; i < frame.labels.size(); ++i) {
     if (frame.labels[i].depthTest) continue;
+    passTimer_.Begin(RenderPass::Labels);
     stats_.labelGlyphs += labelPass_.Draw(i, frame.labels[i], *font_, *atlas_);
     ++stats_.drawCalls;
   }
@@ -295,27 +393,28 @@ void Renderer::Render(const RenderFrame& frame) {
   lastSize_ = size;
   ++frameCount_;
 
+  passTimer_.BeginFrame();
   UploadFrameUniforms(frame);
-  target_.Begin(size);
-  glViewport(0, 0, size.x, size.y);
+  target_.Begin(size, renderScale_);
+  const glm::ivec2 scene = target_.SceneSize();
+  passTimer_.Begin(RenderPass::SkyAndClear);
+  glViewport(0, 0, scene.x, scene.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  // Only the depth when the sky, drawn after the opaque surfaces, will cover every pixel they leave;
+  // when the sea fills the view there is no sky to draw, and a plain clear (far cheaper than the
+  // sky's screen-filling triangle behind the depth test) keeps any gap the sky colour.
+  stats_.skyDrawn = !SeaFillsTheView(frame);
   glClearColor(frame.sky.bottom.r, frame.sky.bottom.g, frame.sky.bottom.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(stats_.skyDrawn ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawScene(frame, scene);
 
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  DrawSky(frame);
-
-  const glm::vec4 rect = frame.camera.PixelRect();
-  glViewport(static_cast<GLint>(std::lround(rect.x)), static_cast<GLint>(std::lround(rect.y)),
-             static_cast<GLsizei>(std::lround(rect.z)), static_cast<GLsizei>(std::lround(rect.w)));
-  DrawScene(frame);
-
+  if (target_.Scaled() || target_.Multisampled()) passTimer_.Begin(RenderPass::ScaleUp);
   target_.Resolve();
+  passTimer_.End();
   glViewport(0, 0, size.x, size.y);
   if (!frame.overlay.Empty()) {
+    passTimer_.Begin(RenderPass::Overlay);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -324,6 +423,9 @@ void Renderer::Render(const RenderFrame& frame) {
     stats_.overlayQuads = static_cast<int>(overlayPass_.LastQuadCount());
   }
   glBindVertexArray(0);
+  passTimer_.EndFrame();
+  stats_.passTimesValid = passTimer_.HasNew();
+  stats_.passMs = passTimer_.Latest();
 
   if (frameCount_ % 120 == 0) cache_.EvictExpired();
 }

@@ -32,6 +32,9 @@ bool WaterPass::Init(GlslDialect dialect, std::string* error) {
   shallowLoc_ = shader_.Location("uWaterShallow");
   deepLoc_ = shader_.Location("uWaterDeep");
   foamLoc_ = shader_.Location("uWaterFoam");
+  foamSrgbLoc_ = shader_.Location("uFoamSrgb");
+  sunSrgbLoc_ = shader_.Location("uSunSrgb");
+  fogSrgbLoc_ = shader_.Location("uFogSrgb");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -49,7 +52,9 @@ void WaterPass::BuildGrid(float inner, float outer) {
     const float r = inner + (outer - inner) * t * t;
     for (int s = 0; s <= kSegments; ++s) {
       const float angle = static_cast<float>(s) / kSegments * glm::two_pi<float>();
-      positions.insert(positions.end(), {r * std::sin(angle), 0.0f, r * std::cos(angle)});
+      // y carries the angle about the centre as atan(z, x) measures it, made continuous round the
+      // ring (the seam's vertices are doubled), so the shader interpolates it without a jump.
+      positions.insert(positions.end(), {r * std::sin(angle), glm::half_pi<float>() - angle, r * std::cos(angle)});
     }
   }
   std::vector<uint32_t> indices;
@@ -73,7 +78,9 @@ void WaterPass::BuildGrid(float inner, float outer) {
   glBindVertexArray(0);
 }
 
-int WaterPass::Draw(const WaterSurface& water, float time) {
+int WaterPass::Draw(const RenderFrame& frame) {
+  const WaterSurface& water = frame.water;
+  const float time = frame.time;
   if (!water.enabled) return 0;
   const float inner = std::max(water.innerRadius, 0.0f);
   const float outer = std::max(water.outerRadius, inner + 0.01f);
@@ -88,6 +95,12 @@ int WaterPass::Draw(const WaterSurface& water, float time) {
   glUniform4fv(shallowLoc_, 1, glm::value_ptr(shallow));
   glUniform4fv(deepLoc_, 1, glm::value_ptr(deep));
   glUniform4fv(foamLoc_, 1, glm::value_ptr(foam));
+  // The fragment shader mixes in sRGB (ShaderSources.cpp): the colours as given, the sun's light
+  // encoded the way the lit surfaces see it.
+  const glm::vec3 sunSrgb = LinearToSrgb(SrgbToLinear(frame.sun.color) * std::max(frame.sun.intensity, 0.0f));
+  glUniform3fv(foamSrgbLoc_, 1, glm::value_ptr(water.foamColor));
+  glUniform3fv(sunSrgbLoc_, 1, glm::value_ptr(sunSrgb));
+  glUniform3fv(fogSrgbLoc_, 1, glm::value_ptr(frame.fog.color));
   glDisable(GL_CULL_FACE);
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/render/OverlayList.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -62,7 +63,15 @@ UiBehaviour* ReceiverOf(GameObject* hit, const GameObject& canvasObject) {
 
 }  // namespace
 
-UiSystem& UiSystem::Of(Scene& scene) { return scene.GetOrAddSystem<UiSystem>(); }
+UiSystem& UiSystem::Of(Scene& scene) {
+  if (UiSystem* existing = scene.GetSystem<UiSystem>()) return *existing;
+  UiSystem& ui = scene.GetOrAddSystem<UiSystem>();
+  RenderSystem::Of(scene).AddFrameFiller([](Scene& s, RenderFrame& frame) {
+    if (UiSystem* system = s.GetSystem<UiSystem>())
+      system->BuildOverlay(frame.overlay, frame.camera.screenSize.x, frame.camera.screenSize.y);
+  });
+  return ui;
+}
 
 // [SECTION] Canvases.
 

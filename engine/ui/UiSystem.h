@@ -5,8 +5,9 @@
 //
 // The window loop, every frame:
 //   consumed = ui.HandleInput(window.PollEvents());   // UI first; pass the rest to the game
-//   scene.Tick(dt);
-//   frame.overlay.Clear(); ui.BuildOverlay(frame.overlay, drawableW, drawableH);
+//   scene.Tick(dt);   // the RenderSystem builds the frame; its UI filler calls BuildOverlay
+// UiSystem::Of adds that frame filler to the scene's RenderSystem when it makes the system: every
+// frame the RenderSystem builds gets BuildOverlay(frame.overlay, the drawable's size).
 //
 // Each pass (Layout, BuildOverlay, and every pointer event of HandleInput) first lets the
 // interactive components bring their visuals in line (UiBehaviour::SyncVisuals: button tints,
@@ -51,7 +52,7 @@ class UiBehaviour;
 class UiSystem final : public SceneSystem {
  public:
   UiSystem() = default;
-  /// The scene's UI system, added on first use.
+  /// The scene's UI system, added on first use (with its frame filler, see above).
   static UiSystem& Of(Scene& scene);
 
   // [SECTION] Layout and drawing.

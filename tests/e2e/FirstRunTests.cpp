@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <vector>
 
 #include "Picture.h"
@@ -72,7 +73,10 @@ TEST_F(FirstRunTest, TheDefaultLogShowsWhatAPlayerWantsAndVerboseShowsTheStartUp
   int soundWarnings = 0;
   for (const std::string& line : Lines(quiet.output)) {
     const bool sound = line.rfind("[warning] AudioDevice: no audio device could be opened", 0) == 0;
-    const bool frameTimes = line.rfind("[info] RunInWindow: ", 0) == 0 && line.find("frames, median") != line.npos;
+    // The frame statistics at the end: the frame times, then the per-pass table.
+    static const std::regex frameStatistics(
+        R"(\[info\] RunInWindow: (\d+ frames, median .*|per pass \(GPU time, ms\).*|[A-Za-z /-]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+))");
+    const bool frameTimes = std::regex_match(line, frameStatistics);
     soundWarnings += sound;
     EXPECT_TRUE(sound || frameTimes) << "a line a player need not read: " << line;
   }

@@ -130,4 +130,62 @@ TEST_F(WindowRunTest, TheGameCameraShowsTheIslandTheFightersThePedestalsAndThePl
   EXPECT_GT(picture.Share(0.30, 0.80, 0.70, 0.81, PlayGreen), 0.5);
 }
 
+/// How many of the aligned `block` x `block` squares in a rectangle of the picture (fractions, as
+/// in Share) are not one flat colour.
+int UnevenBlocks(const Picture& p, double left, double top, double right, double bottom, int block) {
+  int uneven = 0;
+  for (int y = static_cast<int>(top * p.height()) / block * block; y + block <= bottom * p.height(); y += block) {
+    for (int x = static_cast<int>(left * p.width()) / block * block; x + block <= right * p.width(); x += block) {
+      const Rgb first = p.At(x, y);
+      bool flat = true;
+      for (int dy = 0; dy < block && flat; ++dy)
+        for (int dx = 0; dx < block && flat; ++dx) {
+          const Rgb c = p.At(x + dx, y + dy);
+          flat = c.r == first.r && c.g == first.g && c.b == first.b;
+        }
+      uneven += !flat;
+    }
+  }
+  return uneven;
+}
+
+TEST_F(WindowRunTest, TheRenderScaleIsSetOnTheCommandLineAndRememberedForLaterRuns) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
+  const std::string data = (scratch / "data").string();
+  {
+    // A player who already answered the ads consent question: no dialog over the home screen.
+    fs::create_directories(data);
+    engine::KeyValueStore::Open(fs::path(data) / engine::KeyValueStore::kFileName)->SetInt("GDPR_ADS1", 1);
+  }
+  auto shoot = [&](const std::string& name, std::vector<std::string> extra) {
+    const fs::path shot = scratch / name;
+    std::vector<std::string> args = {"--seed",       "1",           "--seconds",  "1",
+                                     "--screenshot", shot.string(), "--data-dir", data};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProgramResult r = RunShell("xvfb-run -a -s '-screen 0 1080x2340x24' " + GameCommand(args));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return shot;
+  };
+  // A third of 540 x 1170 is 180 x 390: each scene pixel a 3 x 3 block of the window. The island
+  // and sea in the middle of the screen are scene; the title and the Play button (UI) are not.
+  const Picture third(shoot("third.png", {"--render-scale", "0.3334"}));
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ(UnevenBlocks(third, 0.0, 0.30, 1.0, 0.70, 3), 0) << "the scene in 3 x 3 blocks";
+  EXPECT_GT(UnevenBlocks(third, 0.25, 0.78, 0.75, 0.90, 3), 20)
+      << "the Play button's edges and text at full resolution";
+
+  const Picture remembered(shoot("remembered.png", {}));
+  ASSERT_TRUE(remembered.ok());
+  EXPECT_EQ(UnevenBlocks(remembered, 0.0, 0.30, 1.0, 0.70, 3), 0) << "the stored scale, with no option given";
+
+  const Picture full(shoot("full.png", {"--render-scale", "1"}));
+  ASSERT_TRUE(full.ok());
+  EXPECT_GT(UnevenBlocks(full, 0.0, 0.30, 1.0, 0.70, 3), 100) << "full resolution: edges cross the blocks";
+
+  const ProgramResult bad = RunShell(GameCommand({"--render-scale", "3", "--data-dir", data}));
+  EXPECT_EQ(bad.exitCode, 2) << bad.output;
+  EXPECT_THAT(bad.output, HasSubstr("--render-scale"));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/MathConventions.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/particles/ParticleTestFixture.h"
 
 namespace particles_test {
@@ -279,6 +280,16 @@ TEST_F(ParticleMotion, TheManagerGivesOneBatchPerSystemWithLiveParticles) {
   ASSERT_EQ(batches.size(), 2u);
   EXPECT_EQ(batches[0].particles.size(), 3u);
   EXPECT_EQ(batches[1].particles.size(), 2u);
+}
+
+TEST_F(ParticleMotion, TheRenderSystemsFramesGetTheBatchesThroughTheParticleFrameFiller) {
+  ParticleSystem* a = MakeSystem("A");
+  a->Emit(3);
+  engine::RenderFrame frame;
+  frame.particles.emplace_back();  // left from the last frame: BuildFrame starts afresh
+  engine::RenderSystem::Of(scene).BuildFrame(frame, {540, 1170});
+  ASSERT_EQ(frame.particles.size(), 1u) << "one filler, added by ParticleSystemManager::Of, run once";
+  EXPECT_EQ(frame.particles[0].particles.size(), 3u);
 }
 
 TEST_F(ParticleMotion, RandomStartColoursBlendBetweenTheTwoEnds) {

@@ -49,6 +49,7 @@ inline std::unique_ptr<Window> OpenTestWindow(GlApi api, std::string* error) {
 inline std::unique_ptr<Renderer> OpenTestRenderer(int msaa, std::string* error) {
   RendererOptions options;
   options.msaaSamples = msaa;
+  options.renderScale = 1.0f;  // pixels where the tests expect them (the render scale has its own tests)
   options.font = TestFont();
   if (!options.font) {
     *error = "no game font installed";

@@ -88,6 +88,33 @@ TEST_F(OverlayTest, ShapesFillsAndBordersCoverTheRightPixels) {
   }
 }
 
+TEST_F(OverlayTest, ItemsThatShowNothingAreNotDrawnAtAll) {
+  RenderFrame frame = TestFrame();
+  OverlayQuad catcher = White(OverlayShape::Rect, {kWidth, kHeight});  // a full-screen pointer catcher
+  catcher.color.a = 0.0f;
+  frame.overlay.Add(catcher);
+  OverlayQuad gauge = White(OverlayShape::RoundedRect, {80, 20});  // an empty gauge
+  gauge.fill = OverlayFill::Horizontal;
+  gauge.fillAmount = 0.0f;
+  frame.overlay.Add(gauge);
+  OverlayText hidden;
+  hidden.text = "HIDDEN";
+  hidden.color.a = 0.0f;
+  frame.overlay.Add(hidden);
+  const Image image = Draw(frame);
+  EXPECT_EQ(gl_.renderer->Stats().overlayQuads, 0);
+  EXPECT_TRUE(Near(PixelAt(image, kCenter), kBackgroundPixel, 2));
+
+  OverlayQuad ring = catcher;  // see-through inside, but with a border: drawn
+  ring.borderWidth = 4.0f;
+  ring.borderColor = {1, 0, 0, 1};
+  frame.overlay.Add(ring);
+  const Image bordered = Draw(frame);
+  EXPECT_EQ(gl_.renderer->Stats().overlayQuads, 1);
+  EXPECT_TRUE(Near(PixelAt(bordered, {1, kHeight / 2}), {255, 0, 0}, 2)) << Show(PixelAt(bordered, {1, kHeight / 2}));
+  EXPECT_TRUE(Near(PixelAt(bordered, kCenter), kBackgroundPixel, 2));
+}
+
 TEST_F(OverlayTest, BordersSoftEdgesTexturesAndPainterOrder) {
   RenderFrame frame = TestFrame();
   OverlayQuad box = White(OverlayShape::RoundedRect, {80, 60});

@@ -93,6 +93,83 @@ TEST_F(RendererTest, LitFacesTurnedToTheSunAreBrighterThanFacesTurnedAway) {
   EXPECT_GT(front.r, 40) << "the ambient light still reaches the shaded face";
 }
 
+TEST_F(RendererTest, SurfacesLitPerVertexMatchTheSameLitPerPixel) {
+  // One-sided untextured surfaces are lit per vertex, double-sided ones per pixel; on flat faces
+  // the two must agree (with the rim and fog on, which vary across a face).
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {2.0f, 3.0f, -4.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.rimStrength = 0.25f;
+  frame.fog = {{0.8f, 0.9f, 1.0f}, 2.0f, 12.0f, 0.5f};
+  MeshDraw box = UnlitDraw(SharedBox(glm::vec3(1.5f)), {0.9f, 0.5f, 0.2f, 1.0f});
+  box.material.lit = true;
+  frame.meshes.push_back(box);
+  const Image perVertex = Draw(frame, plain_.get());
+  frame.meshes[0].material.doubleSided = true;
+  const Image perPixel = Draw(frame, plain_.get());
+  int compared = 0;
+  for (glm::vec3 onFace :
+       {glm::vec3(0.2f, 0.75f, -0.1f), glm::vec3(-0.3f, 0.1f, -0.75f), glm::vec3(0.75f, -0.2f, 0.3f)}) {
+    const glm::vec2 at = Screen(frame, onFace);
+    const glm::ivec3 v = PixelAt(perVertex, at), p = PixelAt(perPixel, at);
+    EXPECT_TRUE(Near(v, p, 4)) << "at " << onFace.x << ", " << onFace.y << ", " << onFace.z << ": per vertex "
+                               << Show(v) << ", per pixel " << Show(p);
+    EXPECT_FALSE(Near(v, kBackgroundPixel, 10)) << "the face is drawn";
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3);
+}
+
+TEST_F(RendererTest, PassTimesArriveAFewFramesLateForThePassesDrawn) {
+  // A frame with water and a UI quad, drawn until the GPU times of a few frames have come back.
+  RenderFrame frame = TestFrame();
+  frame.camera.position = {0.0f, 8.0f, -6.0f};
+  frame.camera.LookAt({0.0f, 0.0f, 0.0f});
+  frame.water.enabled = true;
+  OverlayQuad quad;
+  quad.center = {kWidth / 2.0f, kHeight / 2.0f};
+  quad.size = {kWidth / 2.0f, kHeight / 2.0f};
+  frame.overlay.Add(quad);
+  int arrived = 0, drawn = 0;
+  PassTimes sum{};
+  while (arrived < 3 && drawn < 200) {
+    Draw(frame, plain_.get());
+    ++drawn;
+    const RenderStats& stats = plain_->Stats();
+    if (!stats.passTimesValid) continue;
+    ++arrived;
+    for (size_t i = 0; i < kRenderPassCount; ++i) sum[i] += stats.passMs[i];
+  }
+  ASSERT_EQ(arrived, 3) << "no pass times after " << drawn << " frames";
+  EXPECT_GT(drawn, 3) << "read a few frames late, never waited for";
+  EXPECT_GT(sum[static_cast<size_t>(RenderPass::Water)], 0.0f);
+  EXPECT_GT(sum[static_cast<size_t>(RenderPass::Overlay)], 0.0f);
+  for (RenderPass none : {RenderPass::OpaqueMeshes, RenderPass::BlobShadows, RenderPass::TransparentMeshes,
+                          RenderPass::Particles, RenderPass::Labels})
+    EXPECT_EQ(sum[static_cast<size_t>(none)], 0.0f) << RenderPassName(none) << " drew nothing";
+}
+
+TEST_F(RendererTest, TheShaderWarmUpLeavesNoFrameAndNoGpuCopiesBehind) {
+  // Create draws the warm-up frames (every kind of draw, for the driver's compiles); none of it
+  // may show in the stats or stay in the GPU cache once those frames are gone.
+  std::string error;
+  auto fresh = OpenTestRenderer(0, &error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(fresh->Stats().drawCalls, 0);
+  EXPECT_FALSE(fresh->Stats().passTimesValid) << "warm-up frames are not timed as frames of the game";
+  fresh->ReleaseUnusedResources();
+  EXPECT_EQ(fresh->CachedMeshCount(), 0u);
+  EXPECT_EQ(fresh->CachedTextureCount(), 0u);
+  RenderFrame frame = TestFrame();
+  frame.meshes.push_back(UnlitDraw(SharedBox(), {1, 0, 0, 1}));
+  const Image first = Draw(frame, fresh.get());
+  EXPECT_TRUE(Near(PixelAt(first, {kWidth / 2, kHeight / 2}), {255, 0, 0}, 2));
+  for (glm::vec2 uiCorner : {glm::vec2(20, kHeight - 20), glm::vec2(60, kHeight - 20), glm::vec2(2, 2)}) {
+    const glm::ivec3 p = PixelAt(first, uiCorner);  // where the warm-up's overlay items were drawn
+    EXPECT_TRUE(Near(p, kBackgroundPixel, 2)) << "nothing of the warm-up shows: " << Show(p);
+  }
+}
+
 TEST_F(RendererTest, DepthDecidesOcclusionAndTransparencyBlendsBackToFront) {
   const auto box = SharedBox();
   RenderFrame frame = TestFrame();
@@ -237,6 +314,35 @@ TEST_F(RendererTest, WaterDrawsABlueSurfaceBelowTheCamera) {
   frame.time = 3.0f;
   const Image later = Draw(frame);
   EXPECT_NE(image.pixels, later.pixels);
+}
+
+TEST_F(RendererTest, TheSkyIsLeftOutWhenTheSeaFillsTheView) {
+  RenderFrame frame = TestFrame();
+  frame.sky.top = {1.0f, 0.0f, 1.0f};  // a sky no sea looks like
+  frame.sky.bottom = {1.0f, 0.0f, 1.0f};
+  frame.water.enabled = true;
+  frame.water.outerRadius = 80.0f;
+  struct Case {
+    const char* what;
+    glm::vec3 eye, target;
+    bool sky;
+  };
+  for (const Case& c : {Case{"straight down over the sea", {0, 20, 0}, {0, 0, 0.01f}, false},
+                        Case{"down at the game's angle", {0, 24, 19.5f}, {0, 0, 0.7f}, false},
+                        Case{"at the horizon", {0, 3, -10}, {0, 3, 10}, true},
+                        Case{"down, from over the rim", {0, 20, 85}, {0, 0, 85.01f}, true}}) {
+    frame.camera.position = c.eye;
+    frame.camera.LookAt(c.target);
+    const Image image = Draw(frame, plain_.get());
+    EXPECT_EQ(plain_->Stats().skyDrawn, c.sky) << c.what;
+    int magenta = 0;
+    for (int y = 0; y < image.height; y += 4)
+      for (int x = 0; x < image.width; x += 4) magenta += Near(PixelAt(image, {x, y}), {255, 0, 255}, 3);
+    if (c.sky)
+      EXPECT_GT(magenta, 20) << c.what << ": the sky shows";
+    else
+      EXPECT_EQ(magenta, 0) << c.what << ": the sea covers every pixel";
+  }
 }
 
 TEST_F(RendererTest, TexturedMaterialsSampleTheirImage) {

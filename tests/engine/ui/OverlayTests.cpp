@@ -2,6 +2,7 @@
 // the hierarchy, and each quad's and text's fields in pixels.
 
 #include "UiFixture.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -158,6 +159,16 @@ TEST_F(OverlayTest, TextsAreAnchoredByTheirAlignment) {
   EXPECT_NEAR(Overlay().Items()[0].text.size, Px(100), 1e-3f) << "the font follows the vertical scale";
   text->text.clear();
   EXPECT_TRUE(Overlay().Empty());
+}
+
+TEST_F(OverlayTest, TheRenderSystemsFramesGetTheOverlayThroughTheUiFrameFiller) {
+  engine::Canvas* canvas = MakeCanvas();
+  Tagged(canvas->gameObject(), "Panel", 0.1f);
+  engine::RenderFrame frame;
+  frame.overlay.Add(engine::OverlayQuad{});  // left from the last frame: BuildFrame starts afresh
+  engine::RenderSystem::Of(scene).BuildFrame(frame, {width / 2, height / 2});
+  ASSERT_EQ(Tags(frame.overlay), std::vector<float>{0.1f}) << "one filler, added by UiSystem::Of, run once";
+  EXPECT_NEAR(frame.overlay.Items()[0].quad.size.x, Px(100) / 2.0f, 0.01f) << "laid out for the frame's drawable";
 }
 
 }  // namespace
