@@ -13,6 +13,8 @@
 #include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
+#include "game/core/VDManager.h"
+#include "game/services/GdprManager.h"
 #include "game/ui/Menus.h"
 
 ENGINE_REFLECT(AutoPlay) {
@@ -85,6 +87,14 @@ void AutoPlay::Update() {
     return;
   }
   if (!drive) return;
+
+  // The ads consent question comes before anything else on a first launch; autoplay declines it,
+  // as it declines every offer.
+  if (Vandrel::GameUtils::VDManager* root = vdManager())
+    if (Vandrel::GameUtils::GdprManager* gdpr = root->gdprManager(); gdpr && gdpr->isShown()) {
+      PressOn(&gdpr->gameObject(), {"bNoThanks"});
+      return;
+    }
 
   switch (state) {
     case Game::States::Home: {

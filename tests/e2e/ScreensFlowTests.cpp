@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 
@@ -55,4 +56,18 @@ TEST(ScreensFlowTest, AutoplayGoesFromPlayToTheEndScreenAndBackHomeThroughTheInt
   ASSERT_LT(closed, events.size()) << "the second end screen's button shows an ad that closes by itself";
   EXPECT_GT(home, closed) << "Home only once the ad has closed";
   EXPECT_EQ(home, closed + 1);
+}
+
+TEST(ScreensFlowTest, AutoplayDeclinesTheAdsConsentQuestionOfAFirstLaunch) {
+  namespace fs = std::filesystem;
+  const fs::path scratch = fs::temp_directory_path() / ("brawl-e2e-consent-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  const ProgramResult r = RunGame({"--headless", "--autoplay", "--games", "1", "--seed", "5", "--time-limit", "5",
+                                   "--data-dir", (scratch / "data").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto store = engine::KeyValueStore::Open(scratch / "data" / engine::KeyValueStore::kFileName);
+  ASSERT_TRUE(store->HasKey("GDPR_ADS1")) << "the question was answered";
+  EXPECT_EQ(store->GetInt("GDPR_ADS1"), 0) << "declined, as autoplay declines every offer";
+  store.reset();
+  fs::remove_all(scratch);
 }
