@@ -36,7 +36,3 @@ function(brawl_bench)
   target_compile_options(${ARG_NAME} PRIVATE ${BRAWL_WARNINGS})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
-
-# Every folder is always built; engine/particles/CMakeLists.txt still reads this list of folders
-# left out, which stays empty.
-set(BRAWL_SKIP_FOLDERS "")
