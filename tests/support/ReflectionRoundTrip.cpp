@@ -1,5 +1,8 @@
 #include "tests/support/ReflectionRoundTrip.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -314,6 +317,21 @@ RoundTripReport RoundTripEveryReflectedType(const std::filesystem::path& content
     engine::DestroyImmediate(copy);
   }
   return report;
+}
+
+void ExpectEveryReflectedTypeRoundTrips(const std::string& scratchName) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / (scratchName + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  const RoundTripReport report = RoundTripEveryReflectedType(root);
+  std::filesystem::remove_all(root);
+
+  for (const std::string& problem : report.problems) ADD_FAILURE() << problem;
+  for (const std::string& field : report.untried)
+    EXPECT_NE(field.find("(asset)"), std::string::npos) << "left at its default: " << field;
+  EXPECT_GT(report.typesChecked, 0);
+  ::testing::Test::RecordProperty("typesChecked", report.typesChecked);
+  ::testing::Test::RecordProperty("fieldsChecked", report.fieldsChecked);
 }
 
 }  // namespace test_support

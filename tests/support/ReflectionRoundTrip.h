@@ -38,4 +38,10 @@ struct RoundTripReport {
 RoundTripReport RoundTripEveryReflectedType(const std::filesystem::path& contentRoot,
                                             const std::vector<std::string>& skip = {});
 
+/// The round trip as a test's body: runs it in a fresh scratch content folder (named after
+/// `scratchName` and the process) and reports through GoogleTest: every problem is a failure, and
+/// only asset fields may stay at their defaults (any other untried field is a blind spot of the
+/// check, or a field the loader cannot set). Needs an active scene and the types registered.
+void ExpectEveryReflectedTypeRoundTrips(const std::string& scratchName);
+
 }  // namespace test_support

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
 #include "engine/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "game/core/GameTypes.h"
@@ -19,18 +14,7 @@ TEST(GameTypesRoundTripTest, EveryGameComponentTypeLoadsAndCopiesFieldForField) 
   engine::RegisterEngineTypes();
   RegisterGameTypes();
   engine::Scene scene;
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("brawl-game-round-trip-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  const test_support::RoundTripReport report = test_support::RoundTripEveryReflectedType(root);
-  std::filesystem::remove_all(root);
-
-  for (const std::string& problem : report.problems) ADD_FAILURE() << problem;
-  for (const std::string& field : report.untried)
-    EXPECT_NE(field.find("(asset)"), std::string::npos) << "left at its default: " << field;
-  EXPECT_GT(report.typesChecked, 0);
-  RecordProperty("typesChecked", report.typesChecked);
-  RecordProperty("fieldsChecked", report.fieldsChecked);
+  test_support::ExpectEveryReflectedTypeRoundTrips("brawl-game-round-trip");
 }
 
 }  // namespace
