@@ -212,8 +212,10 @@ class Character : public VDBehaviour {
 
   // [SECTION] Combat (CharacterCombat.cpp)
   /// Stuns the fighter for `time` seconds of game clock; ignored within KNOCK_COOLDOWN seconds of
-  /// the start of the last accepted knock-out. The body is darkened (colour / 2) meanwhile.
-  void KnockOut(float time);
+  /// the start of the last accepted knock-out. The body is darkened (colour / 2) meanwhile. A
+  /// knock-out taken is logged as a "knockout" event with its `cause` (a hazard's name, "Ball").
+  /// Returns whether the fighter took it.
+  bool KnockOut(float time, const std::string& cause);
   /// A request to kill the fighter (Die): blood at `fxPosition`, the kill credited to `weapon` (none:
   /// the fighter bleeds but lives), the ragdoll pushed by `deathForce`. Ignored while invincible or
   /// out of play; the player's fighter is offered a rescue first.
@@ -227,9 +229,9 @@ class Character : public VDBehaviour {
   /// The player's kill praise: "PERFECT" within 0.4 s of the last one, else NICE / WOW / GOOD.
   void CheckCombos(Character* killer);
   void SetParticlesColor(engine::GameObject& fx) const;
-  /// Shows a combo text to the player (see CharacterCombat.cpp).
+  /// Shows a praise word to the player (the game's ShowMessages) and logs it as a "combo" event.
   static void ShowComboText(const std::string& text);
-  /// The last combo text shown (the message banner is not in the game yet).
+  /// The last praise word shown.
   static inline std::string lastComboText;
 
   // [SECTION] Weapons while climbing
@@ -272,8 +274,8 @@ class Character : public VDBehaviour {
   /// Armour or giant size takes the hit: both go, 1.5 s of invincibility, the "BreakArmor" effect.
   bool AbsorbHit();
   void SetBodyColor(const engine::Color& color);
-  /// The rescue offer of the player's fatal blow. The prompt is not in the game yet: the answer is
-  /// "declined" at once, so the blow kills.
+  /// The rescue offer of the player's fatal blow: the in-game screen's UIRescue, which answers once
+  /// (true: revived). With no prompt in the scene the answer is "declined" at once.
   void OfferRescue(const std::function<void(bool)>& answer);
 
   bool _isAlive = false;

@@ -2,10 +2,9 @@
 // request with the player's rescue offer, the death itself with the ragdoll and the kill credit, the
 // end-of-game check and the player's combo text.
 //
-// Two screens this code speaks to are not in the game yet; each goes through one small function so
-// the flow around it is complete and tested:
-// - the rescue prompt: OfferRescue answers "declined" at once (the player's fatal blow kills);
-// - the message banner: ShowComboText writes the text to the trace as a "combo" event.
+// Two screens of the in-game HUD take part: the rescue prompt (OfferRescue opens the game's
+// UIRescue; a scene without one answers "declined" at once, so the blow kills) and the praise word
+// (ShowComboText hands the text to the game's ShowMessages and logs a "combo" event).
 
 #include <string>
 
@@ -32,6 +31,9 @@
 #include "game/core/VDManager.h"
 #include "game/core/VdGameObjectExtensions.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/MenuGame.h"
+#include "game/ui/ShowMessages.h"
+#include "game/ui/UIRescue.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 
@@ -96,16 +98,17 @@ bool Character::AbsorbHit() {
   return true;
 }
 
-void Character::KnockOut(float time) {
+bool Character::KnockOut(float time, const std::string& cause) {
   float now = engine::Time::time();
-  if (now < _knockTime) return;
+  if (now < _knockTime) return false;
   _knockTime = now + KNOCK_COOLDOWN;
   engine::Color before = BodyColor(*this);
   _isControlable = false;
   _isMoving = false;
   SetBodyColor(engine::Color{before.r / 2, before.g / 2, before.b / 2, before.a / 2});
   SetAnimationBool("Moving", false);
-  if (engine::Trace::enabled()) engine::Trace::Event("knockout", {{"name", _infos.name}, {"time", time}});
+  if (engine::Trace::enabled())
+    engine::Trace::Event("knockout", {{"name", _infos.name}, {"time", time}, {"cause", cause}});
   engine::Handle<engine::GameObject> effect;
   engine::GameObject* head = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:Head");
   if (engine::GameObject* fx = Effect("KnockEffect"))
@@ -124,6 +127,7 @@ void Character::KnockOut(float time) {
       for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Stop(false);
     if (c->_rigidbody) c->_rigidbody->SetVelocity(glm::vec3(0));
   });
+  return true;
 }
 
 void Character::Die(const glm::vec3& fxPosition, Weapon* weapon, float deathForce) {
@@ -153,6 +157,11 @@ void Character::Die(const glm::vec3& fxPosition, Weapon* weapon, float deathForc
 }
 
 void Character::OfferRescue(const std::function<void(bool)>& answer) {
+  MenuGame* inGame = GAME ? GAME->menuGame.Get() : nullptr;
+  if (UIRescue* prompt = inGame ? inGame->uiRescue.Get() : nullptr) {
+    prompt->Display(answer);
+    return;
+  }
   if (engine::Trace::enabled()) engine::Trace::Event("rescue", {{"name", _infos.name}, {"answer", "declined"}});
   answer(false);
 }
@@ -227,6 +236,7 @@ void Character::CheckCombos(Character* killer) {
 void Character::ShowComboText(const std::string& text) {
   lastComboText = text;
   if (engine::Trace::enabled()) engine::Trace::Event("combo", {{"text", text}});
+  if (ShowMessages* messages = GAME ? GAME->showMessages.Get() : nullptr) messages->ShowMessage(text);
 }
 
 void Character::SetParticlesColor(engine::GameObject& fx) const {

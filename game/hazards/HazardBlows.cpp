@@ -1,7 +1,6 @@
 #include "game/hazards/HazardBlows.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/AgentKnockback.h"
@@ -17,8 +16,10 @@ HazardKnockOutHandler& Handler() {
 }  // namespace
 
 void HazardKnockOut(Character& fighter, float time, const std::string& cause) {
-  const bool taken = Handler() ? Handler()(fighter, time, cause) : true;
-  if (taken) engine::Trace::Event("knockout", {{"name", fighter.infos().name}, {"time", time}, {"cause", cause}});
+  if (Handler())
+    Handler()(fighter, time, cause);
+  else
+    fighter.KnockOut(time, cause);
 }
 
 HazardKnockOutHandler SetHazardKnockOutHandler(HazardKnockOutHandler handler) {

@@ -3,12 +3,9 @@
 // length) and shove. Every hazard of the game goes through these two functions, so that the event
 // log sees every blow with its cause and there is one place where a hazard meets the fighter.
 //
-// Knock-outs: HazardKnockOut hands the blow to the knock-out handler and, when the fighter took it,
-// logs {"ev":"knockout","name":...,"time":...,"cause":...}. The handler is the fighter's own
-// knock-out (which owns the stun, its look and its 5 s cooldown) and answers whether the blow took
-// (false while the cooldown runs). Until the fighter has one the handler is empty: every blow is
-// logged and nothing else happens to the fighter. The fighter's side installs its handler with
-// SetHazardKnockOutHandler once at start-up; tests install a recorder.
+// Knock-outs: HazardKnockOut hands the blow to the fighter's own knock-out (Character::KnockOut,
+// which owns the stun, its look, its 5 s cooldown and the {"ev":"knockout",...,"cause":...} event
+// of a blow taken). Tests may put a recorder in its place with SetHazardKnockOutHandler.
 //
 // Pushes: a bot walks on the navigation crowd, which owns its position, so a force on its body alone
 // moves nothing. HazardPush therefore goes through the engine's AgentKnockback (added to the fighter
@@ -24,15 +21,16 @@
 
 class Character;
 
-/// Where a hazard's knock-out goes: stun `fighter` for `time` seconds of game clock (`cause` as
-/// logged; the fighter's own knock-out has no use for it). Returns whether the fighter took it.
+/// A stand-in for the fighter's knock-out (tests): stun `fighter` for `time` seconds of game clock
+/// because of `cause`. Returns whether the fighter took it.
 using HazardKnockOutHandler = std::function<bool(Character& fighter, float time, const std::string& cause)>;
 
 /// Knocks `fighter` out for `time` [Units: s] because of `cause` (the hazard's name, as logged:
 /// "Boulder", "Thunder", "Bomb", "Fire", "Train").
 void HazardKnockOut(Character& fighter, float time, const std::string& cause);
 
-/// Installs where knock-outs go; an empty handler only logs them. Returns the previous handler.
+/// Installs a stand-in for the fighter's knock-out; an empty handler restores the fighter's own.
+/// Returns the previous handler.
 HazardKnockOutHandler SetHazardKnockOutHandler(HazardKnockOutHandler handler);
 
 /// Pushes `fighter` with `force` in world axes [Units: see engine::ForceMode], taking a bot off its

@@ -11,7 +11,7 @@ class CharacterLink final : public FighterLink {
   void Die(Character& victim, const glm::vec3& fxPosition, Weapon* weapon, float deathForce) override {
     victim.Die(fxPosition, weapon, deathForce);
   }
-  void KnockOut(Character& victim, float time) override { victim.KnockOut(time); }
+  void KnockOut(Character& victim, float time) override { victim.KnockOut(time, "Ball"); }
   bool IsMoving(const Character& fighter) const override { return fighter.Moving(); }
   float JoystickAngle(const Character& fighter) const override { return fighter.GetRotationY(); }
 };

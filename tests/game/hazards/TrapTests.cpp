@@ -131,18 +131,18 @@ TEST(Traps, ActivateOtherEnableRules) {
 
 namespace {
 
-// The event log holds the knock-outs a fighter took, with their cause; a blow the fighter's
-// cooldown turned away is not logged.
-TEST(HazardBlows, KnockOutsTakenAreLoggedWithTheirCause) {
+// A hazard's blow reaches the fighter's own knock-out: it stuns, and the event log holds the blow
+// with its cause; a blow the fighter's cooldown turns away neither stuns again nor is logged.
+TEST(HazardBlows, KnockOutsStunTheFighterAndAreLoggedWithTheirCause) {
   HazardWorld world("", {"[0, 0, 0]"});
   world.Start();
+  SetHazardKnockOutHandler(nullptr);  // the fighter's own knock-out, as in the game
   const std::string file = (world.root / "trace.jsonl").string();
   ASSERT_TRUE(engine::Trace::Open(file));
-  bool cooling = false;
-  SetHazardKnockOutHandler([&](Character&, float, const std::string&) { return !cooling; });
   Character& you = *world.fighters()[0];
+  you.SetIsControlable(true);
   HazardKnockOut(you, 1.5f, "Train");
-  cooling = true;
+  EXPECT_FALSE(you.isControlable()) << "stunned by the train";
   HazardKnockOut(you, 3, "Fire");
   engine::Trace::Close();
   std::ifstream in(file);

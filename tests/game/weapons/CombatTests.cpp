@@ -119,7 +119,7 @@ TEST_F(CombatTest, KnockOutCooldownAndColourRestore) {
   razor->InitColor(engine::Color{0.8f, 0.4f, 0.2f, 1});
   Run(10 - engine::Time::time());
 
-  razor->KnockOut(3);
+  EXPECT_TRUE(razor->KnockOut(3, "Ball"));
   EXPECT_FALSE(razor->isControlable());
   EXPECT_NEAR(skin->GetComponent<engine::MeshRenderer>()->color().r, 0.4f, 1e-5f) << "darkened to half";
   Run(3.1f);
@@ -127,10 +127,10 @@ TEST_F(CombatTest, KnockOutCooldownAndColourRestore) {
   EXPECT_NEAR(skin->GetComponent<engine::MeshRenderer>()->color().r, 0.8f, 1e-5f) << "its colour is back";
 
   Run(14 - engine::Time::time());
-  razor->KnockOut(0.5f);
+  EXPECT_FALSE(razor->KnockOut(0.5f, "Ball"));
   EXPECT_TRUE(razor->isControlable()) << "within 5 s of the first: ignored";
   Run(15.5f - engine::Time::time());
-  razor->KnockOut(0.5f);
+  EXPECT_TRUE(razor->KnockOut(0.5f, "Ball"));
   EXPECT_FALSE(razor->isControlable()) << "after the cooldown: accepted";
   (void)you;
 }
