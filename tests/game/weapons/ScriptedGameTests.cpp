@@ -11,12 +11,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
@@ -31,6 +33,10 @@
 #include "game/ui/MenuWin.h"
 #include "game/ui/ShowMessages.h"
 #include "game/ui/UIRescue.h"
+#include "game/weapons/Arrow.h"
+#include "game/weapons/Ball.h"
+#include "game/weapons/ExplosiveBomb.h"
+#include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "game/weapons/WeaponSounds.h"
@@ -62,7 +68,6 @@ class ScriptedGame : public ::testing::Test {
     sounds->onEffectRequested = [this](const std::string& song, const SoundManager::SoundEffectSetup& setup) {
       requests.push_back({song, setup.key});
     };
-    world->Play();
   }
   void TearDown() override {
     world.reset();
@@ -134,6 +139,7 @@ class ScriptedGame : public ::testing::Test {
 };
 
 TEST_F(ScriptedGame, ThePlayerWalksToAPedestalTakesItsWeaponKillsWithItTakesTheCrownAndWins) {
+  world->Play();  // the bots stand still
   Game* game = world->game();
   Character* you = world->you();
   const std::vector<Character*> fighters = world->map()->GetCharacters();
@@ -214,6 +220,7 @@ TEST_F(ScriptedGame, ThePlayerWalksToAPedestalTakesItsWeaponKillsWithItTakesTheC
 }
 
 TEST_F(ScriptedGame, ThePlayersFatalBlowOffersTheRescueAnAdEarnedRevivesADeclineEndsTheGame) {
+  world->Play();  // the bots stand still
   Game* game = world->game();
   Character* you = world->you();
   Character* bot = world->map()->GetCharacters()[1];
@@ -267,6 +274,95 @@ TEST_F(ScriptedGame, ThePlayersFatalBlowOffersTheRescueAnAdEarnedRevivesADecline
   EXPECT_EQ(VDBehaviour::DATAMANAGER->GetLevel(), 1) << "a loss does not advance";
   EXPECT_EQ(EventsLike("end", {{"result", "lose"}, {"level", 1}}).size(), 1u);
   EXPECT_EQ(EndButtonLabel(), "Retry");
+}
+
+std::vector<Projectile*> Projectiles(const engine::Scene& scene) {
+  std::vector<Projectile*> all;
+  for (engine::GameObject* root : scene.GetRootGameObjects()) root->GetComponentsInChildren<Projectile>(all, true);
+  return all;
+}
+
+int CountBelow(const engine::Transform& t) {
+  int n = 0;
+  for (size_t i = 0; i < t.childCount(); ++i) n += 1 + CountBelow(*t.GetChild(i));
+  return n;
+}
+
+// The attack clip's strike event reaches the held weapon through the fighter's WeaponEvents: a held
+// bow shoots its first arrow within one attack cycle, thrown by its holder.
+TEST_F(ScriptedGame, TheAttackClipsStrikeEventShootsTheHeldBow) {
+  world->Play();
+  Character* you = world->you();
+  you->SetWeapon(*CatalogueWeapon("Bow"));
+  world->Steps(1);
+  const Weapon* bow = you->GetWeapon();
+  ASSERT_NE(bow, nullptr);
+  const float cycle = bow->animationClip->length / bow->animationSpeed;
+  const std::string key = std::to_string(bow->gameObject().GetInstanceID());
+  for (int i = 0; i < static_cast<int>(cycle / ArenaWorld::kStep) + 5 && Requests("ShootCrossbow", key) == 0; ++i)
+    world->Steps(1);
+  ASSERT_EQ(Requests("ShootCrossbow", key), 1) << "within one cycle of " << cycle << " s";
+  std::vector<Arrow*> arrows = world->game()->trash()->gameObject().GetComponentsInChildren<Arrow>();
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_EQ(arrows[0]->character.Get(), you);
+}
+
+// Three minutes of bots fighting with every projectile weapon: arrows, balls and bombs fly all the
+// time (the attack clips' strike events shoot them), yet the game's trash holds no more after three
+// minutes than in the first, and no projectile outlives its kind's lifetime. Everybody is invincible
+// so that the game goes on.
+TEST_F(ScriptedGame, ThreeMinutesOfArrowsBallsAndBombsLeaveNothingPilingUp) {
+  Game* game = world->game();
+  game->SetState(Game::States::Playing);  // the bots play
+  const std::vector<Character*> fighters = world->map()->GetCharacters();
+  const char* const kinds[] = {"Bow", "Bat", "Bomb"};
+  auto arm = [&] {
+    for (size_t i = 0; i < fighters.size(); ++i) {
+      const std::string kind = kinds[i % 3];
+      if (!fighters[i]->HasWeapon() || fighters[i]->GetWeapon()->WeaponKind() != kind)
+        fighters[i]->SetWeapon(*CatalogueWeapon(kind));
+      fighters[i]->SetInvincibility(1e6f);
+    }
+  };
+  // The longest each kind may be seen, from its shot [Units: s]; a sample every 0.2 s adds to it.
+  auto limitOf = [](const Projectile& p) {
+    if (p.GetType().IsA(Arrow::StaticType())) return Arrow::LIFETIME;
+    if (p.GetType().IsA(Ball::StaticType())) return Ball::LIFETIME;
+    return ExplosiveBomb::FUSE_TIME + 0.15f + ExplosiveBomb::SOUND_TIME;  // fuse, pulse, sound
+  };
+  constexpr float kSample = 0.2f;
+
+  std::map<int, float> bornAt;   // projectile instance id -> first seen [game clock]
+  std::vector<int> trashCounts;  // objects under the trash, once a second
+  float worstOverrun = -1e9f;    // seen age minus its limit, worst case [Units: s]
+  std::string worstKind;
+  for (int sample = 0; sample < static_cast<int>(180 / kSample); ++sample) {
+    if (sample % 50 == 0) arm();  // a bot that took a pedestal's weapon gets its ranged one back
+    world->Seconds(kSample);
+    ASSERT_EQ(game->state(), Game::States::Playing);
+    const float now = engine::Time::time();
+    for (Projectile* p : Projectiles(*world->scene)) {
+      const float born = bornAt.emplace(p->gameObject().GetInstanceID(), now).first->second;
+      if (now - born - limitOf(*p) > worstOverrun) {
+        worstOverrun = now - born - limitOf(*p);
+        worstKind = p->GetType().name;
+      }
+    }
+    if (sample % 5 == 4) trashCounts.push_back(CountBelow(*game->trash()));
+  }
+
+  auto shots = [&](const std::string& sound) {
+    return std::count_if(requests.begin(), requests.end(), [&](const SoundRequest& r) { return r.song == sound; });
+  };
+  EXPECT_GT(shots("ShootCrossbow"), 100) << "arrows in play";
+  EXPECT_GT(shots("ShootBat"), 100) << "balls in play";
+  EXPECT_GT(shots("ShootBomb"), 100) << "bombs in play";
+  EXPECT_GT(bornAt.size(), 300u);
+  EXPECT_LE(worstOverrun, kSample + 0.05f) << worstKind << " outlived its lifetime";
+  ASSERT_EQ(trashCounts.size(), 180u);
+  const int firstMinute = *std::max_element(trashCounts.begin() + 10, trashCounts.begin() + 60);
+  const int lastMinute = *std::max_element(trashCounts.end() - 60, trashCounts.end());
+  EXPECT_LE(lastMinute, firstMinute * 1.2) << "the trash grows: " << firstMinute << " then " << lastMinute;
 }
 
 }  // namespace
