@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/storage/Preferences.h"
+#include "game/bonuses/BonusBehaviour.h"
 #include "game/weapons/Weapon.h"
 
 namespace fs = std::filesystem;
@@ -119,7 +120,7 @@ void WeaponsFixture::Run(float seconds) {
   for (int i = 0; i < frames; ++i) Frame();
 }
 
-Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3& position) {
+Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3& position, bool withBonus) {
   engine::GameObject* object = scene.CreateGameObject(name);
   object->SetActive(false);
   object->SetLayer(engine::Layers::NameToLayer("Player"));
@@ -140,6 +141,7 @@ Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3&
   engine::GameObject* feet = scene.CreateGameObject("GroundCheck");
   feet->transform().SetParent(&object->transform(), false);
   feet->transform().SetLocalPosition({0, 0.1f, 0});
+  if (withBonus) object->AddComponent<BonusBehaviour>();
   Character* fighter = object->AddComponent<Character>();
   fighter->groundCheck = &feet->transform();
   object->SetActive(true);

@@ -99,9 +99,10 @@ class WeaponsFixture : public ::testing::Test {
   void Frame();
 
   /// A fighter standing at `position`: Character, dynamic 1200 kg capsule body on the "Player" layer,
-  /// its floor probe's start at the feet, a "weaponPos" holder in front of its chest. The first one
-  /// made is the player's.
-  Character* MakeFighter(const std::string& name, const glm::vec3& position);
+  /// its floor probe's start at the feet, a "weaponPos" holder in front of its chest; with
+  /// `withBonus`, a BonusBehaviour (every bonus off) that the fighter finds when it is made. The
+  /// first one made is the player's.
+  Character* MakeFighter(const std::string& name, const glm::vec3& position, bool withBonus = false);
   /// A detached template whose root has a kinematic body, a Weapon with the given clip name and a
   /// trigger box collider on its "Model" child, tagged and layered "Weapon".
   engine::GameObject* WeaponTemplate(const std::string& clipName);
