@@ -89,7 +89,7 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
   Character* you = MakeFighter("You", {0, 0, 0});
   Weapon* spear = WeaponOf(you);
   // The fighter finds its bonus state when it is made: this one wears armour from the start.
-  engine::GameObject* armoured = scene.CreateGameObject("Armoured");
+  engine::GameObject* armoured = scene->CreateGameObject("Armoured");
   armoured->SetActive(false);
   armoured->AddComponent<BonusBehaviour>()->armor = true;
   armoured->AddComponent<engine::CapsuleCollider>();
@@ -113,7 +113,7 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
 TEST_F(CombatTest, KnockOutCooldownAndColourRestore) {
   Character* you = MakeFighter("You", {0, 0, 0});
   Character* razor = MakeFighter("Razor", {3, 0, 0});
-  engine::GameObject* skin = scene.CreateGameObject("Skin");
+  engine::GameObject* skin = scene->CreateGameObject("Skin");
   skin->transform().SetParent(&razor->transform(), false);
   razor->bodyParts.push_back(skin->AddComponent<engine::MeshRenderer>());
   razor->InitColor(engine::Color{0.8f, 0.4f, 0.2f, 1});
@@ -203,14 +203,14 @@ TEST_F(CombatTest, AKillTracesCreditsSoundsAndPushesTheRagdollOnTheSpine) {
   ASSERT_TRUE(engine::Trace::Open(tracePath));
   Character* you = MakeFighter("You", {0, 0, 0});
 
-  engine::GameObject* object = scene.CreateGameObject("Razor");
+  engine::GameObject* object = scene->CreateGameObject("Razor");
   object->SetActive(false);
   object->transform().SetPosition({2, 0, 0});
   object->AddComponent<engine::Rigidbody>();
   object->AddComponent<engine::CapsuleCollider>();
-  engine::GameObject* hips = scene.CreateGameObject("Hips");
+  engine::GameObject* hips = scene->CreateGameObject("Hips");
   hips->transform().SetParent(&object->transform(), false);
-  engine::GameObject* spine = scene.CreateGameObject("mixamorig:Spine2");
+  engine::GameObject* spine = scene->CreateGameObject("mixamorig:Spine2");
   spine->transform().SetParent(&hips->transform(), false);
   spine->transform().SetLocalPosition({0, 1.2f, 0});
   auto* spineBody = spine->AddComponent<engine::Rigidbody>();
