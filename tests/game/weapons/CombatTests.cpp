@@ -90,16 +90,23 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
   Weapon* spear = WeaponOf(you);
   // The fighter finds its bonus state when it is made: this one wears armour from the start.
   engine::GameObject* armoured = scene->CreateGameObject("Armoured");
+  armoured->transform().SetPosition({3, 0, 0});  // out of the spear's reach until touched
   armoured->SetActive(false);
   armoured->AddComponent<BonusBehaviour>()->armor = true;
   armoured->AddComponent<engine::CapsuleCollider>();
   Character* tank = armoured->AddComponent<Character>();
   armoured->SetActive(true);
   tank->Init("Tank");
+  templates.push_back(engine::GameObject::CreateDetached("BreakArmor"));
+  catalogue->prefabs.push_back({"BreakArmor", templates.back().get()});
   Ready({you, tank});
+  ASSERT_TRUE(armoured->GetComponent<BonusBehaviour>()->armor);
+  const size_t trashBefore = trash()->childCount();
 
   CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
   EXPECT_TRUE(tank->isAlive());
+  ASSERT_EQ(trash()->childCount(), trashBefore + 1);
+  EXPECT_EQ(trash()->GetChild(trashBefore)->gameObject().name(), "BreakArmor") << "the effect goes with the game";
   EXPECT_FALSE(armoured->GetComponent<BonusBehaviour>()->armor);
   EXPECT_FLOAT_EQ(tank->timerInvicibility(), 1.5f);
   Run(1.0f);
