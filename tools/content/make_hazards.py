@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the hazards' content: the effect templates Boulder, BoulderEffect, Thunder, Bomb and
-Explosion, the hazard objects of the event arena NewMaps/Map0 (boulders, thunder, the cannon), and
+Explosion, the bouncer pad's animator controller and clip (Anims/Bouncer, Anims/Bounce), the hazard objects of the event arena NewMaps/Map0 (boulders, thunder, the cannon), and
 the trap arenas NewMaps/Map1 (fire vents, bouncer pads, switched scenery) and NewMaps/Map2 (a train,
 fire vents, a bouncer pad, switched scenery).
 
@@ -10,7 +10,7 @@ weapon spots, start points), so run make_arenas.py first and this after it:
 Re-running is safe: the "Hazards" object of Map0 is replaced, not added twice.
 
 Fairness rules of the layouts: no hazard sits on a start point or a weapon spot; fire vents and pads
-are at least 1.5 m from both; the train's track keeps 2 m clear of every start point; boulders roll
+are at least 1.5 m from both; the train's track keeps 2 m clear of every start point, and the train leaves 4 s into play; boulders roll
 down the middle lane, between the obstacles, from the far rim to the sea.
 """
 import copy
