@@ -115,9 +115,9 @@ def thunder():
 
 def bomb():
     # The shell is drawn at half scale so that the pulse (0.65 then 0.35) first swells, then shrinks it.
-    # The blast only deactivates the bomb, and a bomb that lands in the sea never meets the ground: the
-    # lifetime clears both away, well after a landed one has gone off (4.5 s of flight, under a second
-    # of fall, 0.15 s of pulse).
+    # The blast only deactivates the bomb, which would stay under the trash for the rest of the game:
+    # the lifetime clears it away, well after it has gone off (4.5 s of flight, under a second of fall,
+    # 0.15 s of pulse). It also clears a bomb that never meets the ground.
     return {"kind": "Template", "root": {"name": "Bomb", "components": [
         lifetime(8),
         {"type": "Rigidbody", "fields": {"mass": 5, "isKinematic": True}},
