@@ -103,7 +103,7 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
   catalogue->prefabs.push_back({"BreakArmor", templates.back().get()});
   Ready({you, tank});
   ASSERT_TRUE(armoured->GetComponent<BonusBehaviour>()->armor);
-  const size_t trashBefore = trash()->childCount();
+  const int trashBefore = trash()->childCount();
 
   CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
   EXPECT_TRUE(tank->isAlive());
@@ -187,9 +187,9 @@ class RescueTest : public CombatTest, public ::testing::WithParamInterface<bool>
 
 TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
   const bool accept = GetParam();
-  engine::GameObject* inGame = scene.CreateGameObject("InGame");
+  engine::GameObject* inGame = scene->CreateGameObject("InGame");
   game->menuGame = inGame->AddComponent<MenuGame>();
-  engine::GameObject* prompt = scene.CreateGameObject("UIRescue");
+  engine::GameObject* prompt = scene->CreateGameObject("UIRescue");
   prompt->transform().SetParent(&inGame->transform(), false);
   UIRescue* rescue = prompt->AddComponent<UIRescue>();
   game->menuGame->uiRescue = rescue;
@@ -224,7 +224,7 @@ TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Accepted" : "Declined"; });
+                         [](const auto& answer) { return answer.param ? "Accepted" : "Declined"; });
 
 TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
   Character* you = MakeFighter("You", {0, 0, 0});

@@ -6,6 +6,7 @@
 // put where a held weapon is, and the contact rules do the rest, as in play.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -284,7 +285,7 @@ std::vector<Projectile*> Projectiles(const engine::Scene& scene) {
 
 int CountBelow(const engine::Transform& t) {
   int n = 0;
-  for (size_t i = 0; i < t.childCount(); ++i) n += 1 + CountBelow(*t.GetChild(i));
+  for (int i = 0; i < t.childCount(); ++i) n += 1 + CountBelow(*t.GetChild(i));
   return n;
 }
 
