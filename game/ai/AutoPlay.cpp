@@ -14,6 +14,7 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GdprManager.h"
 #include "game/ui/Menus.h"
 
@@ -88,6 +89,13 @@ void AutoPlay::Update() {
   }
   if (!drive) return;
 
+  // Under an ad the screen's buttons are covered, as they are for a player: wait for the ad to end
+  // (headless ads close by themselves), then give the button its full PRESS_DELAY again.
+  if (AdOnScreen()) {
+    _waitingButton = nullptr;
+    return;
+  }
+
   // The ads consent question comes before anything else on a first launch; autoplay declines it,
   // as it declines every offer.
   if (Vandrel::GameUtils::VDManager* root = vdManager())
@@ -128,6 +136,12 @@ void AutoPlay::Update() {
     case Game::States::None:
       break;
   }
+}
+
+bool AutoPlay::AdOnScreen() const {
+  Vandrel::GameUtils::VDManager* root = vdManager();
+  Vandrel::GameUtils::AdsManager* ads = root ? root->adsManager() : nullptr;
+  return ads && ads->network() && ads->network()->current().has_value();
 }
 
 bool AutoPlay::PressOn(engine::GameObject* screen, std::initializer_list<const char*> names) {

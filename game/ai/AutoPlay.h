@@ -7,6 +7,9 @@
 //   home screen     "bNo" (declines the bonus offer), else "bPlay"
 //   in-game screen  "bNoThanks" (declines the rescue offer)
 //   end screen      "bNextRank"
+// While an ad covers the screen it presses nothing (a player cannot reach the buttons under it):
+// it waits for the ad to close (headless and autoplayed ads close by themselves at the end of
+// their countdown), and a button seen before the ad must then be shown PRESS_DELAY again.
 // Every button it presses goes through Button::Click, exactly as a tap does. A screen whose
 // button is not in the scene at all is left, after MISSING_BUTTON_WAIT, the way its button would:
 // Play from the home screen (MenuHome::Play), Home from the end screen. This is logged once per
@@ -70,6 +73,8 @@ class AutoPlay : public VDBehaviour {
  private:
   void OnGameStateChanged(Game::States state);
   void EndGame();
+  /// An ad of the ads manager's network is on screen.
+  bool AdOnScreen() const;
   /// Presses the first button named in `names` shown under `screen`, once shown long enough.
   /// Returns false when none of them exists under the screen at all (shown or not).
   bool PressOn(engine::GameObject* screen, std::initializer_list<const char*> names);
