@@ -1,6 +1,6 @@
 // [UI][GL] The shipped screens drawn in a window (SDL_VIDEODRIVER as set, offscreen when unset): the
 // consent dialog and home screen, a game in progress (ranking, an arrow, the joystick), the rescue
-// prompt, a rewarded ad's overlay and the end screen with its badge. Each frame is checked for the
+// prompt on a fatal blow, a rewarded ad's overlay and the end screen with its badge. Each frame is checked for the
 // colour of its main element; with BRAWL_SHOTS_DIR set they are written there as screens-*.png.
 
 #include <gtest/gtest.h>
@@ -84,12 +84,15 @@ TEST(ScreensScreenTest, EveryScreenDrawsItsMainElement) {
   EXPECT_TRUE(arrowShown);
   EXPECT_GE(game->menuGame->datas().size(), 2u);
 
-  scene.clock().SetTimeScale(0);  // as the fatal blow does
-  game->menuGame->uiRescue->Display([&](bool) { scene.clock().SetTimeScale(1); });
+  // A fatal blow to the player's fighter, from the far enemy's side: the game stops under the prompt.
+  you->SetInvincibility(-1);  // the start's invincibility over
+  you->Die(you->transform().position() + glm::vec3(0, 1, 0), nullptr, 0);
+  ASSERT_TRUE(game->menuGame->uiRescue->gameObject().activeInHierarchy());
   run(1.2f);
+  EXPECT_EQ(scene.clock().timeScale(), 0);
   engine::Image rescue = shoot("rescue");
   EXPECT_EQ(game->menuGame->uiRescue->tNumber->text, "4");
-  EXPECT_GT(Share(rescue, 0.3, 0.25, 0.7, 0.5, Coral), 0.1) << "the red gauge";
+  EXPECT_GT(Share(rescue, 0.3, 0.37, 0.7, 0.6, Coral), 0.1) << "the red gauge";
   ASSERT_TRUE(game->menuGame->uiRescue->bYes->interactable);
   game->menuGame->uiRescue->bYes->Click();
   run(1.5f);
@@ -100,6 +103,8 @@ TEST(ScreensScreenTest, EveryScreenDrawsItsMainElement) {
   root->adsManager()->network()->Close();  // after the countdown: the reward is earned
   run(0.2f);
   EXPECT_FALSE(game->menuGame->uiRescue->gameObject().activeSelf());
+  EXPECT_TRUE(you->isAlive()) << "the reward earned: saved";
+  EXPECT_EQ(scene.clock().timeScale(), 1);
 
   for (Character* c : game->map()->GetCharacters())
     if (!c->IsPlayer()) c->SetIsAlive(false);
