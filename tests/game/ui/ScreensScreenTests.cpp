@@ -1,7 +1,8 @@
 // [UI][GL] The shipped screens drawn in a window (SDL_VIDEODRIVER as set, offscreen when unset): the
 // consent dialog and home screen, a game in progress (ranking, an arrow, the joystick), the rescue
-// prompt on a fatal blow, a rewarded ad's overlay and the end screen with its badge. Each frame is checked for the
-// colour of its main element; with BRAWL_SHOTS_DIR set they are written there as screens-*.png.
+// prompt on a fatal blow, a rewarded ad's overlay and the end screen with its badge. Each frame is
+// checked for the colour of its main element; with BRAWL_SHOTS_DIR set they are written there as
+// screens-*.png.
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(ScreensScreenTest, EveryScreenDrawsItsMainElement) {
   EXPECT_TRUE(arrowShown);
   EXPECT_GE(game->menuGame->datas().size(), 2u);
 
-  // A fatal blow to the player's fighter, from the far enemy's side: the game stops under the prompt.
+  // A fatal blow to the player's fighter (no weapon to credit): the game stops under the prompt.
   you->SetInvincibility(-1);  // the start's invincibility over
   you->Die(you->transform().position() + glm::vec3(0, 1, 0), nullptr, 0);
   ASSERT_TRUE(game->menuGame->uiRescue->gameObject().activeInHierarchy());
