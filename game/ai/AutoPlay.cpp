@@ -81,11 +81,22 @@ void AutoPlay::Update() {
     _waitingButton = nullptr;
   }
 
-  if (state == Game::States::Playing && engine::Time::time() - _gameStart >= gameTimeLimit) {
-    _timedOut = true;
-    engine::Trace::Event("timeout", {{"limit", gameTimeLimit}});
-    GAME->SetState(Game::States::Win);
-    return;
+  if (state == Game::States::Playing) {
+    const bool overTime = engine::Time::time() - _gameStart >= gameTimeLimit;
+    const bool stalled = now - _screenSince >= gameTimeLimit + STALLED_CLOCK_MARGIN;
+    if (overTime || stalled) {
+      _timedOut = true;
+      if (overTime) {
+        engine::Trace::Event("timeout", {{"limit", gameTimeLimit}});
+      } else {
+        spdlog::warn("autoplay: the game clock has stood still (time scale {}); ending the game",
+                     engine::Time::timeScale());
+        engine::Trace::Event("timeout", {{"limit", gameTimeLimit}, {"clock", "stopped"}});
+        engine::Time::SetTimeScale(1);
+      }
+      GAME->SetState(Game::States::Win);
+      return;
+    }
   }
   if (!drive) return;
 
