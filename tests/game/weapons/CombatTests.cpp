@@ -223,8 +223,9 @@ TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
   EXPECT_EQ(you->isAlive(), accept) << "answered once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(),
-                         [](const auto& answer) { return answer.param ? "Accepted" : "Declined"; });
+INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& answer) {
+  return answer.param ? "Accepted" : "Declined";
+});
 
 TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
   Character* you = MakeFighter("You", {0, 0, 0});
