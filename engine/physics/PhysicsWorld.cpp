@@ -1296,6 +1296,11 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     spdlog::error("{}: the twist axis must not be zero and the anchor must be finite", kCaller);
     return {};
   }
+  if (!(desc.lowTwistLimit <= desc.highTwistLimit)) {
+    spdlog::error("{}: lowTwistLimit {} must not exceed highTwistLimit {}", kCaller, desc.lowTwistLimit,
+                  desc.highTwistLimit);
+    return {};
+  }
 
   // Frame columns: twist axis (Bullet's X), then Y, then the swing axis (Bullet's Z, about which
   // swing 1 turns).
@@ -1316,6 +1321,14 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   joint->frameA = FrameFromAxes(x, y, z, ToBt(desc.anchor));
   const btTransform worldFrame = BodyTransform(*a) * joint->frameA;
   joint->frameB = b ? BodyTransform(*b).inverse() * worldFrame : worldFrame;
+  // Bullet's twist limit is symmetric about where A's frame meets B's. An uneven range is that
+  // symmetric span about its middle: A's frame is turned back by the middle about the twist axis,
+  // so the pose the joint is made in sits at -middle of Bullet's span, and A's twist relative to
+  // B from that pose runs low..high. The twist axis itself does not move, so the cone is as before.
+  const float low = std::max(desc.lowTwistLimit, -180.0f);
+  const float high = std::min(desc.highTwistLimit, 180.0f);
+  const float middle = 0.5f * (low + high);
+  joint->frameA.setBasis(joint->frameA.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -Radians(middle))));
 
   const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
   std::unique_ptr<btConeTwistConstraint> cone;
@@ -1326,7 +1339,7 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, frameA);
   }
   auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
-  cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(desc.twistLimit));
+  cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(0.5f * (high - low)));
   joint->constraint = std::move(cone);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
