@@ -1222,6 +1222,10 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionO
 
 namespace {
 
+// Solver passes for every joint each step (the world's default is 10). A ragdoll's light limbs hit
+// the floor hard at the 0.02 s step; with more passes their limits give little under the blow.
+constexpr int kJointSolverIterations = 40;
+
 // A frame whose columns are the given unit axes, placed at `origin`.
 btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z, const btVector3& origin) {
   const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -1275,8 +1279,12 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
                                                 /*useReferenceFrameA=*/true);
   }
   if (desc.useLimits) {
-    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)));
+    // Half of Bullet's relaxation: a limb resting on its stop (a straight elbow on the floor) no
+    // longer bounces off it for ever.
+    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)), 0.9f, 0.3f,
+                    0.5f);
   }
+  hinge->setOverrideNumSolverIterations(kJointSolverIterations);
   joint->constraint = std::move(hinge);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
@@ -1340,6 +1348,7 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   }
   auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
   cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(0.5f * (high - low)));
+  cone->setOverrideNumSolverIterations(kJointSolverIterations);
   joint->constraint = std::move(cone);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
