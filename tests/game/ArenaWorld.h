@@ -28,6 +28,7 @@
 #include "engine/core/MathConventions.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Preferences.h"
@@ -105,7 +106,10 @@ class ArenaWorld {
   }
 
   /// Puts a fighter at `position` facing `heading` degrees, at rest.
+  /// Puts a fighter at `position`: its body, and a bot's navigation agent too (the crowd owns a
+  /// walking bot's position and would put the body back on its next step).
   static void Place(Character& c, const glm::vec3& position, float heading = 0) {
+    if (auto* agent = c.GetComponent<engine::NavMeshAgent>(); agent && agent->enabled()) agent->Warp(position);
     engine::Rigidbody* body = c.rigidbody();
     body->SetPosition(position);
     body->SetRotation(engine::AngleAxis(heading, {0, 1, 0}));
