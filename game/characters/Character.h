@@ -305,6 +305,8 @@ class Character : public VDBehaviour {
   bool _isControlable = false;
   float _speed = 0;
   float _timerInvicibility = 0;
+  /// The player's fatal blow waits on the rescue prompt's answer (Die).
+  bool _rescuePending = false;
   engine::Handle<IAPlayer> _IAAgent;
   UiScorePanel::PlayerData _infos;
 };

@@ -136,6 +136,9 @@ void Character::Die(const glm::vec3& fxPosition, Weapon* weapon, float deathForc
     _die(fxPosition, weapon, deathForce);
     return;
   }
+  // One offer at a time: a second blow in the same step as the first waits on the same answer.
+  if (_rescuePending) return;
+  _rescuePending = true;
   engine::Time::SetTimeScale(0);
   StopMove();
   _isControlable = false;
@@ -146,9 +149,12 @@ void Character::Die(const glm::vec3& fxPosition, Weapon* weapon, float deathForc
     engine::Time::SetTimeScale(1);
     Character* c = self.Get();
     if (!c) return;
+    c->_rescuePending = false;
     if (done) {
       c->_timerInvicibility = 3;
       c->_isControlable = true;
+      // The blow may have come in the step that took the last enemy: the game ends now.
+      c->CheckWin(nullptr);
       return;
     }
     // A weapon destroyed meanwhile credits nobody.
@@ -211,8 +217,10 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
 }
 
 void Character::CheckWin(Character* killer) {
-  if (Playing()) {
-    Character* mine = PLAYER ? PLAYER->character() : nullptr;
+  Character* mine = PLAYER ? PLAYER->character() : nullptr;
+  // While the player's rescue is pending the game waits for its answer (it calls the check again):
+  // ending it now would leave the prompt open over the end screen with the clock stopped.
+  if (Playing() && !(mine && mine->_rescuePending)) {
     Map* arena = GAME->map();
     if (mine && mine->isAlive() && arena && arena->GetNbCharacterAlive() == 1) {
       if (fxWin) engine::Instantiate(*fxWin, &transform());

@@ -13,14 +13,31 @@ ENGINE_REFLECT(TrainPath) {
   t.Field("path", &TrainPath::path);
   t.Field("speed", &TrainPath::speed);
   t.Field("loop", &TrainPath::loop);
+  t.Field("startDelay", &TrainPath::startDelay);
+  t.Field("pauseAtEnds", &TrainPath::pauseAtEnds);
 }
 
 void TrainPath::Awake() {
   VDBehaviour::Awake();
   _rigidbody = GetComponent<engine::Rigidbody>();
+  _subscription.Subscribe(GAME.Get(), [this](Game::States state) {
+    if (state != Game::States::Playing || _started) return;
+    _started = true;
+    _waitLeft = startDelay;
+  });
+}
+
+void TrainPath::OnDestroy() {
+  _subscription.Unsubscribe();
+  VDBehaviour::OnDestroy();
 }
 
 void TrainPath::FixedUpdate() {
+  if (!_started) return;
+  if (_waitLeft > 0) {
+    _waitLeft -= engine::Time::deltaTime();
+    return;
+  }
   engine::Transform* waypoints = path.Get();
   if (!waypoints || waypoints->childCount() == 0 || speed <= 0) return;
   const int count = waypoints->childCount();
@@ -39,11 +56,18 @@ void TrainPath::FixedUpdate() {
     position = target;
     travel -= distance;
     if (count == 1) break;
+    bool atEnd = false;
     if (loop) {
+      atEnd = _next == 0 && distance > 0;  // round again (not the start, when it stands there)
       _next = (_next + 1) % count;
     } else {
-      if (_next + _direction < 0 || _next + _direction >= count) _direction = -_direction;
+      atEnd = _next + _direction < 0 || _next + _direction >= count;
+      if (atEnd) _direction = -_direction;
       _next += _direction;
+    }
+    if (atEnd && pauseAtEnds > 0) {
+      _waitLeft = pauseAtEnds;  // the rest of this step's travel is lost in the stop
+      break;
     }
   }
   glm::vec3 heading = waypoints->GetChild(_next)->position() - position;

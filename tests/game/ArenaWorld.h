@@ -1,7 +1,8 @@
 #pragma once
 // The shipped game on its first arena, for the tests of how fighters move: the real game scene, the
 // real fighter template and MapsLite/Map0 (its floor, blocks, sea and start points), loaded from the
-// source tree's content folder, with the physics, navigation and animation the game runs on.
+// source tree's content folder, with the physics, navigation and animation the game runs on. Another
+// `level` builds the arena that level selects (3: the first event arena).
 //
 // Frames are one physics step long (0.02 s), so Steps(n) is exactly n physics steps. The content
 // folder of the source tree holds no sound files: every sound the game asks for logs
@@ -45,14 +46,15 @@ class ArenaWorld {
  public:
   static constexpr float kStep = 0.02f;
 
-  explicit ArenaWorld(bool withJoystick = false) {
+  explicit ArenaWorld(bool withJoystick = false, int level = 1) {
     engine::RegisterEngineTypes();
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;
     Vandrel::GameUtils::BaseManager::VDMANAGER = nullptr;
     engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
-    engine::Preferences::Store().SetInt("GDPR_ADS1", 1);  // the ads consent answered: no dialog on top
+    engine::Preferences::Store().SetInt("GDPR_ADS1", 1);   // the ads consent answered: no dialog on top
+    engine::Preferences::Store().SetInt("LEVEL1", level);  // the stored level (key and version 1)
     engine::Random::InitState(7);
     resources = std::make_unique<engine::Resources>(std::string(BRAWL_SOURCE_TREE) + "/content");
     resources->MakeCurrent();

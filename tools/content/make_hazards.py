@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the hazards' content: the effect templates Boulder, BoulderEffect, Thunder, Bomb and
-Explosion, the hazard objects of the event arena NewMaps/Map0 (boulders, thunder, the cannon), and
+Explosion, the bouncer pad's animator controller and clip (Anims/Bouncer, Anims/Bounce), the hazard objects of the event arena NewMaps/Map0 (boulders, thunder, the cannon), and
 the trap arenas NewMaps/Map1 (fire vents, bouncer pads, switched scenery) and NewMaps/Map2 (a train,
 fire vents, a bouncer pad, switched scenery).
 
@@ -10,7 +10,7 @@ weapon spots, start points), so run make_arenas.py first and this after it:
 Re-running is safe: the "Hazards" object of Map0 is replaced, not added twice.
 
 Fairness rules of the layouts: no hazard sits on a start point or a weapon spot; fire vents and pads
-are at least 1.5 m from both; the train's track keeps 2 m clear of every start point; boulders roll
+are at least 1.5 m from both; the train's track keeps 2 m clear of every start point, and the train leaves 4 s into play; boulders roll
 down the middle lane, between the obstacles, from the far rim to the sea.
 """
 import copy
@@ -69,8 +69,14 @@ def boulder():
                 "renderer": {"blend": "Alpha", "shape": "SoftDisc"}}}]}]}}
 
 
+def lifetime(seconds):
+    """The copy destroys itself after `seconds` of game clock (its particles are all gone by then)."""
+    return {"type": "EffectLifetime", "fields": {"lifetime": seconds}}
+
+
 def boulder_effect():
-    return {"kind": "Template", "root": {"name": "BoulderEffect", "children": [
+    # The longest particle (the dust) lives 1.3 s.
+    return {"kind": "Template", "root": {"name": "BoulderEffect", "components": [lifetime(1.5)], "children": [
         {"name": "Chunks", "components": [burst(18, [0.5, 0.9], [2.5, 5], [0.12, 0.25], "#8a817c",
                                                 gravityModifier=1.5, shape={"shape": "Sphere", "radius": 0.3},
                                                 renderer={"blend": "Alpha", "shape": "Square"})]},
@@ -109,7 +115,11 @@ def thunder():
 
 def bomb():
     # The shell is drawn at half scale so that the pulse (0.65 then 0.35) first swells, then shrinks it.
+    # The blast only deactivates the bomb, which would stay under the trash for the rest of the game:
+    # the lifetime clears it away, well after it has gone off (4.5 s of flight, under a second of fall,
+    # 0.15 s of pulse). It also clears a bomb that never meets the ground.
     return {"kind": "Template", "root": {"name": "Bomb", "components": [
+        lifetime(8),
         {"type": "Rigidbody", "fields": {"mass": 5, "isKinematic": True}},
         {"type": "SphereCollider", "fields": {"radius": 0.3}},
         {"type": "BombTrap", "fields": {"colorRed": "#ff2b1c"}}],
@@ -127,7 +137,8 @@ def bomb():
 
 
 def explosion():
-    return {"kind": "Template", "root": {"name": "Explosion", "children": [
+    # The longest particle (the smoke) lives 1.9 s.
+    return {"kind": "Template", "root": {"name": "Explosion", "components": [lifetime(2.2)], "children": [
         {"name": "Fire", "components": [burst(60, [0.4, 0.8], [2, 6], [0.6, 1.1], {"min": "#ffe066", "max": "#ff6b1f"},
                                               shape={"shape": "Sphere", "radius": 0.5},
                                               colorOverLifetime={"enabled": True, "start": "#ffffff", "end": "#ff2a0000"},
@@ -200,15 +211,50 @@ def fire_vent(name, position):
         ]}
 
 
+# The pad's spring: a base disc, three coil rings and the top plate, stacked. At rest the rings lie
+# close together under the plate; the "Bounce" clip squashes the stack, springs it up past its rest
+# height as the fighter leaves, and lets it settle with a wobble.
+PAD_REST = {"Coil0": 0.08, "Coil1": 0.11, "Coil2": 0.14, "Top": 0.18}
+
+
+def bouncer_controller():
+    # "Bounce" restarts the clip from any state, itself included, so every fighter gets the full spring.
+    return {"kind": "AnimatorController",
+            "parameters": [{"name": "Bounce", "type": "trigger"}],
+            "layers": [{"name": "Base", "defaultState": "Rest",
+                        "states": [{"name": "Rest"}, {"name": "Bounce", "clip": "Anims/Bounce"}],
+                        "transitions": [
+                            {"from": "*", "to": "Bounce", "conditions": [{"parameter": "Bounce"}],
+                             "canTransitionToSelf": True},
+                            {"from": "Bounce", "to": "Rest", "exitTime": 1}]}]}
+
+
+def bounce_clip():
+    # Height of each part above the pad, as a fraction of the spring's travel: squashed (0.06 s),
+    # thrown up past rest (0.16 s), back under (0.28 s), a small rebound, then rest (0.5 s).
+    times = [0, 0.06, 0.16, 0.28, 0.38, 0.5]
+    stretch = [1, 0.35, 2.6, 0.75, 1.15, 1]
+    tracks = [{"bone": bone, "positions": [{"time": t, "value": [0, round(rest * k, 4), 0]}
+                                           for t, k in zip(times, stretch)]}
+              for bone, rest in PAD_REST.items()]
+    tilt = [0, 0, -7, 5, -2, 0]  # the plate wobbles as it springs
+    tracks[-1]["rotations"] = [{"time": t, "value": [a, 0, 0]} for t, a in zip(times, tilt)]
+    return {"kind": "AnimationClip", "name": "Bounce", "length": times[-1], "loop": False, "tracks": tracks}
+
+
 def bouncer(name, position, spot_name, spot_position, color):
+    coils = [{"name": c, "position": [0, PAD_REST[c], 0], "components": [
+        mesh("Cylinder", "#adb5bd", radius=0.5 - 0.04 * i, height=0.025, segments=12)]}
+        for i, c in enumerate(("Coil0", "Coil1", "Coil2"))]
     return [
         {"name": name, "position": position, "components": [
             {"type": "BoxCollider", "fields": {"size": [1.3, 0.4, 1.3], "center": [0, 0.2, 0], "isTrigger": True}},
+            {"type": "Animator", "fields": {"controller": {"asset": "Anims/Bouncer"}}},
             {"type": "Bouncer", "fields": {"strength": 3, "spot": {"ref": spot_name}}}],
             "children": [
-                {"name": "Spring", "position": [0, 0.06, 0], "components": [
-                    mesh("Cylinder", "#adb5bd", radius=0.7, height=0.12, segments=12)]},
-                {"name": "Top", "position": [0, 0.16, 0], "components": [
+                {"name": "Base", "position": [0, 0.03, 0], "components": [
+                    mesh("Cylinder", "#6c757d", radius=0.7, height=0.06, segments=12)]}] + coils + [
+                {"name": "Top", "position": [0, PAD_REST["Top"], 0], "components": [
                     mesh("Cylinder", color, radius=0.62, height=0.08, segments=12)]},
                 {"name": "Puff", "position": [0, 0.2, 0], "components": [
                     burst(16, [0.3, 0.5], [1.5, 3], [0.1, 0.2], "#ffffff", playOnAwake=False,
@@ -234,6 +280,12 @@ def banner(name, position, color):
             "maxParticles": 8, "shape": {"shape": "Sphere", "radius": 0.1}, "renderer": {"blend": "Additive"}}}]}]}
 
 
+# The train leaves its far end this long after play starts [s], once the fighters' first dash for the
+# weapons has crossed the track, and waits this long at each end [s], out in the sea, between passes.
+TRAIN_START_DELAY = 4
+TRAIN_PAUSE = 2
+
+
 def train(track):
     cars = []
     for i in range(3):
@@ -252,7 +304,8 @@ def train(track):
         {"name": "Train", "position": track[0], "components": [
             {"type": "Rigidbody", "fields": {"mass": 2000, "isKinematic": True}},
             {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, length], "center": [0, 0.3, -length / 2 + 0.7]}},
-            {"type": "TrainPath", "fields": {"path": {"ref": "TrainTrack"}, "speed": 3.5, "loop": False}},
+            {"type": "TrainPath", "fields": {"path": {"ref": "TrainTrack"}, "speed": 3.5, "loop": False,
+                                              "startDelay": TRAIN_START_DELAY, "pauseAtEnds": TRAIN_PAUSE}},
             {"type": "Train"}], "children": cars},
         {"name": "TrainTrack", "id": "TrainTrack",
          "children": [{"name": "W%d" % i, "position": p} for i, p in enumerate(track)]},
@@ -315,6 +368,8 @@ def main():
     for name, make in [("Boulder", boulder), ("BoulderEffect", boulder_effect), ("Thunder", thunder),
                        ("Bomb", bomb), ("Explosion", explosion)]:
         write("Effects/%s.json" % name, make())
+    write("Anims/Bouncer.json", bouncer_controller())
+    write("Anims/Bounce.json", bounce_clip())
     base = load("NewMaps/Map0.json")
     base["root"]["children"] = [c for c in base["root"]["children"] if c.get("name") != "Hazards"]
     write("NewMaps/Map0.json", event_arena_0())

@@ -99,6 +99,40 @@ TEST(Traps, TrainKnocksOutWhatItHits) {
   EXPECT_EQ(world.Find("Train")->GetComponent<TrainPath>()->nextWaypoint(), 0);
 }
 
+// A train with a departure delay and stops stands still at Home and for its delay after play
+// starts, then runs to the far end, stands there for its stop and heads back.
+TEST(Traps, TrainWaitsForPlayThenStopsAtEachEnd) {
+  HazardWorld world(R"({"name": "Train", "position": [-4, 0.75, 20], "components": [
+                         {"type": "Rigidbody", "fields": {"isKinematic": true, "mass": 1000}},
+                         {"type": "BoxCollider", "fields": {"size": [1.2, 1.5, 2.5]}},
+                         {"type": "TrainPath", "fields": {"path": {"ref": "track"}, "speed": 4, "loop": false,
+                                                          "startDelay": 1, "pauseAtEnds": 0.5}},
+                         {"type": "Train"}]},
+                       {"name": "Track", "id": "track", "children": [
+                         {"name": "W0", "position": [-4, 0.75, 20]}, {"name": "W1", "position": [4, 0.75, 20]}]})",
+                    {"[0, 0, 0]"});
+  world.Start();
+  engine::GameObject* train = world.Find("Train");
+  auto* path = train->GetComponent<TrainPath>();
+  auto x = [&] { return train->transform().position().x; };
+  world.Run(2);
+  EXPECT_FLOAT_EQ(x(), -4) << "parked at Home";
+  world.Play();
+  world.Run(0.9f);
+  EXPECT_FLOAT_EQ(x(), -4) << "parked for its delay";
+  EXPECT_FALSE(path->moving());
+  world.Run(1.1f);  // 2 s into play: 1 s of the 2 s run to the far end
+  EXPECT_TRUE(path->moving());
+  EXPECT_NEAR(x(), 0, 0.2f);
+  world.Run(1.3f);  // arrived 0.3 s ago
+  EXPECT_FLOAT_EQ(x(), 4);
+  EXPECT_FALSE(path->moving()) << "stopped at the end";
+  EXPECT_EQ(path->nextWaypoint(), 0) << "its next stop is back at the start";
+  world.Run(0.5f);
+  EXPECT_TRUE(path->moving());
+  EXPECT_LT(x(), 4) << "on its way back";
+}
+
 // Switched scenery follows its switch: enabled on, disabled off, and at the start of play an enabled
 // switch turns its objects on again while a disabled one leaves them off.
 TEST(Traps, ActivateOtherEnableRules) {

@@ -16,6 +16,8 @@
 #include "game/bonuses/BonusBehaviour.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
+#include "game/ui/MenuGame.h"
+#include "game/ui/UIRescue.h"
 #include "game/weapons/FighterLink.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/weapons/WeaponsFixture.h"
@@ -169,6 +171,53 @@ TEST_F(CombatTest, ThePlayersFatalBlowIsDeclinedAndEndsTheGame) {
   EXPECT_FLOAT_EQ(razor->infos().score, 1);
   EXPECT_EQ(game->state(), Game::States::Win) << "the player's death ends the game";
 }
+
+// The player's fatal blow with the in-game rescue prompt in the scene: the clock stops until the
+// prompt answers, a second blow meanwhile does not open a second offer, and the end of the game
+// waits for the answer even when the last enemy fell in the same step (ending it at once would
+// leave the prompt open over the end screen with the clock stopped for good).
+class RescueTest : public CombatTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
+  const bool accept = GetParam();
+  engine::GameObject* inGame = scene.CreateGameObject("InGame");
+  game->menuGame = inGame->AddComponent<MenuGame>();
+  engine::GameObject* prompt = scene.CreateGameObject("UIRescue");
+  prompt->transform().SetParent(&inGame->transform(), false);
+  UIRescue* rescue = prompt->AddComponent<UIRescue>();
+  game->menuGame->uiRescue = rescue;
+  Character* you = MakeFighter("You", {0, 0, 0});
+  Character* razor = MakeFighter("Razor", {3, 0, 0});
+  Ready({you, razor});
+  Weapon* axe = WeaponOf(razor, "AttAxe");
+  Weapon* mine = WeaponOf(you, "AttSpear");
+
+  CharacterTestAccess::Touch(*you, TriggerOf(*axe));
+  EXPECT_TRUE(you->isAlive()) << "the prompt is open";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0) << "the clock stopped";
+  CharacterTestAccess::Touch(*you, TriggerOf(*axe));    // a second blow in the same step
+  razor->Die(razor->transform().position(), mine, 30);  // the last enemy falls too
+  EXPECT_FALSE(razor->isAlive());
+  EXPECT_EQ(game->state(), Game::States::Playing) << "the game waits for the prompt";
+
+  if (accept)
+    rescue->Hide(true);
+  else
+    rescue->NoThanks();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "the clock runs again";
+  EXPECT_EQ(you->isAlive(), accept);
+  if (accept) {
+    EXPECT_TRUE(you->isControlable());
+    EXPECT_FLOAT_EQ(you->timerInvicibility(), 3);
+  } else {
+    EXPECT_EQ(game->state(), Game::States::Win) << "the declined blow kills and ends the game";
+  }
+  rescue->Hide(false);  // a stray answer after the first calls nothing
+  EXPECT_EQ(you->isAlive(), accept) << "answered once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Accepted" : "Declined"; });
 
 TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
   Character* you = MakeFighter("You", {0, 0, 0});
