@@ -35,11 +35,29 @@ glm::mat4 Transform::localMatrix() const {
   return local;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const Transform::WorldValues& Transform::world() const {
+  const Transform* p = parent();
+  if (p) p->world();  // the parent's values first, so its stamp says whether they changed
+  if (world_.stamp != 0 && world_.ownChangeCount == changeCount_ && world_.parent == p &&
+      (p == nullptr || world_.parentStamp == p->world_.stamp)) {
+    return world_;
+  }
   const glm::mat4 local = localMatrix();
-  Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (p) {
+    world_.matrix = p->world_.matrix * local;
+    world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+  }
+  world_.ownChangeCount = changeCount_;
+  world_.parent = p;
+  world_.parentStamp = p ? p->world_.stamp : 0;
+  world_.stamp = ++lastWorldStamp_;
+  return world_;
 }
+
+glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -53,10 +71,7 @@ void Transform::SetPosition(const glm::vec3& world) {
   SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-glm::quat Transform::rotation() const {
-  Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-}
+glm::quat Transform::rotation() const { return world().rotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
   Transform* p = parent();

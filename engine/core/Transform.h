@@ -4,7 +4,11 @@
 // Every GameObject has exactly one Transform (its first component). The hierarchy itself lives on
 // GameObject (which owns its children); Transform offers the familiar parent/child operations.
 // Child order is significant: game code walks children in order.
-// World values are computed from the parent chain on demand (trees are shallow).
+// World values are computed from the parent chain on demand and kept: each transform remembers its
+// world matrix and rotation with what they were computed from (its own change count, its parent and
+// the parent's kept values), so a read walks up the chain comparing those and redoes the products
+// only from the first level that changed. The products are the same either way, so kept and fresh
+// values are equal to the bit.
 
 #include <string_view>
 
@@ -97,10 +101,26 @@ class Transform final : public Component {
  private:
   void Changed() { ++changeCount_; }
 
+  // The kept world values and what they were computed from. `stamp` is unique to each computation
+  // (0: none yet), so a child can tell that its parent's values changed, or that its parent is
+  // another transform, even one made at the same address.
+  struct WorldValues {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    uint64_t stamp = 0;
+    uint64_t ownChangeCount = 0;
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+  };
+  /// The world values, recomputed where the chain changed since they were kept.
+  const WorldValues& world() const;
+
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
   uint64_t changeCount_ = 0;
+  mutable WorldValues world_;
+  static inline uint64_t lastWorldStamp_ = 0;
 };
 
 }  // namespace engine
