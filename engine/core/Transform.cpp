@@ -36,24 +36,28 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 const Transform::WorldValues& Transform::world() const {
+  if (worldKey_.stamp != 0 && worldKey_.checkedAt == changeEpoch_) return world_;
   const Transform* p = parent();
   if (p) p->world();  // the parent's values first, so its stamp says whether they changed
-  if (world_.stamp != 0 && world_.ownChangeCount == changeCount_ && world_.parent == p &&
-      (p == nullptr || world_.parentStamp == p->world_.stamp)) {
+  worldKey_.checkedAt = changeEpoch_;
+  if (worldKey_.stamp != 0 && worldKey_.ownChangeCount == changeCount_ && worldKey_.parent == p &&
+      (p == nullptr || worldKey_.parentStamp == p->worldKey_.stamp)) {
     return world_;
   }
   const glm::mat4 local = localMatrix();
   if (p) {
     world_.matrix = p->world_.matrix * local;
     world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
+    world_.scale = p->world_.scale * localScale_;
   } else {
     world_.matrix = local;
     world_.rotation = localRotation_;
+    world_.scale = localScale_;
   }
-  world_.ownChangeCount = changeCount_;
-  world_.parent = p;
-  world_.parentStamp = p ? p->world_.stamp : 0;
-  world_.stamp = ++lastWorldStamp_;
+  worldKey_.ownChangeCount = changeCount_;
+  worldKey_.parent = p;
+  worldKey_.parentStamp = p ? p->worldKey_.stamp : 0;
+  worldKey_.stamp = ++lastWorldStamp_;
   return world_;
 }
 
@@ -81,10 +85,7 @@ void Transform::SetRotation(const glm::quat& world) {
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d)); }
 
-glm::vec3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   SetPosition(p);
@@ -166,6 +167,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
 
   self.parent_ = target;
+  NoteHierarchyChange();
   if (target) {
     target->children_.push_back(std::move(owned));
   } else {

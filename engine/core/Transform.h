@@ -5,10 +5,11 @@
 // GameObject (which owns its children); Transform offers the familiar parent/child operations.
 // Child order is significant: game code walks children in order.
 // World values are computed from the parent chain on demand and kept: each transform remembers its
-// world matrix and rotation with what they were computed from (its own change count, its parent and
-// the parent's kept values), so a read walks up the chain comparing those and redoes the products
-// only from the first level that changed. The products are the same either way, so kept and fresh
-// values are equal to the bit.
+// world matrix, rotation and lossy scale with what they were computed from (its own change count,
+// its parent and the parent's kept values). A read returns them at once while no transform or
+// parent anywhere has changed since they were last checked; otherwise it walks up the chain
+// comparing and redoes the products only from the first level that changed. The products are the
+// same either way, so kept and fresh values are equal to the bit.
 
 #include <string_view>
 
@@ -98,29 +99,44 @@ class Transform final : public Component {
   /// that code moved an object.
   uint64_t changeCount() const { return changeCount_; }
 
- private:
-  void Changed() { ++changeCount_; }
-
-  // The kept world values and what they were computed from. `stamp` is unique to each computation
-  // (0: none yet), so a child can tell that its parent's values changed, or that its parent is
-  // another transform, even one made at the same address.
+  /// The kept world values (see the header comment), recomputed where the chain changed.
   struct WorldValues {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1, 1, 1};  ///< lossy scale
+  };
+  const WorldValues& world() const;
+
+  /// Every place that changes an object's parent calls this, so that kept world values are
+  /// checked again (GameObject, Scene and the copier do; nothing else changes parents).
+  static void NoteHierarchyChange() { ++changeEpoch_; }
+
+ private:
+  void Changed() {
+    ++changeCount_;
+    ++changeEpoch_;
+  }
+
+  // What the kept world values were computed from. `stamp` is unique to each computation (0: none
+  // yet), so a child can tell that its parent's values changed, or that its parent is another
+  // transform, even one made at the same address. `checkedAt` is the change epoch at the last
+  // check: while no transform anywhere has changed since, the values are good without a walk.
+  struct WorldKey {
     uint64_t stamp = 0;
+    uint64_t checkedAt = 0;
     uint64_t ownChangeCount = 0;
     const Transform* parent = nullptr;
     uint64_t parentStamp = 0;
   };
-  /// The world values, recomputed where the chain changed since they were kept.
-  const WorldValues& world() const;
 
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
   uint64_t changeCount_ = 0;
   mutable WorldValues world_;
+  mutable WorldKey worldKey_;
   static inline uint64_t lastWorldStamp_ = 0;
+  static inline uint64_t changeEpoch_ = 1;  // bumped by every change of any transform or parent
 };
 
 }  // namespace engine

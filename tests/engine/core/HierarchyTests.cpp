@@ -76,6 +76,12 @@ TEST_F(HierarchyTest, KeptWorldValuesFollowEveryChangeOfTheChain) {
   child->transform().SetParent(&fresh->transform(), false);
   child->transform().SetLocalPosition({1, 0, 0});
   EXPECT_TRUE(Near(child->transform().position(), {1, -4, 0}));
+  // A new parent for an ancestor, nothing else changed, reaches the leaf.
+  engine::GameObject* top = scene.CreateGameObject("Top");
+  top->transform().SetPosition({0, 0, -7});
+  EXPECT_TRUE(Near(child->transform().position(), {1, -4, 0}));
+  fresh->transform().SetParent(&top->transform(), false);
+  EXPECT_TRUE(Near(child->transform().position(), {1, -4, -7}));
 
   // A copy under another parent: its own local values on that parent, nothing kept from the original.
   engine::GameObject* copy = engine::Instantiate(*child, &b->transform());
