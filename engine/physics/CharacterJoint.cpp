@@ -1,5 +1,7 @@
 #include "engine/physics/CharacterJoint.h"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -8,7 +10,8 @@ ENGINE_REFLECT(CharacterJoint) {
   t.Field("swingAxis", &CharacterJoint::swingAxis_);
   t.Field("swing1Limit", &CharacterJoint::swing1Limit_);
   t.Field("swing2Limit", &CharacterJoint::swing2Limit_);
-  t.Field("twistLimit", &CharacterJoint::twistLimit_);
+  t.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_);
+  t.Field("highTwistLimit", &CharacterJoint::highTwistLimit_);
 }
 
 void CharacterJoint::SetSwingAxis(const glm::vec3& swingAxis) {
@@ -22,8 +25,14 @@ void CharacterJoint::SetSwingLimits(float swing1Limit, float swing2Limit) {
   SettingsChanged();
 }
 
-void CharacterJoint::SetTwistLimit(float twistLimit) {
-  twistLimit_ = twistLimit;
+void CharacterJoint::SetTwistLimits(float lowTwistLimit, float highTwistLimit) {
+  if (!(lowTwistLimit <= highTwistLimit)) {
+    spdlog::error("CharacterJoint::SetTwistLimits: lowTwistLimit {} of '{}' exceeds highTwistLimit {}; swap them",
+                  lowTwistLimit, name(), highTwistLimit);
+    return;
+  }
+  lowTwistLimit_ = lowTwistLimit;
+  highTwistLimit_ = highTwistLimit;
   SettingsChanged();
 }
 
@@ -36,7 +45,8 @@ JointId CharacterJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId o
   desc.swingAxis = swingAxis_;
   desc.swing1Limit = swing1Limit_;
   desc.swing2Limit = swing2Limit_;
-  desc.twistLimit = twistLimit_;
+  desc.lowTwistLimit = lowTwistLimit_;
+  desc.highTwistLimit = highTwistLimit_;
   desc.enableCollision = enableCollision();
   return world.CreateConeTwistJoint(desc);
 }

@@ -229,8 +229,10 @@ struct HingeJointDesc {
 
 /// A ball joint with a cone-shaped swing limit and a twist limit (ragdoll shoulders, hips,
 /// neck). Axes are in body A's frame; B's side is taken from the current poses. Swing 1 turns
-/// the twist axis about the swing axis; swing 2 about the axis perpendicular to both.
-/// The twist limit is symmetric (-twistLimit..twistLimit).
+/// the twist axis about the swing axis; swing 2 about the axis perpendicular to both; the cone
+/// is fixed in B and centred on the twist axis as it stands when the joint is made. The twist is
+/// A's rotation relative to B about the twist axis (right-handed, 0 when the joint is made),
+/// held within lowTwistLimit..highTwistLimit.
 struct ConeTwistJointDesc {
   BodyId bodyA;
   BodyId bodyB;                           ///< none: joint body A to the world
@@ -239,7 +241,8 @@ struct ConeTwistJointDesc {
   glm::vec3 swingAxis{0.0f, 0.0f, 1.0f};  ///< in A's frame, made perpendicular to twistAxis
   float swing1Limit = 45.0f;              ///< [Units: degrees] [Limit: 0..180]
   float swing2Limit = 45.0f;              ///< [Units: degrees] [Limit: 0..180]
-  float twistLimit = 20.0f;               ///< [Units: degrees] [Limit: 0..180]
+  float lowTwistLimit = -20.0f;           ///< [Units: degrees] [Limit: -180..highTwistLimit]
+  float highTwistLimit = 20.0f;           ///< [Units: degrees] [Limit: lowTwistLimit..180]
   bool enableCollision = false;
 };
 

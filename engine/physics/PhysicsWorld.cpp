@@ -1223,6 +1223,10 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionO
 
 namespace {
 
+// Solver passes for every joint each step (the world's default is 10). A ragdoll's light limbs hit
+// the floor hard at the 0.02 s step; with more passes their limits give little under the blow.
+constexpr int kJointSolverIterations = 40;
+
 // A frame whose columns are the given unit axes, placed at `origin`.
 btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z, const btVector3& origin) {
   const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -1276,8 +1280,12 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
                                                 /*useReferenceFrameA=*/true);
   }
   if (desc.useLimits) {
-    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)));
+    // Half of Bullet's relaxation: a limb resting on its stop (a straight elbow on the floor) no
+    // longer bounces off it for ever.
+    hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)), 0.9f, 0.3f,
+                    0.5f);
   }
+  hinge->setOverrideNumSolverIterations(kJointSolverIterations);
   joint->constraint = std::move(hinge);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
@@ -1295,6 +1303,11 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   }
   if (!(glm::length(desc.twistAxis) > 1e-6f) || !IsFinite(desc.anchor)) {
     spdlog::error("{}: the twist axis must not be zero and the anchor must be finite", kCaller);
+    return {};
+  }
+  if (!(desc.lowTwistLimit <= desc.highTwistLimit)) {
+    spdlog::error("{}: lowTwistLimit {} must not exceed highTwistLimit {}", kCaller, desc.lowTwistLimit,
+                  desc.highTwistLimit);
     return {};
   }
 
@@ -1317,6 +1330,14 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   joint->frameA = FrameFromAxes(x, y, z, ToBt(desc.anchor));
   const btTransform worldFrame = BodyTransform(*a) * joint->frameA;
   joint->frameB = b ? BodyTransform(*b).inverse() * worldFrame : worldFrame;
+  // Bullet's twist limit is symmetric about where A's frame meets B's. An uneven range is that
+  // symmetric span about its middle: A's frame is turned back by the middle about the twist axis,
+  // so the pose the joint is made in sits at -middle of Bullet's span, and A's twist relative to
+  // B from that pose runs low..high. The twist axis itself does not move, so the cone is as before.
+  const float low = std::max(desc.lowTwistLimit, -180.0f);
+  const float high = std::min(desc.highTwistLimit, 180.0f);
+  const float middle = 0.5f * (low + high);
+  joint->frameA.setBasis(joint->frameA.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -Radians(middle))));
 
   const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
   std::unique_ptr<btConeTwistConstraint> cone;
@@ -1327,7 +1348,8 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
     cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, frameA);
   }
   auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
-  cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(desc.twistLimit));
+  cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(0.5f * (high - low)));
+  cone->setOverrideNumSolverIterations(kJointSolverIterations);
   joint->constraint = std::move(cone);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));

@@ -14,6 +14,7 @@
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDManager.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GdprManager.h"
 #include "game/ui/Menus.h"
 
@@ -80,13 +81,31 @@ void AutoPlay::Update() {
     _waitingButton = nullptr;
   }
 
-  if (state == Game::States::Playing && engine::Time::time() - _gameStart >= gameTimeLimit) {
-    _timedOut = true;
-    engine::Trace::Event("timeout", {{"limit", gameTimeLimit}});
-    GAME->SetState(Game::States::Win);
-    return;
+  if (state == Game::States::Playing) {
+    const bool overTime = engine::Time::time() - _gameStart >= gameTimeLimit;
+    const bool stalled = now - _screenSince >= gameTimeLimit + STALLED_CLOCK_MARGIN;
+    if (overTime || stalled) {
+      _timedOut = true;
+      if (overTime) {
+        engine::Trace::Event("timeout", {{"limit", gameTimeLimit}});
+      } else {
+        spdlog::warn("autoplay: the game clock has stood still (time scale {}); ending the game",
+                     engine::Time::timeScale());
+        engine::Trace::Event("timeout", {{"limit", gameTimeLimit}, {"clock", "stopped"}});
+        engine::Time::SetTimeScale(1);
+      }
+      GAME->SetState(Game::States::Win);
+      return;
+    }
   }
   if (!drive) return;
+
+  // Under an ad the screen's buttons are covered, as they are for a player: wait for the ad to end
+  // (headless ads close by themselves), then give the button its full PRESS_DELAY again.
+  if (AdOnScreen()) {
+    _waitingButton = nullptr;
+    return;
+  }
 
   // The ads consent question comes before anything else on a first launch; autoplay declines it,
   // as it declines every offer.
@@ -128,6 +147,12 @@ void AutoPlay::Update() {
     case Game::States::None:
       break;
   }
+}
+
+bool AutoPlay::AdOnScreen() const {
+  Vandrel::GameUtils::VDManager* root = vdManager();
+  Vandrel::GameUtils::AdsManager* ads = root ? root->adsManager() : nullptr;
+  return ads && ads->network() && ads->network()->current().has_value();
 }
 
 bool AutoPlay::PressOn(engine::GameObject* screen, std::initializer_list<const char*> names) {

@@ -7,6 +7,9 @@
 //   home screen     "bNo" (declines the bonus offer), else "bPlay"
 //   in-game screen  "bNoThanks" (declines the rescue offer)
 //   end screen      "bNextRank"
+// While an ad covers the screen it presses nothing (a player cannot reach the buttons under it):
+// it waits for the ad to close (headless and autoplayed ads close by themselves at the end of
+// their countdown), and a button seen before the ad must then be shown PRESS_DELAY again.
 // Every button it presses goes through Button::Click, exactly as a tap does. A screen whose
 // button is not in the scene at all is left, after MISSING_BUTTON_WAIT, the way its button would:
 // Play from the home screen (MenuHome::Play), Home from the end screen. This is logged once per
@@ -14,7 +17,10 @@
 //
 // Games. Each game runs from Playing to the end of the game (Win). A game still in Playing after
 // gameTimeLimit seconds of game clock is ended by the driver as a loss: it logs
-// {"ev":"timeout"} and enters Win, and the game's summary says "result timeout". At the end of every
+// {"ev":"timeout"} and enters Win, and the game's summary says "result timeout". So that a game
+// whose clock stopped for good (a prompt nobody answers) cannot hang a run either, the same happens
+// after gameTimeLimit + STALLED_CLOCK_MARGIN seconds of real time in Playing; then the event says
+// "clock":"stopped", a warning is logged and the time scale is set back to 1. At the end of every
 // game it writes one summary line (onSummary):
 //   game 1 level 1 arena MapsLite/Map0 result win place 1 kills 3 time 41.2
 // game: its number in this run; level: the level played; arena: the arena's resource path; result:
@@ -46,6 +52,9 @@ class AutoPlay : public VDBehaviour {
   static constexpr float MISSING_BUTTON_WAIT = 4;
   /// The longest a game may run [Units: s of game clock].
   static constexpr float DEFAULT_GAME_TIME_LIMIT = 600;
+  /// Real time beyond the game time limit after which a game in Playing counts as stuck: pauses of
+  /// the game clock (rescue prompts, ads) never add up to this much [Units: s of real time].
+  static constexpr float STALLED_CLOCK_MARGIN = 120;
 
   /// Games to play; 0 for no limit.
   int games = 0;
@@ -70,6 +79,8 @@ class AutoPlay : public VDBehaviour {
  private:
   void OnGameStateChanged(Game::States state);
   void EndGame();
+  /// An ad of the ads manager's network is on screen.
+  bool AdOnScreen() const;
   /// Presses the first button named in `names` shown under `screen`, once shown long enough.
   /// Returns false when none of them exists under the screen at all (shown or not).
   bool PressOn(engine::GameObject* screen, std::initializer_list<const char*> names);

@@ -94,7 +94,8 @@ bool Character::AbsorbHit() {
   bonus->isGiant = false;
   _timerInvicibility = 1.5f;
   if (engine::GameObject* fx = Effect("BreakArmor"))
-    engine::Instantiate(*fx, transform().position() + glm::vec3(0, 0.3f, 0), transform().rotation());
+    engine::Instantiate(*fx, transform().position() + glm::vec3(0, 0.3f, 0), transform().rotation(),
+                        GAME ? GAME->trash() : nullptr);
   return true;
 }
 

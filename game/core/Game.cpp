@@ -134,12 +134,12 @@ void Game::EnterWin() {
   if (won) {
     if (DATAMANAGER) level = DATAMANAGER->NextLevel();
     if (publisher) publisher->OnGameFinished(true, level);
-    if (menuWin) menuWin->SetButtonText("Next");
   } else {
     if (publisher) publisher->OnGameFinished(false, level);
-    if (menuWin) menuWin->SetButtonText("Retry");
   }
-  engine::Trace::Event("end", {{"result", won ? "win" : "lose"}, {"level", level}});
+  const char* button = won ? "Next" : "Retry";  // the end screen's label, logged with the end
+  if (menuWin) menuWin->SetButtonText(button);
+  engine::Trace::Event("end", {{"result", won ? "win" : "lose"}, {"level", level}, {"button", button}});
   if (publisher && publisher->soundManager()) publisher->soundManager()->PlayEffect(won ? "Win" : "Lose", 1, "", 0.03f);
   HideAllMenus();
   if (menuWin) menuWin->Display();

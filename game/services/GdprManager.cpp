@@ -38,10 +38,13 @@ void GdprManager::Build() {
   cardImage.borderWidth = 10;
   cardImage.borderColor = {0.11f, 0.14f, 0.25f, 1};
   Label(Element(card, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140}, {980, 140}), "YOUR PRIVACY", 100, {1, 0.82f, 0.25f, 1});
-  Label(
+  // Running text reads best plain and dark on the light card (the outlined white of titles and
+  // buttons runs together from one line to the next).
+  engine::Text& body = Label(
       Element(card, "Body", {0.5f, 1}, {0.5f, 1}, {0, -420}, {980, 360}),
       "Brawl Isle is free thanks to ads.\nMay our ad partners use data\nabout your device to show\nads that suit you?",
-      58);
+      60, {0.11f, 0.14f, 0.25f, 1});
+  body.outlineWidth = 0;
   engine::Button& accept =
       LabelledButton(card, "bAccept", {0.5f, 0}, {0, 380}, {760, 180}, "ACCEPT", {0.24f, 0.86f, 0.52f, 1});
   engine::Button& decline =

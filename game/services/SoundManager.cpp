@@ -87,6 +87,7 @@ const SoundManager::SoundElement* SoundManager::FindChannel(const std::string& c
 }
 
 void SoundManager::Play(const std::string& song, const SoundEffectSetup& setup) {
+  if (onEffectRequested) onEffectRequested(song, setup);
   if (!EffectsAllowed()) return;
   std::shared_ptr<engine::AudioClip> clip;
   if (catalogue) {

@@ -13,6 +13,7 @@
 // Game callers pass the emitter's instance id as the key and 0.03 s as delta: every emitter gets its
 // own channels, and one emitter plays the same effect at most once per 0.03 s.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -51,6 +52,10 @@ class SoundManager : public BaseManager {
   std::string music = "Music";
   /// Music volume [Limit: 0..1].
   float musicVolume = 0.5f;
+  /// Sees every effect request as it arrives, by name and setup, before the switches and the
+  /// catalogue are consulted: what the game asked to hear, whether or not a clip plays. Unset by
+  /// default; tests and the inspector listen here.
+  std::function<void(const std::string& song, const SoundEffectSetup& setup)> onEffectRequested;
 
   void PlayEffect(const std::string& song, float volume, float pitch, engine::Transform* spacialParent,
                   float spacialMaxDistance, bool loop, const std::string& key, float delta);

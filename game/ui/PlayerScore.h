@@ -1,6 +1,10 @@
 #pragma once
 // PlayerScore: one row of the ranking panel — the place, the name and a background in the
 // fighter's colour.
+//
+// Rows get narrower with the place (UiScorePanel), and nicknames run to eleven letters: a name too
+// long for its row is drawn smaller, so that it always ends inside the row. The row template's
+// font size is the largest a name is drawn at.
 
 #include <string>
 
@@ -30,5 +34,9 @@ class PlayerScore : public VDBehaviour {
   void SetColor(const engine::Color& color);
 
  private:
+  /// Sizes the name's font to the room its rectangle has in the row's width just set.
+  void FitName();
+
   engine::Handle<UiScorePanel> _sp;
+  float _nameFontSize = 0;  ///< [Units: canvas units] the template's size, taken at the first Init
 };

@@ -1,12 +1,15 @@
 #include "game/ui/UiScorePanel.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Font.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/PlayerScore.h"
 
 ENGINE_REFLECT(UiScorePanel) {
@@ -26,7 +29,14 @@ ENGINE_REFLECT(PlayerScore) {
 
 namespace {
 std::optional<float> marge;
+
+/// The game's font, held for the life of the process: Font::Default shares one copy only while
+/// somebody holds it, and a headless game draws nothing that would (each measure would load it anew).
+const engine::Font* NameFont() {
+  static const std::shared_ptr<const engine::Font> font = engine::Font::Default();
+  return font.get();
 }
+}  // namespace
 
 float UiScorePanel::MARGE() {
   if (!marge) marge = static_cast<float>(engine::Screen::width()) / WIDTH * 30;
@@ -98,6 +108,21 @@ void PlayerScore::Init(const std::string& name, int ranking) {
   if (!rt || !sp()) return;
   int r = std::min(ranking, sp()->nbDisplayScore + 1);
   rt->sizeDelta.x = sp()->defaultWidth / (static_cast<float>(r - 1) * 0.1f + 1);
+  FitName();
+}
+
+void PlayerScore::FitName() {
+  if (!textName || !rt) return;
+  auto* nameRect = textName->gameObject().GetComponent<engine::RectTransform>();
+  // The room is worked out from the anchors here, as the layout pass has not yet seen the new width.
+  if (!nameRect || textName->transform().parent() != &rt->gameObject().transform()) return;
+  if (_nameFontSize <= 0) _nameFontSize = textName->fontSize;
+  textName->fontSize = _nameFontSize;
+  const float room = rt->sizeDelta.x * (nameRect->anchorMax.x - nameRect->anchorMin.x) + nameRect->sizeDelta.x;
+  const engine::Font* font = NameFont();
+  if (!font) return;
+  const float width = font->Measure(textName->text, textName->fontSize).x;
+  if (room > 0 && width > room) textName->fontSize = _nameFontSize * room / width;
 }
 
 void PlayerScore::SetColor(const engine::Color& color) {

@@ -7,6 +7,11 @@ ENGINE_REFLECT(WeaponEvents) {
   t.Operation("WeaponEvent", &WeaponEvents::WeaponEvent);
 }
 
+void WeaponEvents::Awake() {
+  VDBehaviour::Awake();
+  if (!character) character = GetComponentInParent<Character>(true);
+}
+
 void WeaponEvents::WeaponEvent() {
   if (Character* fighter = character.Get()) fighter->WeaponEvent();
 }

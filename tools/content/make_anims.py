@@ -85,12 +85,14 @@ def main():
     write("Landing", clip("Landing", 0.25, False, {
         "Spine": [(0, [0, 0, 0]), (0.08, [25, 0, 0]), (0.25, [0, 0, 0])],
         "LeftUpLeg": crouch, "RightUpLeg": crouch, "LeftLeg": knees, "RightLeg": knees,
-        "LeftArm": [(0, [0, 0, -140]), (0.08, [0, 0, -40]), (0.25, [0, 0, -70])],
-        "RightArm": [(0, [0, 0, 140]), (0.08, [0, 0, 40]), (0.25, [0, 0, 70])]},
+        "LeftArm": [(0, [0, 0, 60]), (0.08, [0, 0, -40]), (0.25, [0, 0, -70])],
+        "RightArm": [(0, [0, 0, -60]), (0.08, [0, 0, 40]), (0.25, [0, 0, 70])]},
         positions={"Hips": [(0, [0, 0.95, 0]), (0.08, [0, 0.8, 0]), (0.25, [0, 0.95, 0])]}))
+    # Falling: the arms flung up and out, flapping (an arm's z turn is negative downwards for the
+    # left arm, positive for the right: the idle arms hang at -72 and 72).
     write("Falling", clip("Falling", 0.8, True, {
-        "LeftArm": [(0, [0, 0, -150]), (0.4, [0, 0, -130]), (0.8, [0, 0, -150])],
-        "RightArm": [(0, [0, 0, 150]), (0.4, [0, 0, 130]), (0.8, [0, 0, 150])],
+        "LeftArm": [(0, [0, 0, 60]), (0.4, [0, 0, 40]), (0.8, [0, 0, 60])],
+        "RightArm": [(0, [0, 0, -60]), (0.4, [0, 0, -40]), (0.8, [0, 0, -60])],
         "LeftUpLeg": [(0, [-20, 0, 0]), (0.4, [10, 0, 0]), (0.8, [-20, 0, 0])],
         "RightUpLeg": [(0, [10, 0, 0]), (0.4, [-20, 0, 0]), (0.8, [10, 0, 0])]}))
     write("Climbing", clip("Climbing", 0.8, True, swing(0.8, 35, {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the arena, fighter, weapon and pedestal templates of content/ from the tables below.
+"""Writes the arena and fighter templates of content/ from the tables below.
 
 The arenas share one layout grammar (a disc floor of radius 9 ringed by water, wander points, weapon
 spots, six start points, a few obstacles), so they are generated rather than typed out. Run it from the
@@ -78,20 +78,80 @@ def skeleton():
     return root
 
 
-# Ragdoll bodies: bone, collider (capsule radius, height, axis) and the bone its joint hangs from.
-RAGDOLL = [
-    ("mixamorig:Hips", 0.16, 0.3, "X", None),
-    ("mixamorig:Spine1", 0.17, 0.45, "Y", "mixamorig:Hips"),
-    ("mixamorig:Head", 0.16, 0.32, "Y", "mixamorig:Spine1"),
-    ("mixamorig:LeftArm", 0.07, 0.3, "X", "mixamorig:Spine1"),
-    ("mixamorig:LeftForeArm", 0.06, 0.28, "X", "mixamorig:LeftArm"),
-    ("mixamorig:RightArm", 0.07, 0.3, "X", "mixamorig:Spine1"),
-    ("mixamorig:RightForeArm", 0.06, 0.28, "X", "mixamorig:RightArm"),
-    ("mixamorig:LeftUpLeg", 0.09, 0.42, "Y", "mixamorig:Hips"),
-    ("mixamorig:LeftLeg", 0.08, 0.42, "Y", "mixamorig:LeftUpLeg"),
-    ("mixamorig:RightUpLeg", 0.09, 0.42, "Y", "mixamorig:Hips"),
-    ("mixamorig:RightLeg", 0.08, 0.42, "Y", "mixamorig:RightUpLeg"),
-]
+# The ragdoll: eleven bodies on the mixamo bones, switched on at death (Character::EnableRagdoll).
+# The bind pose (bones unrotated, arms straight out, legs straight down, facing +z) is where every
+# joint is made, so it is the zero of every angle below; the animation clips bend the body from it.
+# Each entry: bone, mass (kg), collider, joint (None for the root, the hips). Colliders are given in
+# the bone's frame (metres, the Body child is at world size); each joint sits at its bone's origin
+# unless it names an anchor, and ties the bone to the body of the bone named in it.
+#
+# Masses: 23 kg in human proportions (trunk about half, a leg 16 %, an arm 8 %), light enough for the
+# death push of Character::KilledBy (30 N s on the chest, Spine2) to throw the body over: the chest
+# starts at about 4 m/s and the whole body moves off at about 1.3 m/s. The arms are a little heavier
+# than a person's so that no joint ties bodies more than 7 : 1 apart, which the solver keeps steady.
+# An angular drag of 2 /s takes the spin out of limbs that hit the floor, so the body settles within
+# a couple of seconds instead of rocking.
+#
+# Joints (degrees; see engine/physics/CharacterJoint.h for what swing and twist mean):
+# - knees and elbows are hinges that bend one way only: a knee 0..140 (the foot goes back), an elbow
+#   0..145 (the hand comes forward); 0 is straight, so neither bends backwards.
+# - the hips, the spine and the neck twist about their bending axis (left-right, x), which the
+#   uneven twist limits bend far forwards and little backwards: a hip 100 forwards, 25 backwards; the
+#   spine 35 / 20; the neck 40 / 30. Their cone then holds the sideways tilt (swing 1, about the
+#   forward axis: a leg 40 out or in, the spine 20, the head 25) and the turn about the vertical
+#   (swing 2: a leg 30, the spine 25, the head 45).
+# - the shoulders are cones about the arm's T-pose direction: 85 up or down (an arm hangs 72 down
+#   at rest), 75 forwards or backwards; the twist is the roll about the arm, 80 either way.
+# - the legs' colliders stop a leg crossing through the other; joined bodies never collide (the
+#   joint holds them), so the shapes may overlap at the joints. No two unjoined shapes touch in the
+#   bind pose, so nothing is pushed apart when the ragdoll wakes.
+def capsule(radius, height, axis, centre):
+    return {"type": "CapsuleCollider", "enabled": False,
+            "fields": {"radius": radius, "height": height, "direction": axis, "center": centre}}
+
+
+def cone(parent, axis, swing_axis, swing1, swing2, low, high, anchor=(0, 0, 0)):
+    return {"type": "CharacterJoint", "fields": {
+        "connectedBody": {"ref": parent}, "anchor": list(anchor), "axis": axis, "swingAxis": swing_axis,
+        "swing1Limit": swing1, "swing2Limit": swing2, "lowTwistLimit": low, "highTwistLimit": high}}
+
+
+def hinge(parent, axis, low, high):
+    return {"type": "HingeJoint", "fields": {
+        "connectedBody": {"ref": parent}, "axis": axis, "useLimits": True, "minAngle": low, "maxAngle": high}}
+
+
+def side(bone):
+    return -1 if "Right" in bone else 1
+
+
+def ragdoll_table():
+    table = [("Hips", 3.5, capsule(0.15, 0.34, "X", [0, 0, 0]), None),
+             # The spine bends about the small of the back, 22 cm below the chest bone.
+             ("Spine2", 7.0, capsule(0.17, 0.48, "Y", [0, 0, 0]),
+              cone("ragHips", [1, 0, 0], [0, 0, 1], 20, 25, -20, 35, anchor=(0, -0.22, 0))),
+             ("Head", 1.8, {"type": "SphereCollider", "enabled": False,
+                            "fields": {"radius": 0.17, "center": [0, 0.13, 0]}},
+              cone("ragSpine2", [1, 0, 0], [0, 0, 1], 25, 45, -30, 40))]
+    for arm in ("LeftArm", "RightArm"):
+        s = side(arm)
+        fore = arm.replace("Arm", "ForeArm")
+        table += [(arm, 1.0, capsule(0.07, 0.30, "X", [s * 0.13, 0, 0]),
+                   cone("ragSpine2", [s, 0, 0], [0, 0, 1], 85, 75, -80, 80)),
+                  (fore, 0.8, capsule(0.06, 0.30, "X", [s * 0.12, 0, 0]),
+                   hinge("rag" + arm, [0, s, 0], 0, 145))]
+    for leg in ("LeftUpLeg", "RightUpLeg"):
+        shin = leg.replace("UpLeg", "Leg")
+        table += [(leg, 2.2, capsule(0.085, 0.44, "Y", [0, -0.21, 0]),
+                   cone("ragHips", [-1, 0, 0], [0, 0, 1], 40, 30, -25, 100)),
+                  (shin, 1.5, capsule(0.075, 0.44, "Y", [0, -0.2, 0]), hinge("rag" + leg, [-1, 0, 0], 0, 140))]
+    return table
+
+
+RAGDOLL = ragdoll_table()
+# The feet: a box on each foot bone, part of the shin's body, so that a body lying face down rests on
+# its toes rather than sinking its feet into the floor.
+FOOT_COLLIDER = {"type": "BoxCollider", "enabled": False, "fields": {"size": [0.12, 0.08, 0.22], "center": [0, -0.03, 0.05]}}
 
 
 def add_ragdoll(node):
@@ -102,20 +162,15 @@ def add_ragdoll(node):
         for c in n.get("children", []):
             walk(c)
     walk(node)
-    for bone, radius, height, axis, parent in RAGDOLL:
-        n = by_name[bone]
-        n["id"] = bone.replace("mixamorig:", "rag")
-        offset = [0, -height / 2, 0] if axis == "Y" and "Leg" in bone else [0, height / 2 - radius, 0]
-        if axis == "X":
-            offset = [(-1 if "Right" in bone else 1) * height / 2, 0, 0] if "Arm" in bone else [0, 0, 0]
-        comps = [{"type": "Rigidbody", "fields": {"mass": 3, "isKinematic": True}},
-                 {"type": "CapsuleCollider", "enabled": False,
-                  "fields": {"radius": radius, "height": height, "direction": axis, "center": offset}}]
-        if parent:
-            comps.append({"type": "CharacterJoint", "fields": {
-                "connectedBody": {"ref": parent.replace("mixamorig:", "rag")},
-                "swing1Limit": 40, "swing2Limit": 40, "twistLimit": 20}})
+    for bone, mass, collider, joint in RAGDOLL:
+        n = by_name["mixamorig:" + bone]
+        n["id"] = "rag" + bone
+        comps = [{"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "angularDrag": 2}}, collider]
+        if joint:
+            comps.append(joint)
         n["components"] = comps
+    for foot in ("mixamorig:LeftFoot", "mixamorig:RightFoot"):
+        by_name[foot]["components"] = [FOOT_COLLIDER]
     return node
 
 
@@ -127,7 +182,10 @@ def renderer(shape, color, lit=True, **sizes):
 
 # Looks on the bones: bone -> (id, part offset, renderer); parts with an id take the fighter's colour.
 BODY = {
-    "mixamorig:Spine1": ("skinTorso", [0, 0.12, 0], renderer("Capsule", "#ffffff", radius=0.2, height=0.62)),
+    # The torso rides on the chest's ragdoll body; the pelvis under it fills the small of the back
+    # when the dead body's spine bends.
+    "mixamorig:Spine2": ("skinTorso", [0, 0, 0], renderer("Capsule", "#ffffff", radius=0.2, height=0.62)),
+    "mixamorig:Hips": ("skinHips", [0, 0, 0], renderer("Capsule", "#ffffff", radius=0.17, height=0.4)),
     "mixamorig:Head": ("", [0, 0.13, 0], renderer("Sphere", "#ffd9b8", radius=0.19)),
     "mixamorig:LeftArm": ("skinLeftArm", [0.13, 0, 0], renderer("Capsule", "#ffffff", radius=0.075, height=0.32)),
     "mixamorig:RightArm": ("skinRightArm", [-0.13, 0, 0], renderer("Capsule", "#ffffff", radius=0.075, height=0.32)),
@@ -140,8 +198,20 @@ BODY = {
     "mixamorig:LeftFoot": ("", [0, -0.03, 0.05], renderer("Box", "#2b2d42", size=[0.14, 0.08, 0.24])),
     "mixamorig:RightFoot": ("", [0, -0.03, 0.05], renderer("Box", "#2b2d42", size=[0.14, 0.08, 0.24])),
 }
-ARM_TILT = {"mixamorig:LeftArm": [0, 0, 90], "mixamorig:RightArm": [0, 0, -90],
+# Parts laid across their bone: the arms along x, the pelvis from hip to hip.
+LOOK_TILT = {"mixamorig:Hips": [0, 0, 90], "mixamorig:LeftArm": [0, 0, 90], "mixamorig:RightArm": [0, 0, -90],
             "mixamorig:LeftForeArm": [0, 0, 90], "mixamorig:RightForeArm": [0, 0, -90]}
+
+
+def add_grips(node):
+    """The hands' "weaponPos" holders, 8 cm past the wrist: the held weapon copies go under them."""
+    def walk(n):
+        if n["name"] in ("mixamorig:LeftHand", "mixamorig:RightHand"):
+            n.setdefault("children", []).append({"name": "weaponPos", "position": [side(n["name"]) * 0.08, 0, 0]})
+        for c in n.get("children", []):
+            walk(c)
+    walk(node)
+    return node
 
 
 def add_looks(node):
@@ -149,8 +219,8 @@ def add_looks(node):
         if n["name"] in BODY:
             part_id, offset, look = BODY[n["name"]]
             part = {"name": "Look", "position": offset, "components": [look]}
-            if n["name"] in ARM_TILT:
-                part["rotation"] = ARM_TILT[n["name"]]
+            if n["name"] in LOOK_TILT:
+                part["rotation"] = LOOK_TILT[n["name"]]
             if part_id:
                 part["id"] = part_id
             n.setdefault("children", []).append(part)
@@ -197,6 +267,8 @@ def fighter():
             {"type": "ClimbBehaviour"},
             {"type": "BonusBehaviour"},
             {"type": "Animator", "fields": {"controller": {"asset": "Anims/Fighter"}}},
+            # Beside the Animator, so that the attack clips' strike event reaches the fighter.
+            {"type": "WeaponEvents"},
             {"type": "Rigidbody", "fields": {"mass": FIGHTER_MASS, "drag": 0, "freezeRotationX": True,
                                              "freezeRotationZ": True}},
             {"type": "CapsuleCollider", "fields": {"radius": tidy(0.3 * INVERSE), "height": tidy(1.8 * INVERSE),
@@ -206,7 +278,7 @@ def fighter():
              "fields": {"speed": 1.575, "radius": 0.3, "height": 1.8, "stoppingDistance": 0.5}},
         ],
         "children": [
-            {"name": "Body", "scale": unscaled, "children": [add_looks(add_ragdoll(skeleton()))]},
+            {"name": "Body", "scale": unscaled, "children": [add_looks(add_grips(add_ragdoll(skeleton())))]},
             {"name": "Shadow", "scale": unscaled,
              "components": [{"type": "BlobShadow", "fields": {"radius": 0.42, "opacity": 0.5}}]},
             {"name": "Trigger", "layer": "Player", "scale": unscaled, "components": [
@@ -245,60 +317,6 @@ def jump_impact():
             "colorOverLifetime": {"enabled": True, "start": "#ffffffd0", "end": "#ffffff00"},
             "sizeOverLifetime": {"enabled": True, "start": 0.7, "end": 1.5},
             "renderer": {"shape": "SoftDisc"}}}]}]}}
-
-
-# Weapons: name, attack kind (the part of the attack clip's name after its 3-letter prefix)
-WEAPONS = ["Spear", "Axe", "Hammer", "Bat", "Knife", "Swords", "Massue", "ChainSaw"]
-
-
-# Weapon looks: a list of (position, rotation, renderer) parts, the grip at the origin, pointing up.
-WOOD, STEEL, DARK, RED = "#a0652d", "#d9e2ec", "#394150", "#e63946"
-WEAPON_LOOKS = {
-    "Spear": [([0, 0.5, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.03, height=1.3)),
-              ([0, 1.22, 0], [0, 0, 0], renderer("Cone", STEEL, radius=0.07, height=0.24, segments=6))],
-    "Axe": [([0, 0.35, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.035, height=0.8)),
-            ([0.12, 0.68, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.26, 0.2, 0.05]))],
-    "Hammer": [([0, 0.3, 0], [0, 0, 0], renderer("Cylinder", WOOD, radius=0.035, height=0.7)),
-               ([0, 0.66, 0], [0, 0, 90], renderer("Cylinder", DARK, radius=0.11, height=0.36, segments=8))],
-    "Bat": [([0, 0.38, 0], [0, 0, 0], renderer("Capsule", "#d4a373", radius=0.06, height=0.85))],
-    "Knife": [([0, 0.06, 0], [0, 0, 0], renderer("Box", DARK, size=[0.05, 0.14, 0.05])),
-              ([0, 0.24, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.06, 0.24, 0.015]))],
-    "Swords": [([0, 0.06, 0], [0, 0, 0], renderer("Box", DARK, size=[0.05, 0.14, 0.05])),
-               ([0, 0.15, 0], [0, 0, 0], renderer("Box", "#ffc83d", size=[0.22, 0.04, 0.06])),
-               ([0, 0.55, 0], [0, 0, 0], renderer("Box", STEEL, size=[0.07, 0.75, 0.015]))],
-    "Massue": [([0, 0.3, 0], [0, 0, 0], renderer("Cone", WOOD, radius=0.13, height=0.85, segments=7))],
-    "ChainSaw": [([0, 0.1, 0], [0, 0, 0], renderer("Box", RED, size=[0.16, 0.22, 0.3])),
-                 ([0, 0.1, 0.4], [0, 0, 0], renderer("Box", STEEL, size=[0.05, 0.1, 0.55]))],
-}
-
-
-def weapon(name):
-    parts = [{"name": "Part%d" % i, "position": p, "rotation": r, "components": [look]}
-             for i, (p, r, look) in enumerate(WEAPON_LOOKS[name])]
-    return {"kind": "Template", "root": {"name": name, "layer": "Weapon",
-                                         "components": [{"type": "Weapon", "fields": {
-                                             "animationClip": {"asset": "Anims/Att" + name}}}],
-                                         "children": parts}}
-
-
-def socle(name):
-    return {"kind": "Template", "root": {
-        "name": "Socle" + name, "id": "socle",
-        "components": [{"type": "WeaponSocle", "fields": {
-            "timer": 6, "weaponLabel": name, "fxWeapon": {"ref": "fx"}, "weapon": {"ref": "weapon"}}}],
-        "children": [
-            {"name": "Base", "position": [0, 0.12, 0],
-             "components": [renderer("Cylinder", "#8d99ae", radius=0.42, height=0.24, segments=10)]},
-            {"name": "Top", "position": [0, 0.25, 0],
-             "components": [renderer("Cylinder", "#edf2f4", radius=0.36, height=0.04, segments=10)]},
-            {"name": "Fx", "id": "fx", "position": [0, 0.28, 0],
-             "components": [{"type": "MeshRenderer", "fields": {
-                 "primitive": {"shape": "Disc", "radius": 0.55},
-                 "material": {"color": "#ffe66d", "opacity": 0.45, "lit": False, "emissive": True}}}]},
-            {"template": "Weapons/" + name, "id": "weapon", "position": [0, 0.5, 0], "rotation": [0, 0, 20],
-             "scale": [1.6, 1.6, 1.6],
-             "overrides": [{"path": "", "component": "Weapon", "fields": {"weaponSocle": {"ref": "socle"}}}]},
-        ]}}
 
 
 # Arena layouts: obstacles as (centre, size, yaw), the indices of the obstacles fighters can climb,
@@ -388,9 +406,10 @@ def arena(layout):
         ]}}
 
 
-# The named effect templates of the catalogue (simple placeholders until the effects have their looks).
-# The hazards' effects (Explosion, Bomb, BoulderEffect, Boulder, Thunder) are make_hazards.py's.
-EFFECTS = ["SmallExplosion", "KnockEffect", "Blood", "Activate", "BreakArmor", "Block", "MiniMoy"]
+# Placeholder effect templates of the catalogue (no look yet). The combat effects (Blood, KnockEffect,
+# BreakArmor, Activate, Block, SmallExplosion, Win), the weapons and their pedestals are authored in
+# content/ itself (content/Weapons/README.md); the hazards' effects are make_hazards.py's.
+EFFECTS = ["MiniMoy"]
 
 
 def main():
@@ -398,9 +417,6 @@ def main():
         write("Effects/%s.json" % name, {"kind": "Template", "root": {"name": name}})
     write("Effects/JumpImpact.json", jump_impact())
     write("Characters/Fighter.json", fighter())
-    for name in WEAPONS:
-        write("Weapons/%s.json" % name, weapon(name))
-        write("Socles/Socle%s.json" % name, socle(name))
     for path, layout in ARENAS.items():
         write(path + ".json", arena(layout))
 

@@ -45,7 +45,7 @@ constexpr const char* kFighter = R"({
         {"type": "CapsuleCollider", "enabled": false, "fields": {"radius": 0.1, "height": 0.6, "direction": "X"}},
         {"type": "CharacterJoint", "fields": {"connectedBody": {"ref": "hips"}, "anchor": [0, -0.1, 0],
           "axis": [0, 1, 0], "swingAxis": [0, 0, 1], "swing1Limit": 30, "swing2Limit": 40,
-          "twistLimit": 10, "enableCollision": false}},
+          "lowTwistLimit": -10, "highTwistLimit": 25, "enableCollision": false}},
         {"type": "HingeJoint", "enabled": false, "fields": {"connectedBody": {"ref": "hips"},
           "useLimits": true, "minAngle": -10, "maxAngle": 90}}]}]},
     {"name": "Knee", "position": [0.2, 0, 0], "components": [
@@ -92,6 +92,8 @@ TEST_F(PhysicsContent, AFighterTemplateWrittenAsContentLoadsAndWorks) {
   EXPECT_EQ(joint->connectedBody(), copy->FindDescendant("Hips")->GetComponent<Rigidbody>())
       << "the reference points at the copy";
   EXPECT_EQ(joint->swing2Limit(), 40.0f);
+  EXPECT_EQ(joint->lowTwistLimit(), -10.0f);
+  EXPECT_EQ(joint->highTwistLimit(), 25.0f);
   EXPECT_TRUE(joint->isConnected());
   auto* hinge = bone->GetComponent<engine::HingeJoint>();
   EXPECT_TRUE(hinge->useLimits());

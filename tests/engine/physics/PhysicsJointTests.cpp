@@ -94,7 +94,8 @@ TEST(PhysicsJoints, ConeTwistSwingLimitHolds) {
     desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
     desc.swing1Limit = swing;
     desc.swing2Limit = swing;
-    desc.twistLimit = 10.0f;
+    desc.lowTwistLimit = -10.0f;
+    desc.highTwistLimit = 10.0f;
     ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
     float lowest = 0.0f;
     for (int i = 0; i < 100; ++i) {
@@ -105,6 +106,49 @@ TEST(PhysicsJoints, ConeTwistSwingLimitHolds) {
     EXPECT_GE(lowest, -swing - 2.0f);
     EXPECT_LE(lowest, -swing + 5.0f);  // it did swing down to the stop
     EXPECT_NEAR(arm.SwingFromPose(), -swing, 2.0f);
+  }
+}
+
+// The twist may be limited unevenly (a hip bends far forwards and little backwards about its twist
+// axis). The limb is the joint's own body, as a ragdoll bone is, and the post the connected one;
+// without gravity a steady torque about the limb's own axis turns it until the stop holds it.
+TEST(PhysicsJoints, ConeTwistUnevenTwistLimitsHoldEachWay) {
+  struct Case {
+    float low;
+    float high;
+  };
+  for (const Case& c : {Case{-10.0f, 60.0f}, Case{-70.0f, 5.0f}, Case{0.0f, 45.0f}, Case{-30.0f, 30.0f}}) {
+    for (const float sense : {1.0f, -1.0f}) {
+      SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " turned " << (sense > 0 ? "+" : "-"));
+      Arm arm;
+      arm.world.SetGravity(glm::vec3(0.0f));
+      ConeTwistJointDesc desc;
+      desc.bodyA = arm.limb;
+      desc.bodyB = arm.post;
+      desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
+      desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+      desc.swing1Limit = 20.0f;
+      desc.swing2Limit = 20.0f;
+      desc.lowTwistLimit = c.low;
+      desc.highTwistLimit = c.high;
+      ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
+      // The limb's turn about its own axis, read from its pose. [degrees]
+      auto twist = [&] {
+        const glm::vec3 up = arm.world.GetBodyPose(arm.limb).rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+        return glm::degrees(std::atan2(up.z, up.y));
+      };
+      EXPECT_NEAR(twist(), 0.0f, 1e-3f) << "made at rest: the uneven range does not move the limb";
+      float furthest = 0.0f;
+      for (int i = 0; i < 150; ++i) {
+        arm.world.AddTorque(arm.limb, glm::vec3(sense * 0.02f, 0.0f, 0.0f));
+        arm.world.Step(kStep);
+        furthest = sense > 0 ? std::max(furthest, twist()) : std::min(furthest, twist());
+        EXPECT_LT(arm.Stretch(), 0.03f);
+      }
+      const float stop = sense > 0 ? c.high : c.low;
+      EXPECT_NEAR(furthest, stop, 3.0f) << "turned as far as the stop on that side, and no further";
+      EXPECT_NEAR(twist(), stop, 3.0f) << "held there";
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/GameFixture.h"
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -85,6 +86,25 @@ TEST(AutoPlayDriverTest, DeclinesTheBonusOfferRatherThanPlaying) {
   world.Run(0.8f);
   EXPECT_EQ(declined, 1);
   EXPECT_EQ(world.game()->state(), Game::States::Home) << "bNo was pressed, not bPlay";
+}
+
+// A game whose clock stopped for good (a prompt nobody answers) still ends, after the time limit
+// plus the margin in real time, as a timeout that says so, and the clock runs again.
+TEST(AutoPlayDriverTest, AGameWhoseClockStoodStillEndsAsATimeout) {
+  DriverWorld world(false, true);
+  AutoPlay* driver = world.StartWithDriver();
+  ASSERT_NE(driver, nullptr);
+  driver->gameTimeLimit = 3;
+  world.RunUntil([&] { return world.game()->state() == Game::States::Playing; }, 3);
+  ASSERT_EQ(world.game()->state(), Game::States::Playing);
+  const float startedAt = engine::Time::unscaledTime();
+  engine::Time::SetTimeScale(0);
+  world.RunUntil([&] { return world.game()->state() == Game::States::Win; }, 3 + AutoPlay::STALLED_CLOCK_MARGIN + 1);
+  ASSERT_EQ(world.game()->state(), Game::States::Win);
+  EXPECT_NEAR(engine::Time::unscaledTime() - startedAt, 3 + AutoPlay::STALLED_CLOCK_MARGIN, 2 / 60.0f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  ASSERT_EQ(driver->summaries().size(), 1u);
+  EXPECT_NE(driver->summaries()[0].find("result timeout"), std::string::npos) << driver->summaries()[0];
 }
 
 TEST(AutoPlayDriverTest, EndsAGameAtTheTimeLimitAndLeavesTheEndScreenByItsButtonOnceGrown) {

@@ -1,39 +1,17 @@
 // [UI][GL] The shipped screens drawn in a window (SDL_VIDEODRIVER as set, offscreen when unset): the
 // consent dialog and home screen, a game in progress (ranking, an arrow, the joystick), the rescue
-// prompt, a rewarded ad's overlay and the end screen with its badge. Each frame is checked for the
-// colour of its main element; with BRAWL_SHOTS_DIR set they are written there as screens-*.png.
+// prompt on a fatal blow, a rewarded ad's overlay and the end screen with its badge. Each frame is
+// checked for the colour of its main element; with BRAWL_SHOTS_DIR set they are written there as
+// screens-*.png.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "engine/anim/AnimationTypes.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
-#include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/nav/NavigationTypes.h"
-#include "engine/particles/ParticleRegistration.h"
-#include "engine/physics/PhysicsNavigation.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Screenshot.h"
-#include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
 #include "game/characters/Character.h"
 #include "game/core/Game.h"
-#include "game/core/GameTypes.h"
 #include "game/core/Map.h"
 #include "game/core/Player.h"
 #include "game/core/VDBehaviour.h"
@@ -42,159 +20,99 @@
 #include "game/services/AdsManager.h"
 #include "game/services/GdprManager.h"
 #include "game/ui/Menus.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/ShippedSceneWindow.h"
 
 namespace {
 
-/// The share of pixels in a rectangle (fractions of the picture: left, top, right, bottom) that
-/// pass `test`.
-template <class Test>
-double Share(const engine::Image& image, double left, double top, double right, double bottom, Test test) {
-  int hits = 0, total = 0;
-  for (int y = static_cast<int>(top * image.height); y < static_cast<int>(bottom * image.height); ++y)
-    for (int x = static_cast<int>(left * image.width); x < static_cast<int>(right * image.width); ++x) {
-      ++total;
-      hits += test(image.Pixel(x, y));
-    }
-  return total ? static_cast<double>(hits) / total : 0.0;
-}
+using test_support::Share;
 
 bool Green(glm::u8vec4 c) { return c.g > 170 && c.r < 120 && c.b < 170; }
 bool Gold(glm::u8vec4 c) { return c.r > 200 && c.g > 150 && c.b < 110; }
 bool Sky(glm::u8vec4 c) { return c.b > 200 && c.g > 160 && c.r < 160; }
 bool Coral(glm::u8vec4 c) { return c.r > 200 && c.g < 130 && c.b < 130; }
 
-fs::path ContentDir() {
-  if (const char* binary = std::getenv("BRAWL_BINARY_DIR"); binary && fs::is_directory(fs::path(binary) / "content"))
-    return fs::path(binary) / "content";
-  return fs::path(BRAWL_SOURCE_TREE) / "content";
-}
-
 TEST(ScreensScreenTest, EveryScreenDrawsItsMainElement) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::string error;
-  engine::WindowOptions options;
-  options.hidden = std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen";
-  options.width = 540;
-  options.height = 1170;
-  std::unique_ptr<engine::Window> window = engine::Window::Create(options, &error);
-  if (!window) GTEST_SKIP() << "no GL window: " << error;
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create({}, &error);
-  ASSERT_NE(renderer, nullptr) << error;
+  test_support::ShippedSceneWindow w;
+  if (!w.Open({.width = 540, .height = 1170, .forceOffscreen = false, .seed = 3})) GTEST_SKIP() << w.error();
+  ASSERT_TRUE(w.Load("Scenes/Game")) << w.error();
+  engine::Scene& scene = w.scene();
+  const glm::ivec2 size = w.size();
+  auto run = [&](float seconds) { w.Run(seconds); };
+  auto shoot = [&](const std::string& name) { return w.Shoot("screens-" + name + ".png"); };
+  using namespace Vandrel::GameUtils;
+  VDManager* root = VDManager::instance.Get();
+  ASSERT_NE(root, nullptr);
+  Game* game = VDBehaviour::GAME.Get();
 
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterNavigationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterPhysicsNavigation();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
-  RegisterGameTypes();
-  VDBehaviour::ClearServices();
-  Vandrel::GameUtils::VDManager::instance = nullptr;
-  engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
-  engine::Random::InitState(3);
-  engine::Resources resources(ContentDir());
-  resources.MakeCurrent();
+  run(2);  // first launch: the consent dialog over the home screen; the ads load meanwhile
+  ASSERT_TRUE(root->gdprManager()->isShown());
+  engine::Image consent = shoot("consent");
+  EXPECT_GT(Share(consent, 0.25, 0.555, 0.75, 0.585, Green), 0.5) << "the Accept button";
+  root->gdprManager()->acceptButton()->Click();
+  run(0.1f);
+  engine::Image home = shoot("home");
+  EXPECT_GT(Share(home, 0.22, 0.795, 0.3, 0.825, Green), 0.5) << "the Play button";
 
-  const glm::ivec2 size = window->DrawableSize();
-  engine::Screen::SetSize(size.x, size.y);
-  const char* shots = std::getenv("BRAWL_SHOTS_DIR");
-  {
-    engine::Scene scene;
-    engine::AudioSystem::Open(scene, engine::AudioMode::None);
-    ASSERT_TRUE(resources.LoadScene("Scenes/Game", scene)) << resources.lastError();
-    engine::RenderSystem::Of(scene).Attach(*renderer);
-    auto run = [&](float seconds) {
-      for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-        scene.Tick(1 / 60.0f);
-        if (i + 1 < static_cast<int>(seconds * 60 + 0.5f)) window->SwapBuffers();
-      }
-    };
-    auto shoot = [&](const std::string& name) {
-      engine::Image frame = engine::Screenshot::ReadFramebuffer(size);
-      if (shots) {
-        EXPECT_TRUE(frame.WritePng((fs::path(shots) / ("screens-" + name + ".png")).string(), &error));
-      }
-      window->SwapBuffers();
-      return frame;
-    };
-    using namespace Vandrel::GameUtils;
-    VDManager* root = VDManager::instance.Get();
-    ASSERT_NE(root, nullptr);
-    Game* game = VDBehaviour::GAME.Get();
+  game->menuHome->bPlay->Click();  // the first interstitial request never shows an ad
+  ASSERT_EQ(game->state(), Game::States::Playing);
+  // One enemy far off to the side, out of view: its arrow shows on the border.
+  Character* you = VDBehaviour::PLAYER->character();
+  Character* far = nullptr;
+  for (Character* c : game->map()->GetCharacters())
+    if (!c->IsPlayer()) far = c;
+  ASSERT_NE(far, nullptr);
+  run(1);
+  far->transform().SetPosition(you->transform().position() + glm::vec3(-7, 0, 0));
+  // A thumb on the joystick, low on the screen, pushing up: the base and knob show under it.
+  auto finger = [&](engine::InputEventType type, glm::vec2 pixel) {
+    engine::InputEvent e;
+    e.type = type;
+    e.pointerId = 1;
+    e.isTouch = true;
+    e.position = pixel;
+    e.pressed = type != engine::InputEventType::PointerUp;
+    engine::UiSystem::Of(scene).HandleEvent(e);
+  };
+  const glm::vec2 thumb(size.x * 0.5f, size.y * 0.18f);
+  finger(engine::InputEventType::PointerDown, thumb);
+  finger(engine::InputEventType::PointerMove, thumb + glm::vec2(0, 40));
+  run(0.3f);
+  engine::Image playing = shoot("game");
+  finger(engine::InputEventType::PointerUp, thumb + glm::vec2(0, 40));
+  UIArrows* arrows = game->menuGame->uiArrows.Get();
+  bool arrowShown = false;
+  for (const auto& entry : arrows->arrowList) arrowShown |= entry.arrow && entry.arrow->activeSelf();
+  EXPECT_TRUE(arrowShown);
+  EXPECT_GE(game->menuGame->datas().size(), 2u);
 
-    run(2);  // first launch: the consent dialog over the home screen; the ads load meanwhile
-    ASSERT_TRUE(root->gdprManager()->isShown());
-    engine::Image consent = shoot("consent");
-    EXPECT_GT(Share(consent, 0.25, 0.555, 0.75, 0.585, Green), 0.5) << "the Accept button";
-    root->gdprManager()->acceptButton()->Click();
-    run(0.1f);
-    engine::Image home = shoot("home");
-    EXPECT_GT(Share(home, 0.22, 0.795, 0.3, 0.825, Green), 0.5) << "the Play button";
+  // A fatal blow to the player's fighter (no weapon to credit): the game stops under the prompt.
+  you->SetInvincibility(-1);  // the start's invincibility over
+  you->Die(you->transform().position() + glm::vec3(0, 1, 0), nullptr, 0);
+  ASSERT_TRUE(game->menuGame->uiRescue->gameObject().activeInHierarchy());
+  run(1.2f);
+  EXPECT_EQ(scene.clock().timeScale(), 0);
+  engine::Image rescue = shoot("rescue");
+  EXPECT_EQ(game->menuGame->uiRescue->tNumber->text, "4");
+  EXPECT_GT(Share(rescue, 0.3, 0.37, 0.7, 0.6, Coral), 0.1) << "the red gauge";
+  ASSERT_TRUE(game->menuGame->uiRescue->bYes->interactable);
+  game->menuGame->uiRescue->bYes->Click();
+  run(1.5f);
+  ASSERT_TRUE(root->adsManager()->GetComponent<AdOverlay>()->isShown());
+  engine::Image ad = shoot("ad");
+  EXPECT_GT(Share(ad, 0.0, 0.1, 1.0, 0.2, Sky), 0.5) << "the ad's sky";
+  run(4);
+  root->adsManager()->network()->Close();  // after the countdown: the reward is earned
+  run(0.2f);
+  EXPECT_FALSE(game->menuGame->uiRescue->gameObject().activeSelf());
+  EXPECT_TRUE(you->isAlive()) << "the reward earned: saved";
+  EXPECT_EQ(scene.clock().timeScale(), 1);
 
-    game->menuHome->bPlay->Click();  // the first interstitial request never shows an ad
-    ASSERT_EQ(game->state(), Game::States::Playing);
-    // One enemy far off to the side, out of view: its arrow shows on the border.
-    Character* you = VDBehaviour::PLAYER->character();
-    Character* far = nullptr;
-    for (Character* c : game->map()->GetCharacters())
-      if (!c->IsPlayer()) far = c;
-    ASSERT_NE(far, nullptr);
-    run(1);
-    far->transform().SetPosition(you->transform().position() + glm::vec3(-7, 0, 0));
-    // A thumb on the joystick, low on the screen, pushing up: the base and knob show under it.
-    auto finger = [&](engine::InputEventType type, glm::vec2 pixel) {
-      engine::InputEvent e;
-      e.type = type;
-      e.pointerId = 1;
-      e.isTouch = true;
-      e.position = pixel;
-      e.pressed = type != engine::InputEventType::PointerUp;
-      engine::UiSystem::Of(scene).HandleEvent(e);
-    };
-    const glm::vec2 thumb(size.x * 0.5f, size.y * 0.18f);
-    finger(engine::InputEventType::PointerDown, thumb);
-    finger(engine::InputEventType::PointerMove, thumb + glm::vec2(0, 40));
-    run(0.3f);
-    engine::Image playing = shoot("game");
-    finger(engine::InputEventType::PointerUp, thumb + glm::vec2(0, 40));
-    UIArrows* arrows = game->menuGame->uiArrows.Get();
-    bool arrowShown = false;
-    for (const auto& entry : arrows->arrowList) arrowShown |= entry.arrow && entry.arrow->activeSelf();
-    EXPECT_TRUE(arrowShown);
-    EXPECT_GE(game->menuGame->datas().size(), 2u);
-
-    scene.clock().SetTimeScale(0);  // as the fatal blow does
-    game->menuGame->uiRescue->Display([&](bool) { scene.clock().SetTimeScale(1); });
-    run(1.2f);
-    engine::Image rescue = shoot("rescue");
-    EXPECT_EQ(game->menuGame->uiRescue->tNumber->text, "4");
-    EXPECT_GT(Share(rescue, 0.3, 0.25, 0.7, 0.5, Coral), 0.1) << "the red gauge";
-    ASSERT_TRUE(game->menuGame->uiRescue->bYes->interactable);
-    game->menuGame->uiRescue->bYes->Click();
-    run(1.5f);
-    ASSERT_TRUE(root->adsManager()->GetComponent<AdOverlay>()->isShown());
-    engine::Image ad = shoot("ad");
-    EXPECT_GT(Share(ad, 0.0, 0.1, 1.0, 0.2, Sky), 0.5) << "the ad's sky";
-    run(4);
-    root->adsManager()->network()->Close();  // after the countdown: the reward is earned
-    run(0.2f);
-    EXPECT_FALSE(game->menuGame->uiRescue->gameObject().activeSelf());
-
-    for (Character* c : game->map()->GetCharacters())
-      if (!c->IsPlayer()) c->SetIsAlive(false);
-    game->SetState(Game::States::Win);
-    run(3.6f);
-    engine::Image end = shoot("end");
-    EXPECT_GT(Share(end, 0.4, 0.3, 0.6, 0.36, Gold), 0.3) << "the first-place badge";
-    scene.Quit();
-    engine::RenderSystem::Of(scene).Detach();
-  }
-  VDBehaviour::ClearServices();
+  for (Character* c : game->map()->GetCharacters())
+    if (!c->IsPlayer()) c->SetIsAlive(false);
+  game->SetState(Game::States::Win);
+  run(3.6f);
+  engine::Image end = shoot("end");
+  EXPECT_GT(Share(end, 0.4, 0.3, 0.6, 0.36, Gold), 0.3) << "the first-place badge";
 }
 
 }  // namespace

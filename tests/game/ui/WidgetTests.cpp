@@ -3,6 +3,7 @@
 // dots and the rescue countdown.
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTypes.h"
 #include "game/core/GameTypes.h"
@@ -36,6 +38,10 @@ struct UiScene {
     RegisterGameTypes();
     VDBehaviour::ClearServices();
     Vandrel::GameUtils::VDManager::instance = nullptr;
+    // Names are measured with the game's font: the build's baked copy loads at once, where baking
+    // it from the font file takes seconds.
+    if (const char* binary = std::getenv("BRAWL_BINARY_DIR"))
+      engine::Font::UsePrebuiltDefault(std::string(binary) + "/content/Fonts/Default.font");
     scene = std::make_unique<engine::Scene>();
     canvas = scene->CreateGameObject("Canvas");
     UiBuilder::MakeCanvas(*canvas, 0);
@@ -132,6 +138,28 @@ TEST(RankingPanelTests, ThePlayerKeepsARowBelowTheTopFiveWithItsTruePlace) {
   const float step = -(100 + 15 * 0.5f);
   EXPECT_NEAR(mine->transform().localPosition().y, 5 * step - 15, 1e-3f);
   EXPECT_FALSE(f.panel->FindRow("F1")->gameObject().activeSelf());  // place 6
+}
+
+TEST(RankingPanelTests, ALongNameIsDrawnSmallerToEndInsideItsNarrowerRow) {
+  RankingFixture f;
+  auto datas = f.Fighters(5);
+  datas[0].name = "TheBigKevin";  // lowest score: place 5, the narrowest row
+  f.panel->UpdateRanking(datas);
+  PlayerScore* row = f.panel->FindRow("TheBigKevin");
+  const float room = 0.8f * 400 / 1.4f;  // the name's rect spans 80 % of the row
+  const float drawn = row->textName->PreferredSize().x;
+  if (drawn <= 0) GTEST_SKIP() << "no font to measure with";
+  const float atFullSize = drawn * 50 / row->textName->fontSize;  // widths follow the font size
+  ASSERT_GT(atFullSize, room) << "the case needs a name too long for the row at full size";
+  EXPECT_LT(row->textName->fontSize, 50);
+  EXPECT_NEAR(drawn, room, 1);
+  // The same fighter in first place: the widest row, where the name fits at the template's size.
+  for (auto& d : datas)
+    if (d.name == "TheBigKevin") d.score = 99;
+  f.panel->UpdateRanking(datas);
+  EXPECT_EQ(row->textRanking->text, "1");
+  EXPECT_FLOAT_EQ(row->textName->fontSize, 50);
+  EXPECT_FLOAT_EQ(f.panel->FindRow("F1")->textName->fontSize, 50) << "short names keep the full size";
 }
 
 // [SECTION] Off-screen arrows.

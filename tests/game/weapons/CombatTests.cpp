@@ -91,17 +91,24 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
   Character* you = MakeFighter("You", {0, 0, 0});
   Weapon* spear = WeaponOf(you);
   // The fighter finds its bonus state when it is made: this one wears armour from the start.
-  engine::GameObject* armoured = scene.CreateGameObject("Armoured");
+  engine::GameObject* armoured = scene->CreateGameObject("Armoured");
+  armoured->transform().SetPosition({3, 0, 0});  // out of the spear's reach until touched
   armoured->SetActive(false);
   armoured->AddComponent<BonusBehaviour>()->armor = true;
   armoured->AddComponent<engine::CapsuleCollider>();
   Character* tank = armoured->AddComponent<Character>();
   armoured->SetActive(true);
   tank->Init("Tank");
+  templates.push_back(engine::GameObject::CreateDetached("BreakArmor"));
+  catalogue->prefabs.push_back({"BreakArmor", templates.back().get()});
   Ready({you, tank});
+  ASSERT_TRUE(armoured->GetComponent<BonusBehaviour>()->armor);
+  const int trashBefore = trash()->childCount();
 
   CharacterTestAccess::Touch(*tank, TriggerOf(*spear));
   EXPECT_TRUE(tank->isAlive());
+  ASSERT_EQ(trash()->childCount(), trashBefore + 1);
+  EXPECT_EQ(trash()->GetChild(trashBefore)->gameObject().name(), "BreakArmor") << "the effect goes with the game";
   EXPECT_FALSE(armoured->GetComponent<BonusBehaviour>()->armor);
   EXPECT_FLOAT_EQ(tank->timerInvicibility(), 1.5f);
   Run(1.0f);
@@ -115,7 +122,7 @@ TEST_F(CombatTest, ArmourAbsorbsOneHitThenInvincibilityThenAHitKills) {
 TEST_F(CombatTest, KnockOutCooldownAndColourRestore) {
   Character* you = MakeFighter("You", {0, 0, 0});
   Character* razor = MakeFighter("Razor", {3, 0, 0});
-  engine::GameObject* skin = scene.CreateGameObject("Skin");
+  engine::GameObject* skin = scene->CreateGameObject("Skin");
   skin->transform().SetParent(&razor->transform(), false);
   razor->bodyParts.push_back(skin->AddComponent<engine::MeshRenderer>());
   razor->InitColor(engine::Color{0.8f, 0.4f, 0.2f, 1});
@@ -180,9 +187,9 @@ class RescueTest : public CombatTest, public ::testing::WithParamInterface<bool>
 
 TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
   const bool accept = GetParam();
-  engine::GameObject* inGame = scene.CreateGameObject("InGame");
+  engine::GameObject* inGame = scene->CreateGameObject("InGame");
   game->menuGame = inGame->AddComponent<MenuGame>();
-  engine::GameObject* prompt = scene.CreateGameObject("UIRescue");
+  engine::GameObject* prompt = scene->CreateGameObject("UIRescue");
   prompt->transform().SetParent(&inGame->transform(), false);
   UIRescue* rescue = prompt->AddComponent<UIRescue>();
   game->menuGame->uiRescue = rescue;
@@ -216,8 +223,9 @@ TEST_P(RescueTest, ThePromptHoldsTheDeathAndTheEndOfTheGameUntilItAnswers) {
   EXPECT_EQ(you->isAlive(), accept) << "answered once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Accepted" : "Declined"; });
+INSTANTIATE_TEST_SUITE_P(Answers, RescueTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& answer) {
+  return answer.param ? "Accepted" : "Declined";
+});
 
 TEST_F(CombatTest, SetWeaponMakesFreshCopiesAndResetsTheSharedSpeed) {
   Character* you = MakeFighter("You", {0, 0, 0});
@@ -252,14 +260,14 @@ TEST_F(CombatTest, AKillTracesCreditsSoundsAndPushesTheRagdollOnTheSpine) {
   ASSERT_TRUE(engine::Trace::Open(tracePath));
   Character* you = MakeFighter("You", {0, 0, 0});
 
-  engine::GameObject* object = scene.CreateGameObject("Razor");
+  engine::GameObject* object = scene->CreateGameObject("Razor");
   object->SetActive(false);
   object->transform().SetPosition({2, 0, 0});
   object->AddComponent<engine::Rigidbody>();
   object->AddComponent<engine::CapsuleCollider>();
-  engine::GameObject* hips = scene.CreateGameObject("Hips");
+  engine::GameObject* hips = scene->CreateGameObject("Hips");
   hips->transform().SetParent(&object->transform(), false);
-  engine::GameObject* spine = scene.CreateGameObject("mixamorig:Spine2");
+  engine::GameObject* spine = scene->CreateGameObject("mixamorig:Spine2");
   spine->transform().SetParent(&hips->transform(), false);
   spine->transform().SetLocalPosition({0, 1.2f, 0});
   auto* spineBody = spine->AddComponent<engine::Rigidbody>();
@@ -291,6 +299,97 @@ TEST_F(CombatTest, AKillTracesCreditsSoundsAndPushesTheRagdollOnTheSpine) {
   while (std::getline(trace, line)) all += line + "\n";
   EXPECT_NE(all.find(R"("ev":"kill","killer":"You","victim":"Razor","weapon":"Spear")"), std::string::npos) << all;
   EXPECT_NE(all.find(R"("ev":"equip","name":"You","weapon":"Bat")"), std::string::npos) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// The steal bonus, through a kill: the player's fighter with it takes its victim's first weapon. The
+// victim's copy flies to the thief and is destroyed half-way (the thief is handed fresh copies), yet
+// the flight's completion still gives the thief control back. Without the bonus, for a bot's kill,
+// or from an unarmed victim, nothing is taken and control is never taken away.
+TEST_F(CombatTest, TheStealBonusTakesTheVictimsWeaponAndHandsControlBack) {
+  struct Case {
+    const char* name;
+    bool bonus;
+    bool botKills;
+    bool victimArmed;
+    const char* killerKindAfter;
+  };
+  const Case cases[] = {
+      {"steals", true, false, true, "Axe"},
+      {"no bonus", false, false, true, "Spear"},
+      {"unarmed victim", true, false, false, "Spear"},
+      {"a bot's kill", true, true, true, "Spear"},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Character* you = MakeFighter(std::string("You ") + c.name, {x, 0, 0}, true);
+    if (fighterCount > 1) player->SetCharacter(you);
+    you->GetComponent<BonusBehaviour>()->stealWeapon = c.bonus;
+    Character* bot = MakeFighter(std::string("Bot ") + c.name, {x + 3, 0, 0}, true);
+    bot->GetComponent<BonusBehaviour>()->stealWeapon = c.bonus;  // a bot's flag is not the player's bonus
+    Character* victim = MakeFighter(std::string("Victim ") + c.name, {x + 1.5f, 0, 2});
+    Ready({you, bot, victim});
+    Character* killer = c.botKills ? bot : you;
+    Weapon* spear = WeaponOf(killer, "AttSpear");
+    engine::Handle<Weapon> loot = c.victimArmed ? WeaponOf(victim, "AttAxe") : nullptr;
+
+    CharacterTestAccess::Touch(*victim, TriggerOf(*spear));
+    ASSERT_FALSE(victim->isAlive());
+    const bool steals = std::string(c.killerKindAfter) != "Spear";
+    EXPECT_EQ(killer->isControlable(), !steals) << "held still only while a stolen weapon flies";
+    Run(0.3f);
+    EXPECT_TRUE(killer->isControlable());
+    ASSERT_TRUE(killer->HasWeapon());
+    EXPECT_EQ(killer->GetWeapon()->WeaponKind(), c.killerKindAfter);
+    EXPECT_EQ(killer->GetWeapon()->character(), killer);
+    if (steals) {
+      EXPECT_FALSE(loot) << "the victim's copy is gone: the thief holds a fresh one";
+      EXPECT_NE(killer->GetWeapon(), spear);
+    } else if (c.victimArmed) {
+      EXPECT_TRUE(loot) << "the victim keeps its weapon";
+    }
+    x += 10;
+  }
+}
+
+// The bigger-weapons bonus: every held copy's model (its first child) is 1.5 times the template's,
+// while the copy itself keeps scale 1, in both hands and for a stolen weapon too.
+TEST_F(CombatTest, TheBiggerWeaponsBonusDrawsEveryHeldModelOneAndAHalfTimesLarger) {
+  Character* you = MakeFighter("You", {0, 0, 0}, true);
+  Character* razor = MakeFighter("Razor", {3, 0, 0}, true);
+  Character* kim = MakeFighter("Kim", {0, 0, 3});
+  Ready({you, razor, kim});
+  auto* big = you->GetComponent<BonusBehaviour>();
+  big->biggerWeapons = true;
+  engine::GameObject* swords = WeaponTemplate("AttSwords");
+  swords->GetComponent<Weapon>()->weaponPosition = Weapon::WeaponPosition::Both;
+  swords->transform().GetChild(0)->SetLocalScale({1, 2, 0.5f});
+  const glm::vec3 templateModel = swords->transform().GetChild(0)->localScale();
+
+  you->SetWeapon(*swords->GetComponent<Weapon>());
+  razor->SetWeapon(*swords->GetComponent<Weapon>());
+  int copies = 0;
+  for (Weapon* w : you->gameObject().GetComponentsInChildren<Weapon>(true)) {
+    ++copies;
+    EXPECT_EQ(w->transform().localScale(), glm::vec3(1)) << "the copy itself";
+    EXPECT_EQ(w->transform().GetChild(0)->localScale(), templateModel * 1.5f) << "its model";
+  }
+  EXPECT_EQ(copies, 2) << "both hands";
+  EXPECT_EQ(razor->GetWeapon()->transform().GetChild(0)->localScale(), templateModel) << "no bonus, template size";
+
+  // A stolen weapon comes bigger too: it is a fresh copy made under the bonus.
+  big->stealWeapon = true;
+  Weapon* axe = WeaponOf(kim, "AttAxe");
+  const glm::vec3 axeModel = axe->transform().GetChild(0)->localScale();
+  CharacterTestAccess::Touch(*kim, TriggerOf(*you->GetWeapon()));
+  ASSERT_FALSE(kim->isAlive());
+  Run(0.3f);
+  ASSERT_EQ(you->GetWeapon()->WeaponKind(), "Axe");
+  EXPECT_EQ(you->GetWeapon()->transform().GetChild(0)->localScale(), axeModel * 1.5f);
 }
 
 }  // namespace

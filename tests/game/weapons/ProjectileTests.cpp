@@ -53,7 +53,7 @@ class ProjectileTest : public WeaponsFixture {
   Weapon* Arm(Character& holder, engine::GameObject& projectileTemplate) {
     Weapon* weapon = Spawn<Weapon>(*WeaponTemplate("AttBow"), &holder.transform());
     weapon->SetCharacter(&holder);
-    engine::GameObject* spot = scene.CreateGameObject("Spot");
+    engine::GameObject* spot = scene->CreateGameObject("Spot");
     spot->transform().SetParent(&weapon->transform(), false);
     spot->transform().SetLocalPosition({0, 1, 0.6f});
     weapon->projectileSpot = &spot->transform();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WeaponsFixture.h"
+#include "engine/core/CoreTypes.h"
+#include "game/core/GameTypes.h"
 #include "game/weapons/ShieldBehaviour.h"
 #include "game/weapons/Weapon.h"
 

@@ -118,9 +118,9 @@ TEST_F(WeaponTest, SoundsGoThroughTheSoundManagerWithTheirTableValues) {
 
 TEST_F(WeaponTest, PickingUpFromAPedestal) {
   Character* you = MakeFighter("You", {2, 0, 0});
-  engine::GameObject* pedestal = scene.CreateGameObject("Socle");
+  engine::GameObject* pedestal = scene->CreateGameObject("Socle");
   WeaponSocle* socle = pedestal->AddComponent<WeaponSocle>();
-  engine::GameObject* fx = scene.CreateGameObject("Fx");
+  engine::GameObject* fx = scene->CreateGameObject("Fx");
   fx->transform().SetParent(&pedestal->transform());
   socle->fxWeapon = fx;
   Weapon* spear = Spawn<Weapon>(*WeaponTemplate("AttSpear"), &pedestal->transform());
@@ -207,7 +207,7 @@ TEST_F(WeaponTest, ShootingLaunchesAFreshProjectileOnlyWhilePlaying) {
   you->transform().SetEulerAngles({0, 90, 0});
   Weapon* bat = Spawn<Weapon>(*WeaponTemplate("AttBat"), &you->transform());
   bat->SetCharacter(you);
-  engine::GameObject* spot = scene.CreateGameObject("Spot");
+  engine::GameObject* spot = scene->CreateGameObject("Spot");
   spot->transform().SetParent(&bat->transform(), false);
   spot->transform().SetLocalPosition({0, 1, 0.5f});
   bat->projectileSpot = &spot->transform();

@@ -1,12 +1,8 @@
 #include "WeaponsFixture.h"
 
-#include <unistd.h>
-
 #include "engine/core/Clock.h"
-#include "engine/storage/Preferences.h"
+#include "game/bonuses/BonusBehaviour.h"
 #include "game/weapons/Weapon.h"
-
-namespace fs = std::filesystem;
 
 void RecordingLink::SetWeapon(Character& fighter, Weapon& weapon) {
   setWeapons.push_back({&fighter, &weapon, engine::Time::time()});
@@ -24,76 +20,16 @@ const std::vector<std::string>& WeaponsFixture::SoundNames() {
   return names;
 }
 
-namespace {
-
-// A short silent 16-bit mono WAV.
-std::string SilentWav() {
-  const uint32_t samples = 441, dataBytes = samples * 2;
-  std::string wav = "RIFF";
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&](uint16_t v) {
-    for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  u32(36 + dataBytes);
-  wav += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(44100);
-  u32(88200);
-  u16(2);
-  u16(16);
-  wav += "data";
-  u32(dataBytes);
-  wav.append(dataBytes, '\0');
-  return wav;
-}
-
-}  // namespace
-
 void WeaponsFixture::SetUp() {
-  engine::RegisterCoreTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterParticleTypes();
-  engine::RegisterUiTypes();
-  RegisterGameTypes();
-  VDBehaviour::ClearServices();
-  Vandrel::GameUtils::VDManager::instance = nullptr;
-  Vandrel::GameUtils::BaseManager::VDMANAGER = nullptr;
-  engine::Preferences::Use(engine::KeyValueStore::OpenInMemory());
   FighterLink::Use(&link);
-
-  static int counter = 0;
-  root = fs::temp_directory_path() / ("brawl-weapons-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(root);
-  fs::create_directories(root / "Sounds" / "Effects");
-  const std::string wav = SilentWav();
-  for (const std::string& name : SoundNames()) std::ofstream(root / "Sounds" / "Effects" / (name + ".wav")) << wav;
-  resources = std::make_unique<engine::Resources>(root);
-  resources->MakeCurrent();
-
-  // The publisher root with its sound manager.
-  engine::GameObject* publisher = scene.CreateGameObject("VDManager");
-  publisher->SetActive(false);
-  publisher->AddComponent<Vandrel::GameUtils::VDManager>();
-  engine::GameObject* catalogueObject = scene.CreateGameObject("Catalogue");
-  catalogueObject->transform().SetParent(&publisher->transform());
-  catalogueObject->AddComponent<SoundResourcesManager>();
-  engine::GameObject* soundObject = scene.CreateGameObject("Sounds");
-  soundObject->transform().SetParent(&publisher->transform());
-  sounds = soundObject->AddComponent<Vandrel::GameUtils::SoundManager>();
-  publisher->SetActive(true);
-
-  // The game's services.
-  engine::GameObject* gameObject = scene.CreateGameObject("Game");
-  game = gameObject->AddComponent<Game>();
-  catalogue = scene.CreateGameObject("ResourcesManager")->AddComponent<ResourcesManager>();
-  player = scene.CreateGameObject("Player")->AddComponent<Player>();
+  for (const std::string& name : SoundNames()) WriteClip(name);
+  for (const char* arenaFolder : {"MapsLite", "NewMaps"}) fs::remove_all(root / arenaFolder);
+  ASSERT_TRUE(Load()) << resources->lastError();
+  game = VDBehaviour::GAME.Get();
+  catalogue = VDBehaviour::RESOURCESMANAGER.Get();
+  player = VDBehaviour::PLAYER.Get();
+  sounds = Vandrel::GameUtils::VDManager::instance->soundManager();
+  ASSERT_TRUE(game && catalogue && player && sounds);
   for (const std::string& effect : {ResourcesManager::SMALL_EXPLOSION_PREFAB, ResourcesManager::BLOCK_EFFECT}) {
     templates.push_back(engine::GameObject::CreateDetached(effect));
     catalogue->prefabs.push_back({effect, templates.back().get()});
@@ -106,21 +42,16 @@ void WeaponsFixture::SetUp() {
 
 void WeaponsFixture::TearDown() {
   FighterLink::Use(nullptr);
+  scene.reset();  // before the templates the catalogue points at
   VDBehaviour::ClearServices();
   Vandrel::GameUtils::VDManager::instance = nullptr;
   Vandrel::GameUtils::BaseManager::VDMANAGER = nullptr;
-  fs::remove_all(root);
 }
 
-void WeaponsFixture::Frame() { scene.Tick(1 / 60.0f); }
+void WeaponsFixture::Frame() { scene->Tick(1 / 60.0f); }
 
-void WeaponsFixture::Run(float seconds) {
-  const int frames = static_cast<int>(seconds * 60 + 0.5f);
-  for (int i = 0; i < frames; ++i) Frame();
-}
-
-Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3& position) {
-  engine::GameObject* object = scene.CreateGameObject(name);
+Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3& position, bool withBonus) {
+  engine::GameObject* object = scene->CreateGameObject(name);
   object->SetActive(false);
   object->SetLayer(engine::Layers::NameToLayer("Player"));
   object->transform().SetPosition(position);
@@ -131,15 +62,16 @@ Character* WeaponsFixture::MakeFighter(const std::string& name, const glm::vec3&
   capsule->SetRadius(0.3f);
   capsule->SetHeight(1.8f);
   capsule->SetCenter({0, 0.9f, 0});
-  engine::GameObject* holder = scene.CreateGameObject("weaponPos");
+  engine::GameObject* holder = scene->CreateGameObject("weaponPos");
   holder->transform().SetParent(&object->transform(), false);
   holder->transform().SetLocalPosition({0.3f, 1.1f, 0.35f});
   holder->transform().SetLocalEulerAngles({0, 0, 30});
   // The floor probe starts a little above the feet, as on the game's fighter: a ray from exactly the
   // ground's surface misses it, and a fighter that finds no floor hops.
-  engine::GameObject* feet = scene.CreateGameObject("GroundCheck");
+  engine::GameObject* feet = scene->CreateGameObject("GroundCheck");
   feet->transform().SetParent(&object->transform(), false);
   feet->transform().SetLocalPosition({0, 0.1f, 0});
+  if (withBonus) object->AddComponent<BonusBehaviour>();
   Character* fighter = object->AddComponent<Character>();
   fighter->groundCheck = &feet->transform();
   object->SetActive(true);
@@ -170,7 +102,7 @@ engine::GameObject* WeaponsFixture::WeaponTemplate(const std::string& clipName) 
 
 engine::GameObject* WeaponsFixture::MakeBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
                                             const std::string& layer, bool visible) {
-  engine::GameObject* box = scene.CreateGameObject(name);
+  engine::GameObject* box = scene->CreateGameObject(name);
   box->SetLayer(engine::Layers::NameToLayer(layer));
   box->transform().SetPosition(position);
   box->AddComponent<engine::BoxCollider>()->SetSize(size);

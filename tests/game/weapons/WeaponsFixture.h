@@ -1,13 +1,13 @@
 #pragma once
-// A small world for the weapon tests: a scene with the Game (driven to Playing), the catalogue with
-// the effect templates the weapons ask for, the player service, the publisher's sound manager with a
-// silent clip for every weapon sound, a visible ground slab, and fighters made on demand. The
+// A small world for the weapon tests: the game fixture's scene (the Game, the stores, the catalogue,
+// the player, the camera and the publisher root with its sound manager), loaded with a silent clip
+// for every weapon sound and driven to Playing; the catalogue given the effect templates the weapons
+// ask for; a visible ground slab; fighters made on demand. The fixture's arenas are left out: the
+// weapons fly over open ground, with no arena border and no arena roster to end the game. The
 // fighter calls the weapons make (FighterLink) are recorded instead of answered.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,35 +15,24 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/content/Resources.h"
-#include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/particles/ParticleRegistration.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "game/characters/Character.h"
-#include "game/core/BaseManager.h"
 #include "game/core/Game.h"
-#include "game/core/GameTypes.h"
 #include "game/core/Player.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/VDBehaviour.h"
-#include "game/core/VDManager.h"
 #include "game/services/SoundManager.h"
-#include "game/services/SoundResourcesManager.h"
 #include "game/weapons/FighterLink.h"
+#include "tests/game/core/GameFixture.h"
 
 /// Records every fighter call the weapons make; the run input it reports is set by the test.
 class RecordingLink final : public FighterLink {
@@ -85,7 +74,7 @@ class RecordingLink final : public FighterLink {
   float heading = 0;
 };
 
-class WeaponsFixture : public ::testing::Test {
+class WeaponsFixture : public ::testing::Test, protected GameFixture {
  public:
   /// Every sound name a weapon, a projectile or the bomb plays.
   static const std::vector<std::string>& SoundNames();
@@ -94,14 +83,15 @@ class WeaponsFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  /// Frames of 1/60 s.
-  void Run(float seconds);
+  /// Frames of 1/60 s (the game fixture's; gtest's Test has a Run of its own).
+  using GameFixture::Run;
   void Frame();
 
   /// A fighter standing at `position`: Character, dynamic 1200 kg capsule body on the "Player" layer,
-  /// its floor probe's start at the feet, a "weaponPos" holder in front of its chest. The first one
-  /// made is the player's.
-  Character* MakeFighter(const std::string& name, const glm::vec3& position);
+  /// its floor probe's start at the feet, a "weaponPos" holder in front of its chest; with
+  /// `withBonus`, a BonusBehaviour (every bonus off) that the fighter finds when it is made. The
+  /// first one made is the player's.
+  Character* MakeFighter(const std::string& name, const glm::vec3& position, bool withBonus = false);
   /// A detached template whose root has a kinematic body, a Weapon with the given clip name and a
   /// trigger box collider on its "Model" child, tagged and layered "Weapon".
   engine::GameObject* WeaponTemplate(const std::string& clipName);
@@ -117,9 +107,6 @@ class WeaponsFixture : public ::testing::Test {
 
   engine::Transform* trash() const { return game->trash(); }
 
-  std::filesystem::path root;
-  std::unique_ptr<engine::Resources> resources;
-  engine::Scene scene;
   Game* game = nullptr;
   Player* player = nullptr;
   ResourcesManager* catalogue = nullptr;
