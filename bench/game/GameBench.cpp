@@ -36,6 +36,7 @@
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Font.h"
 #include "engine/storage/Preferences.h"
 #include "game/ai/AutoPilot.h"
 #include "game/ai/AutoPlay.h"
@@ -99,6 +100,9 @@ Figures Measure(const fs::path& content, int fighters, double seconds, uint64_t 
   VDBehaviour::ClearServices();
   engine::Resources resources(content);
   resources.MakeCurrent();
+  // The font baked at build time, as the executable uses it: otherwise the first ranking row that
+  // measures a name would bake it inside the measured frames.
+  engine::Font::UsePrebuiltDefault((content / "Fonts" / "Default.font").string());
   auto scene = std::make_unique<engine::Scene>();
   engine::AudioSystem::Open(*scene, engine::AudioMode::None);
   if (!resources.LoadScene("Scenes/Game", *scene)) {
