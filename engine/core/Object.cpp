@@ -7,11 +7,6 @@ int nextInstanceId = 1;
 std::size_t liveObjects = 0;
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-  static std::vector<Slot> slots;
-  return slots;
-}
-
 std::vector<uint32_t>& ObjectRegistry::FreeList() {
   static std::vector<uint32_t> freeList;
   return freeList;

@@ -37,7 +37,12 @@ class ObjectRegistry {
   static std::size_t LiveCount();
 
  private:
-  static std::vector<Slot>& Slots();
+  // Defined here so that Resolve, which every Handle::Get runs, inlines to a few loads; made on
+  // first use, so objects created during static initialisation find it ready.
+  static std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots;
+    return slots;
+  }
   static std::vector<uint32_t>& FreeList();
 };
 

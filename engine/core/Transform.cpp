@@ -35,11 +35,33 @@ glm::mat4 Transform::localMatrix() const {
   return local;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const Transform::WorldValues& Transform::world() const {
+  if (worldKey_.stamp != 0 && worldKey_.checkedAt == changeEpoch_) return world_;
+  const Transform* p = parent();
+  if (p) p->world();  // the parent's values first, so its stamp says whether they changed
+  worldKey_.checkedAt = changeEpoch_;
+  if (worldKey_.stamp != 0 && worldKey_.ownChangeCount == changeCount_ && worldKey_.parent == p &&
+      (p == nullptr || worldKey_.parentStamp == p->worldKey_.stamp)) {
+    return world_;
+  }
   const glm::mat4 local = localMatrix();
-  Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (p) {
+    world_.matrix = p->world_.matrix * local;
+    world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
+    world_.scale = p->world_.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  worldKey_.ownChangeCount = changeCount_;
+  worldKey_.parent = p;
+  worldKey_.parentStamp = p ? p->worldKey_.stamp : 0;
+  worldKey_.stamp = ++lastWorldStamp_;
+  return world_;
 }
+
+glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -53,10 +75,7 @@ void Transform::SetPosition(const glm::vec3& world) {
   SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-glm::quat Transform::rotation() const {
-  Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-}
+glm::quat Transform::rotation() const { return world().rotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
   Transform* p = parent();
@@ -66,10 +85,7 @@ void Transform::SetRotation(const glm::quat& world) {
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d)); }
 
-glm::vec3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   SetPosition(p);
@@ -151,6 +167,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
 
   self.parent_ = target;
+  NoteHierarchyChange();
   if (target) {
     target->children_.push_back(std::move(owned));
   } else {

@@ -4,7 +4,12 @@
 // Every GameObject has exactly one Transform (its first component). The hierarchy itself lives on
 // GameObject (which owns its children); Transform offers the familiar parent/child operations.
 // Child order is significant: game code walks children in order.
-// World values are computed from the parent chain on demand (trees are shallow).
+// World values are computed from the parent chain on demand and kept: each transform remembers its
+// world matrix, rotation and lossy scale with what they were computed from (its own change count,
+// its parent and the parent's kept values). A read returns them at once while no transform or
+// parent anywhere has changed since they were last checked; otherwise it walks up the chain
+// comparing and redoes the products only from the first level that changed. The products are the
+// same either way, so kept and fresh values are equal to the bit.
 
 #include <string_view>
 
@@ -94,13 +99,44 @@ class Transform final : public Component {
   /// that code moved an object.
   uint64_t changeCount() const { return changeCount_; }
 
+  /// The kept world values (see the header comment), recomputed where the chain changed.
+  struct WorldValues {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1, 1, 1};  ///< lossy scale
+  };
+  const WorldValues& world() const;
+
+  /// Every place that changes an object's parent calls this, so that kept world values are
+  /// checked again (GameObject, Scene and the copier do; nothing else changes parents).
+  static void NoteHierarchyChange() { ++changeEpoch_; }
+
  private:
-  void Changed() { ++changeCount_; }
+  void Changed() {
+    ++changeCount_;
+    ++changeEpoch_;
+  }
+
+  // What the kept world values were computed from. `stamp` is unique to each computation (0: none
+  // yet), so a child can tell that its parent's values changed, or that its parent is another
+  // transform, even one made at the same address. `checkedAt` is the change epoch at the last
+  // check: while no transform anywhere has changed since, the values are good without a walk.
+  struct WorldKey {
+    uint64_t stamp = 0;
+    uint64_t checkedAt = 0;
+    uint64_t ownChangeCount = 0;
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+  };
 
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
   uint64_t changeCount_ = 0;
+  mutable WorldValues world_;
+  mutable WorldKey worldKey_;
+  static inline uint64_t lastWorldStamp_ = 0;
+  static inline uint64_t changeEpoch_ = 1;  // bumped by every change of any transform or parent
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -339,6 +340,7 @@ float NavCrowd::GetRemainingDistance(NavAgentId id) const {
 
 void NavCrowd::Update(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  const auto started = std::chrono::steady_clock::now();
   crowd_->update(dt, nullptr);
 
   for (auto& [key, agent] : agents_) {
@@ -354,6 +356,7 @@ void NavCrowd::Update(float dt) {
     const float arrival = std::max(agent.params.stoppingDistance, settings_.arrivalTolerance);
     if (RemainingDistance(agent) <= arrival) ClearMove(agent);
   }
+  updateWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 // [SECTION] Internals

@@ -140,6 +140,8 @@ class NavCrowd {
   /// moves, then stops agents that arrived. Values of `dt` that are not > 0 and finite do
   /// nothing. Called once per fixed step. [Units: s]
   void Update(float dt);
+  /// Wall-clock time spent in Update since the crowd was made [Units: s], for benchmarks.
+  double updateWallSeconds() const { return updateWallSeconds_; }
 
   const NavMeshData& GetMesh() const { return *mesh_; }
   const NavCrowdSettings& GetSettings() const { return settings_; }
@@ -178,6 +180,7 @@ class NavCrowd {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::unordered_map<std::uint32_t, Agent> agents_;
   std::uint32_t nextId_ = 1;
+  double updateWallSeconds_ = 0;
 };
 
 }  // namespace engine

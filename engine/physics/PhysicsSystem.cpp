@@ -96,7 +96,6 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-  frames_.Begin();  // nothing moves transforms until End()
   if (bodyOrderDirty_) SortBodiesByDepth();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     if (Rigidbody* body = bodies_[i].Get()) SyncBody(*body);
@@ -105,7 +104,6 @@ void PhysicsSystem::SyncTransforms() {
     Collider* collider = colliders_[i].Get();
     if (collider != nullptr && collider->inWorld_) SyncCollider(*collider);
   }
-  frames_.End();
 }
 
 void PhysicsSystem::SortBodiesByDepth() {
@@ -120,7 +118,7 @@ void PhysicsSystem::SyncBody(Rigidbody& body) {
   const std::uint64_t signature = ChainSignature(body.gameObject(), nullptr);
   if (signature == body.signature_) return;
   body.signature_ = signature;
-  const WorldFrameCache::Frame frame = frames_.Of(body.gameObject());
+  const WorldFrame frame = WorldFrame::Of(body.gameObject());
   const Pose pose{frame.position(), frame.rotation};
   if (body.isKinematic_) {
     world_.MovePosition(body.id_, pose.position);
@@ -173,12 +171,12 @@ Rigidbody* PhysicsSystem::BodyFor(const Collider& collider) const {
 // record the first time.
 void PhysicsSystem::PlaceCollider(Collider& collider, bool reshape) {
   Rigidbody* body = BodyFor(collider);
-  const WorldFrameCache::Frame own = frames_.Of(collider.gameObject());
+  const WorldFrame own = WorldFrame::Of(collider.gameObject());
   Pose pose;
   pose.position = collider.UsesCenter() ? own.TransformPoint(collider.center_) : own.position();
   pose.rotation = own.rotation * collider.ShapeRotation();
   if (body != nullptr) {
-    const WorldFrameCache::Frame frame = frames_.Of(body->gameObject());
+    const WorldFrame frame = WorldFrame::Of(body->gameObject());
     const glm::quat toBody = glm::inverse(frame.rotation);
     pose.position = toBody * (pose.position - frame.position());
     pose.rotation = toBody * pose.rotation;
@@ -293,7 +291,7 @@ void PhysicsSystem::RefreshCollider(Collider& collider, bool reshape) {
 void PhysicsSystem::AddBody(Rigidbody& body) {
   if (body.id_) return;
   RigidbodyDesc desc = body.Describe();
-  const WorldFrameCache::Frame frame = frames_.Of(body.gameObject());
+  const WorldFrame frame = WorldFrame::Of(body.gameObject());
   desc.pose = Pose{frame.position(), frame.rotation};
   body.id_ = world_.CreateBody(desc);  // logs why when it fails
   if (!body.id_) {
@@ -320,7 +318,7 @@ void PhysicsSystem::AddBody(Rigidbody& body) {
 
 void PhysicsSystem::TeleportBody(Rigidbody& body) {
   if (!body.id_) return;
-  const WorldFrameCache::Frame frame = frames_.Of(body.gameObject());
+  const WorldFrame frame = WorldFrame::Of(body.gameObject());
   world_.SetBodyPose(body.id_, Pose{frame.position(), frame.rotation});
   body.signature_ = ChainSignature(body.gameObject(), nullptr);
 }

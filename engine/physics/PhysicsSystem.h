@@ -51,7 +51,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/WorldFrameCache.h"
+#include "engine/physics/WorldFrame.h"
 
 namespace engine {
 
@@ -150,8 +150,7 @@ class PhysicsSystem final : public SceneSystem {
   static bool StillTouching(const Handle<Collider>& a, const Handle<Collider>& b);
 
   PhysicsWorld world_;
-  WorldFrameCache frames_;  // batched during SyncTransforms
-  bool stepping_ = false;   // between the start of FixedStep and the end of delivery
+  bool stepping_ = false;  // between the start of FixedStep and the end of delivery
   bool bodyOrderDirty_ = false;
   std::vector<Handle<Rigidbody>> bodies_;     // parents before children when not dirty
   std::vector<Handle<Collider>> colliders_;   // every collider with a world record

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -1579,6 +1580,7 @@ void PhysicsWorld::Step(float dt) {
     spdlog::error("PhysicsWorld::Step: dt must be > 0 seconds, got {}", dt);
     return;
   }
+  const auto started = std::chrono::steady_clock::now();
   inStep_ = true;
   if (dt != dampingStep_) {
     dampingStep_ = dt;
@@ -1602,6 +1604,7 @@ void PhysicsWorld::Step(float dt) {
   world_->updateAabbs();
   CollectContacts();
   inStep_ = false;
+  stepWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsWorld::PrepareForStep(BodyRecord& body, float dt) {

@@ -237,6 +237,10 @@ class PhysicsWorld {
   /// Collision enter/stay/exit events of the last step, in pair order. Valid until the next Step.
   const std::vector<CollisionEvent>& CollisionEvents() const { return contacts_.CollisionEvents(); }
 
+  /// Wall-clock time spent in Step since the world was made [Units: s]: what the game's own
+  /// benchmark sets against the whole frame (two clock reads a step, nothing else).
+  double stepWallSeconds() const { return stepWallSeconds_; }
+
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t ColliderCount() const { return colliders_.size(); }
   std::size_t JointCount() const { return joints_.size(); }
@@ -305,6 +309,7 @@ class PhysicsWorld {
   ContactTracker contacts_;
   float dampingStep_ = 0.02f;  // the step length the bodies' Bullet damping was computed for
   bool inStep_ = false;
+  double stepWallSeconds_ = 0;
   std::uint32_t serial_;  // this world's number, stamped into its ids; unique in the process
 
   PhysicsSlotTable<BodyRecord, BodyId> bodies_;

@@ -151,16 +151,21 @@ Weapon* Map::GetRandomWeapon() const {
 }
 
 void Map::CheckCrown() {
+  // The fighters kept since the last reset, in the order of GetCharacters, rather than a walk of
+  // the arena's objects three times a second. Asking for the living first drops destroyed fighters
+  // from the list (or fills an empty one).
+  const std::vector<Character*> alive = GetCharactersAlive();
   Character* holder = nullptr;
-  for (Character* c : GetCharacters()) {
-    if (!c->crown || !c->crown->activeSelf()) continue;
+  for (const engine::Handle<Character>& handle : _characters) {
+    Character* c = handle.Get();
+    if (!c || !c->crown || !c->crown->activeSelf()) continue;
     if (c->isAlive())
       holder = c;
     else
       c->crown->SetActive(false);
     break;
   }
-  for (Character* c : GetCharactersAlive()) {
+  for (Character* c : alive) {
     if (c->infos().score <= 0) continue;
     if (holder && c->infos().score <= holder->infos().score) continue;
     if (holder && holder->crown) holder->crown->SetActive(false);

@@ -39,6 +39,55 @@ TEST_F(HierarchyTest, WorldValuesComposeThroughParents) {
   EXPECT_TRUE(Near(child->transform().position(), {1, 5, 0}));
 }
 
+// World values are kept between reads; every way a chain can change must show in the next read.
+TEST_F(HierarchyTest, KeptWorldValuesFollowEveryChangeOfTheChain) {
+  engine::GameObject* a = scene.CreateGameObject("A");
+  engine::GameObject* b = scene.CreateGameObject("B");
+  engine::GameObject* c = scene.CreateGameObject("C");
+  engine::GameObject* other = scene.CreateGameObject("Other");
+  b->transform().SetParent(&a->transform(), false);
+  c->transform().SetParent(&b->transform(), false);
+  b->transform().SetLocalPosition({0, 0, 1});
+  c->transform().SetLocalPosition({0, 0, 1});
+  other->transform().SetPosition({10, 0, 0});
+  engine::Transform& leaf = c->transform();
+  ASSERT_TRUE(Near(leaf.position(), {0, 0, 2}));
+
+  a->transform().SetLocalPosition({0, 1, 0});  // the grandparent moves
+  EXPECT_TRUE(Near(leaf.position(), {0, 1, 2}));
+  a->transform().SetEulerAngles({0, 90, 0});  // and turns
+  EXPECT_TRUE(Near(leaf.position(), {2, 1, 0}));
+  EXPECT_TRUE(Near(leaf.forward(), {1, 0, 0}));
+  b->transform().SetLocalScale({3, 3, 3});  // the parent grows
+  EXPECT_TRUE(Near(leaf.position(), {4, 1, 0}));
+
+  leaf.SetParent(&other->transform(), false);  // another parent, same local values
+  EXPECT_TRUE(Near(leaf.position(), {10, 0, 1}));
+  EXPECT_TRUE(Near(leaf.forward(), {0, 0, 1}));
+  b->transform().SetParent(nullptr, false);  // the old chain is left alone
+  EXPECT_TRUE(Near(b->transform().position(), {0, 0, 1}));
+
+  // A parent destroyed and another made, perhaps at the same address: nothing kept from the first.
+  engine::DestroyImmediate(other);
+  EXPECT_TRUE(Near(b->transform().position(), {0, 0, 1}));
+  engine::GameObject* fresh = scene.CreateGameObject("Fresh");
+  fresh->transform().SetPosition({0, -4, 0});
+  engine::GameObject* child = scene.CreateGameObject("Child");
+  child->transform().SetParent(&fresh->transform(), false);
+  child->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_TRUE(Near(child->transform().position(), {1, -4, 0}));
+  // A new parent for an ancestor, nothing else changed, reaches the leaf.
+  engine::GameObject* top = scene.CreateGameObject("Top");
+  top->transform().SetPosition({0, 0, -7});
+  EXPECT_TRUE(Near(child->transform().position(), {1, -4, 0}));
+  fresh->transform().SetParent(&top->transform(), false);
+  EXPECT_TRUE(Near(child->transform().position(), {1, -4, -7}));
+
+  // A copy under another parent: its own local values on that parent, nothing kept from the original.
+  engine::GameObject* copy = engine::Instantiate(*child, &b->transform());
+  EXPECT_TRUE(Near(copy->transform().position(), {3, 0, 1}));  // b: at (0, 0, 1), scale 3
+}
+
 TEST_F(HierarchyTest, SetParentKeepsWorldPoseUnlessAskedNotTo) {
   engine::GameObject* parent = scene.CreateGameObject("P");
   engine::GameObject* child = scene.CreateGameObject("C");
