@@ -224,6 +224,13 @@ class Character : public VDBehaviour {
   void _die(const glm::vec3& fxPosition, Weapon* weapon, float deathForce);
   /// Turns the fighter into a ragdoll pushed away from `target` (impulse on "mixamorig:Spine2").
   void KilledBy(const engine::Transform& target, Character* killer, float deathForce);
+  /// Seconds after death when a ragdoll, fallen and at rest by then, turns to scenery: its bones
+  /// become kinematic with their colliders off, so physics no longer simulates them [Units: s].
+  /// Left simulated, a corpse's jointed limbs kept trembling a little above Bullet's sleep speed and
+  /// never slept: each cost about 60 us a physics step until the next arena.
+  static constexpr float RAGDOLL_SETTLE_TIME = 4;
+  /// Turns the fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME).
+  void FreezeRagdoll();
   /// Ends the game when the player is the last one alive, or is dead; then the combo text.
   void CheckWin(Character* killer);
   /// The player's kill praise: "PERFECT" within 0.4 s of the last one, else NICE / WOW / GOOD.

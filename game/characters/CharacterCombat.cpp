@@ -215,6 +215,23 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
   engine::GameObject* spine = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:Spine2");
   if (engine::Rigidbody* bone = spine ? spine->GetComponent<engine::Rigidbody>() : nullptr)
     bone->AddRelativeForce(u * deathForce, engine::ForceMode::Impulse);
+  engine::Handle<Character> self = this;
+  InvokeCallback(RAGDOLL_SETTLE_TIME, [self] {
+    if (Character* c = self.Get()) c->FreezeRagdoll();
+  });
+}
+
+void Character::FreezeRagdoll() {
+  engine::Transform* root = ragdoll.Get();
+  if (!root || _isAlive) return;
+  for (engine::Rigidbody* body : root->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) {
+    if (body->gameObject().CompareTag("Weapon")) continue;
+    body->SetVelocity(glm::vec3(0));
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+  }
+  for (engine::Collider* collider : root->gameObject().GetComponentsInChildren<engine::Collider>(true))
+    if (!collider->gameObject().CompareTag("Weapon")) collider->SetEnabled(false);
 }
 
 void Character::CheckWin(Character* killer) {

@@ -401,6 +401,18 @@ TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
         "moved %.2f m, hips %.2f m, head %.2f m\n",
         c.name, fastest, worstLimit, limitJoint.c_str(), worstPenetration, penetrationPair.c_str(), worstStretch,
         glm::length(moved), hips.y, head);
+
+    // At rest the corpse turns to scenery: no longer simulated, and it stays where it lay.
+    world.Steps(static_cast<int>((Character::RAGDOLL_SETTLE_TIME - 3) / 0.02f) + 2);
+    std::vector<glm::vec3> lying;
+    for (const Bone& b : ragdoll.bones) {
+      EXPECT_TRUE(b.body->isKinematic()) << b.name << " frozen";
+      for (const engine::Collider* collider : b.colliders) EXPECT_FALSE(collider->enabled()) << b.name;
+      lying.push_back(b.body->transform().position());
+    }
+    world.Steps(50);
+    for (size_t i = 0; i < ragdoll.bones.size(); ++i)
+      EXPECT_LT(glm::distance(lying[i], ragdoll.bones[i].body->transform().position()), 1e-4f) << ragdoll.bones[i].name;
   }
 }
 
