@@ -45,6 +45,7 @@
 #include "game/core/VDBehaviour.h"
 #include "game/core/VDManager.h"
 #include "game/weapons/WeaponSocle.h"
+#include "tests/e2e/SelfUnderXvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -255,20 +256,7 @@ TEST(JoystickWindowTest, ATouchDragUpThenRightMovesTheFighterAndTheCameraFollows
     PlayInTheWindow();
     return;
   }
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string command = std::string("env ") + kChildVariable + "=1 xvfb-run -a -s '-screen 0 1080x2340x24' '" +
-                              self + "' --gtest_filter=JoystickWindowTest.* 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  test_support::RunSelfUnderXvfb(kChildVariable, "JoystickWindowTest.*");
 }
 
 }  // namespace
