@@ -155,13 +155,25 @@ bool AutoPlay::AdOnScreen() const {
   return ads && ads->network() && ads->network()->current().has_value();
 }
 
+const std::vector<engine::Handle<engine::Button>>& AutoPlay::ButtonsOf(engine::GameObject& screen) {
+  const float now = engine::Time::unscaledTime();
+  if (_buttonsOf.Get() != &screen || now - _buttonsListedAt >= BUTTON_LIST_REFRESH) {
+    _buttons.clear();
+    for (engine::Button* b : screen.GetComponentsInChildren<engine::Button>(true)) _buttons.emplace_back(b);
+    _buttonsOf = &screen;
+    _buttonsListedAt = now;
+  }
+  return _buttons;
+}
+
 bool AutoPlay::PressOn(engine::GameObject* screen, std::initializer_list<const char*> names) {
   if (!screen) return false;
   bool exists = false;
   engine::Button* shown = nullptr;
   for (const char* name : names) {
-    for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>(true)) {
-      if (b->gameObject().name() != name) continue;
+    for (const engine::Handle<engine::Button>& handle : ButtonsOf(*screen)) {
+      engine::Button* b = handle.Get();
+      if (!b || b->gameObject().name() != name) continue;
       exists = true;
       bool fullSize = b->transform().localScale().x >= 0.99f && b->transform().localScale().y >= 0.99f;
       if (b->isActiveAndEnabled() && b->interactable && fullSize) {

@@ -50,6 +50,8 @@ class AutoPlay : public VDBehaviour {
   static constexpr float PRESS_DELAY = 0.5f;
   /// How long the driver waits on a screen that lacks its button [Units: s of real time].
   static constexpr float MISSING_BUTTON_WAIT = 4;
+  /// How often the buttons of the screen in view are listed again [Units: s of real time].
+  static constexpr float BUTTON_LIST_REFRESH = 0.25f;
   /// The longest a game may run [Units: s of game clock].
   static constexpr float DEFAULT_GAME_TIME_LIMIT = 600;
   /// Real time beyond the game time limit after which a game in Playing counts as stuck: pauses of
@@ -94,6 +96,13 @@ class AutoPlay : public VDBehaviour {
   // The button being waited on, and since when (real time); the screen waited on without a button.
   engine::Handle<engine::Button> _waitingButton;
   float _shownSince = 0;
+  /// The buttons of the screen last searched, listed again when another screen is searched or after
+  /// BUTTON_LIST_REFRESH: walking a whole screen for its buttons every frame was the largest single
+  /// cost of game code in a headless run.
+  const std::vector<engine::Handle<engine::Button>>& ButtonsOf(engine::GameObject& screen);
+  std::vector<engine::Handle<engine::Button>> _buttons;
+  engine::Handle<engine::GameObject> _buttonsOf;
+  float _buttonsListedAt = 0;
   Game::States _screenState = Game::States::None;
   float _screenSince = 0;
   bool _missingLogged = false;
