@@ -25,6 +25,20 @@
 
 namespace engine {
 
+/// One key of a JSON pointer, escaped: '~' becomes "~0" and '/' becomes "~1".
+inline std::string EscapePointerToken(std::string_view token) {
+  std::string out;
+  for (char c : token) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
 /// The most bytes of content an error quotes.
 inline constexpr std::size_t kMaxExcerptBytes = 48;
 

@@ -12,20 +12,6 @@
 namespace engine {
 
 namespace {
-// JSON pointer escaping: '~' becomes "~0" and '/' becomes "~1".
-std::string EscapePointerToken(const std::string& token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 const std::set<std::string>& PlainObjectKeys() {
   static const std::set<std::string> keys{"name",     "id",       "tag",   "layer",      "active",
                                           "position", "rotation", "scale", "components", "children"};

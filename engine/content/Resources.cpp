@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/content/ContentChecks.h"
+#include "engine/content/ContentError.h"
 #include "engine/content/ObjectLoader.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Scene.h"
@@ -26,20 +27,6 @@ using Json = nlohmann::json;
 
 namespace {
 Resources* current = nullptr;
-
-// JSON pointer escaping: '~' becomes "~0" and '/' becomes "~1".
-std::string EscapePointerToken(std::string_view token) {
-  std::string out;
-  for (char c : token) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
 
 /// nlohmann's message without its "[json.exception.type_error.302] " prefix.
 std::string JsonLibraryProblem(const Json::exception& e) {

@@ -229,7 +229,7 @@ class Character : public VDBehaviour {
   /// Left simulated, a corpse's jointed limbs kept trembling a little above Bullet's sleep speed and
   /// never slept: each cost about 60 us a physics step until the next arena.
   static constexpr float RAGDOLL_SETTLE_TIME = 4;
-  /// Turns the fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME).
+  /// Turns a dead fighter's fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME): EnableRagdoll(false).
   void FreezeRagdoll();
   /// Ends the game when the player is the last one alive, or is dead; then the combo text.
   void CheckWin(Character* killer);

@@ -222,16 +222,7 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
 }
 
 void Character::FreezeRagdoll() {
-  engine::Transform* root = ragdoll.Get();
-  if (!root || _isAlive) return;
-  for (engine::Rigidbody* body : root->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) {
-    if (body->gameObject().CompareTag("Weapon")) continue;
-    body->SetVelocity(glm::vec3(0));
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-  }
-  for (engine::Collider* collider : root->gameObject().GetComponentsInChildren<engine::Collider>(true))
-    if (!collider->gameObject().CompareTag("Weapon")) collider->SetEnabled(false);
+  if (!_isAlive) EnableRagdoll(false);  // kinematic, no gravity, colliders off: where it lies
 }
 
 void Character::CheckWin(Character* killer) {

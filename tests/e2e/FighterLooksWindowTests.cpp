@@ -55,6 +55,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponSocle.h"
 #include "tests/e2e/SelfUnderXvfb.h"
+#include "tests/game/ArenaWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -80,14 +81,6 @@ Weapon* CatalogueWeapon(const std::string& kind) {
   for (const auto& w : VDBehaviour::RESOURCESMANAGER->weapons())
     if (w && w->WeaponKind() == kind) return w.Get();
   return nullptr;
-}
-
-/// Puts a fighter at `position` facing `heading` degrees (0: towards the camera), at rest.
-void Place(Character& c, const glm::vec3& position, float heading) {
-  engine::Rigidbody* body = c.rigidbody();
-  body->SetPosition(position);
-  body->SetRotation(engine::AngleAxis(heading, {0, 1, 0}));
-  body->SetVelocity(glm::vec3(0));
 }
 
 void StageAndShoot() {
@@ -154,7 +147,8 @@ void StageAndShoot() {
   };
   hold();
   // Fighters 4 and 5 wait at the back, out of the pictures.
-  for (size_t i = 4; i < fighters.size(); ++i) Place(*fighters[i], {-5.0f + static_cast<float>(i), 0, -6}, 0);
+  for (size_t i = 4; i < fighters.size(); ++i)
+    ArenaWorld::Place(*fighters[i], {-5.0f + static_cast<float>(i), 0, -6}, 0);
 
   // The group the camera frames: the player's fighter in the middle with a bot either side 1.7 m
   // away (their name labels apart) and one 3 m in front (its label falls between them), all facing
@@ -166,12 +160,12 @@ void StageAndShoot() {
       Weapon* weapon = CatalogueWeapon(kinds[i]);
       ASSERT_NE(weapon, nullptr) << kinds[i];
       fighters[i]->SetWeapon(*weapon);
-      Place(*fighters[i], spots[i], 0);
+      ArenaWorld::Place(*fighters[i], spots[i], 0);
     }
     hold();
     frames(2.0f);  // the pick-up animation, and the camera settles on the new zoom
     for (size_t i = 0; i < 4; ++i) {
-      Place(*fighters[i], spots[i], 0);
+      ArenaWorld::Place(*fighters[i], spots[i], 0);
       ASSERT_NE(fighters[i]->GetWeapon(), nullptr);
       EXPECT_EQ(fighters[i]->GetWeapon()->WeaponKind(), kinds[i]);
       EXPECT_TRUE(fighters[i]->IsVisibleOnScreen(0)) << kinds[i] << " in the picture";
@@ -203,10 +197,10 @@ void StageAndShoot() {
        {Strike{"Axe", "strike-axe-raised.png", 0.4f, 0.47f}, Strike{"Hammer", "strike-hammer-blow.png", 0.5f, 0.56f},
         Strike{"Swords", "strike-swords-blow.png", 0.5f, 0.56f}}) {
     arm({strike.kind, "Spear", "Swords", "Knife"});
-    Place(*you, spots[0], 90);
-    Place(*fighters[2], spots[0] + glm::vec3(1.7f, 0, 0), -90);
-    Place(*fighters[1], {-4, 0, -5}, 0);
-    Place(*fighters[3], {4, 0, -5}, 0);
+    ArenaWorld::Place(*you, spots[0], 90);
+    ArenaWorld::Place(*fighters[2], spots[0] + glm::vec3(1.7f, 0, 0), -90);
+    ArenaWorld::Place(*fighters[1], {-4, 0, -5}, 0);
+    ArenaWorld::Place(*fighters[3], {4, 0, -5}, 0);
     frames(0.5f);
     engine::Animator* animator = you->animatorManager()->animator();
     float phase = -1;
@@ -226,7 +220,7 @@ void StageAndShoot() {
   // Deaths: bots 1 and 2 killed as a blow from behind them would (the push sends them towards the
   // camera, into the picture).
   arm({"Swords", "Spear", "Massue", "Bat"});
-  Place(*fighters[3], {4, 0, -5}, 0);  // out of the way
+  ArenaWorld::Place(*fighters[3], {4, 0, -5}, 0);  // out of the way
   engine::GameObject* blow = scene.CreateGameObject("Blow");
   for (size_t i : {1, 2}) {
     blow->transform().SetPosition(fighters[i]->transform().position() - glm::vec3(0, 0, 1));
@@ -241,7 +235,7 @@ void StageAndShoot() {
   }
   shoot("ragdoll-1.png");
   // The player's fighter steps back towards the camera for a second look.
-  Place(*you, you->transform().position() + glm::vec3(0, 0, 1.2f), 180);
+  ArenaWorld::Place(*you, you->transform().position() + glm::vec3(0, 0, 1.2f), 180);
   frames(1.5f);
   shoot("ragdoll-2.png");
 

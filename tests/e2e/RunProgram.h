@@ -1,5 +1,6 @@
 #pragma once
-// Runs the game's executable with arguments and collects its exit code and everything it printed.
+// Runs a shell command, or the game's executable with arguments (programs built with BRAWL_EXECUTABLE),
+// and collects its exit code and everything it printed.
 
 #include <sys/wait.h>
 
@@ -37,6 +38,7 @@ inline ProgramResult RunShell(const std::string& command) {
   return result;
 }
 
+#ifdef BRAWL_EXECUTABLE
 /// The game's command line, quoted for the shell: `executable` (default: the built game) and `args`.
 inline std::string GameCommand(const std::vector<std::string>& args, const std::string& executable = BRAWL_EXECUTABLE) {
   std::string command = ShellQuote(executable);
@@ -45,6 +47,7 @@ inline std::string GameCommand(const std::vector<std::string>& args, const std::
 }
 
 inline ProgramResult RunGame(const std::vector<std::string>& args) { return RunShell(GameCommand(args)); }
+#endif
 
 /// The lines of a program's output (without their line ends; no empty last line).
 inline std::vector<std::string> Lines(const std::string& output) {

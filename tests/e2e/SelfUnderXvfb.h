@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
+#include "tests/e2e/RunProgram.h"
 
 namespace test_support {
 
@@ -20,17 +18,11 @@ inline void RunSelfUnderXvfb(const char* childVariable, const std::string& gtest
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): no window to test in";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string command = std::string("env ") + childVariable + "=1 xvfb-run -a -s '-screen 0 1080x2340x24' '" +
-                              self + "' --gtest_filter=" + gtestFilter + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  const ProgramResult child =
+      RunShell(std::string("env ") + childVariable + "=1 xvfb-run -a -s '-screen 0 1080x2340x24' " + ShellQuote(self) +
+               " --gtest_filter=" + gtestFilter);
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 }  // namespace test_support
