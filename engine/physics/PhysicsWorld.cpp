@@ -1554,8 +1554,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     world_->rayTest(collector.from, collector.to, collector);
     return collector.closest;
   }
-  const btTransform rayFrom(btQuaternion::getIdentity(), collector.from);
-  const btTransform rayTo(btQuaternion::getIdentity(), collector.to);
+  const btTransform rayFrom(btMatrix3x3::getIdentity(), collector.from);
+  const btTransform rayTo(btMatrix3x3::getIdentity(), collector.to);
   for (const btCollisionObject* object : shortlist.objects) {
     if (collector.m_closestHitFraction == 0.0f) break;  // nothing can be nearer (Bullet stops too)
     const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
