@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include <spdlog/spdlog.h>
 
@@ -291,16 +292,23 @@ bool Scene::RefusedDuringWalk(const char* caller, const GameObject& object) cons
 void Scene::Destroy(GameObject* object, float delay) {
   if (!object || object->pendingDestroy_ || object->destroying_) return;
   if (delay <= 0) object->pendingDestroy_ = true;
-  destroyQueue_.push_back({Handle<Object>(object), true, clock_.timeAsDouble() + std::max(0.0f, delay)});
+  QueueDestroy({Handle<Object>(object), true, clock_.timeAsDouble() + std::max(0.0f, delay)});
 }
 
 void Scene::Destroy(Component* component, float delay) {
   if (!component || component->destroyed_) return;
-  destroyQueue_.push_back({Handle<Object>(component), false, clock_.timeAsDouble() + std::max(0.0f, delay)});
+  QueueDestroy({Handle<Object>(component), false, clock_.timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Scene::QueueDestroy(const PendingDestroy& pending) {
+  destroyQueue_.push_back(pending);
+  firstDestroyDue_ = std::min(firstDestroyDue_, pending.dueTime);
 }
 
 void Scene::FlushDestroyQueue(bool dueOnly) {
   const double now = clock_.timeAsDouble();
+  // Most frames nothing is due (footprints and effects wait seconds): no pass over the queue then.
+  if (dueOnly && now < firstDestroyDue_) return;
   std::vector<PendingDestroy> due;
   std::vector<PendingDestroy> later;
   for (auto& p : destroyQueue_) (!dueOnly || p.dueTime <= now ? due : later).push_back(p);
@@ -314,7 +322,7 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     auto* object = static_cast<GameObject*>(p.target.Get());
     if (!object || object->destroying_) continue;
     if (object->FindBusyWalkInSubtree() || (object->parent_ && object->parent_->childWalks_ > 0)) {
-      destroyQueue_.push_back(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
+      QueueDestroy(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
       continue;
     }
     auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
@@ -332,6 +340,10 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     if (p.isObject) continue;
     if (Object* target = p.target.Get()) DestroyImmediate(static_cast<Component*>(target));
   }
+  // The queue now holds what was not due, what waits for a walk to end and what the hooks above
+  // destroyed; the next flush with work to do is at the first of those.
+  firstDestroyDue_ = std::numeric_limits<double>::infinity();
+  for (const PendingDestroy& p : destroyQueue_) firstDestroyDue_ = std::min(firstDestroyDue_, p.dueTime);
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {

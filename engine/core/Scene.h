@@ -27,6 +27,7 @@
 // was on top. Scenes may therefore be destroyed in any order.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -162,7 +163,9 @@ class Scene {
     bool isObject;
     double dueTime;
   };
+  void QueueDestroy(const PendingDestroy& pending);
   std::vector<PendingDestroy> destroyQueue_;
+  double firstDestroyDue_ = std::numeric_limits<double>::infinity();  // earliest dueTime in destroyQueue_
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_

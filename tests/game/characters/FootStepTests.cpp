@@ -91,6 +91,10 @@ TEST(FootStepTest, EachFightersPrintsAreDrawnInItsOwnColour) {
     for (const engine::MeshDraw& d : frame.meshes)
       if (d.model == model) draw = &d;
     ASSERT_NE(draw, nullptr) << "the print is in the frame";
+    int drawsOfThisPrint = 0;
+    for (engine::MeshRenderer* r : print->GetComponentsInChildren<engine::MeshRenderer>(true))
+      for (const engine::MeshDraw& d : frame.meshes) drawsOfThisPrint += d.model == r->transform().localToWorldMatrix();
+    EXPECT_EQ(drawsOfThisPrint, 1) << "one foot drawn, the other one hidden";
     // Which fighter dropped it: the one standing where it lies.
     const glm::vec3 at = print->transform().position();
     const int owner = glm::distance(glm::vec2(at.x, at.z), glm::vec2(fighters[0]->transform().position().x,
