@@ -97,6 +97,7 @@ TEST_F(RenderSceneTest, MeshesDrawInTheOrderTheyWereLastEnabledThroughManyComing
     std::erase(expected, i);
   };
   auto enable = [&](int i) {
+    if (boxes[static_cast<size_t>(i)]->enabled()) return;  // enabling an enabled one changes nothing
     boxes[static_cast<size_t>(i)]->SetEnabled(true);
     expected.push_back(i);
   };

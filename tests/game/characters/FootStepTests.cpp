@@ -65,9 +65,9 @@ TEST(FootStepTest, EachFightersPrintsAreDrawnInItsOwnColour) {
   world.Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter", "scale": [0.25, 0.25, 0.25],
       "components": [{"type": "Character"}, {"type": "FootStep"}],
       "children": [{"name": "FootStep", "scale": [4, 4, 4], "children": [
-        {"name": "Left", "components": [{"type": "MeshRenderer", "fields": {
+        {"name": "Left", "position": [0.1, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
           "primitive": {"shape": "Disc", "radius": 0.07}, "material": {"color": "#00000040", "lit": false}}}]},
-        {"name": "Right", "components": [{"type": "MeshRenderer", "fields": {
+        {"name": "Right", "position": [-0.1, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
           "primitive": {"shape": "Disc", "radius": 0.07}, "material": {"color": "#00000040", "lit": false}}}]}]}]}})");
   ASSERT_TRUE(world.Load()) << world.resources->lastError();
   world.Run(0.1f);
