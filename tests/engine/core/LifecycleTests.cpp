@@ -166,6 +166,66 @@ TEST_F(LifecycleTest, ChangesDuringAWalkNeverDisturbIt) {
   EXPECT_THAT(TakeJournal(), ElementsAre("Spawned.Start", "Spawned.Update", "Spawned.LateUpdate"));
 }
 
+/// Overrides LateUpdate only.
+class LateOnly : public engine::Component {
+  ENGINE_COMPONENT(LateOnly, engine::Component)
+ protected:
+  void LateUpdate() override { Recorder::Journal().push_back(name() + ".LateUpdate"); }
+};
+ENGINE_REFLECT(LateOnly) {}
+/// Overrides nothing itself: its hooks are LateOnly's.
+class LateOnlyHeir : public LateOnly {
+  ENGINE_COMPONENT(LateOnlyHeir, LateOnly)
+};
+ENGINE_REFLECT(LateOnlyHeir) {}
+/// Overrides no frame hook at all.
+class Hookless : public engine::Component {
+  ENGINE_COMPONENT(Hookless, engine::Component)
+ protected:
+  void OnEnable() override { Recorder::Journal().push_back(name() + ".OnEnable"); }
+};
+ENGINE_REFLECT(Hookless) {}
+/// A subclass without ENGINE_COMPONENT of its own: nothing is known of it, so it is walked for all.
+class UnmarkedRecorder : public Recorder {
+ protected:
+  void Update() override { Recorder::Journal().push_back(name() + ".OwnUpdate"); }
+};
+
+TEST_F(LifecycleTest, EachWalkGoesOverTheComponentsWhoseClassHasThatHookInEnableOrder) {
+  using engine::kFixedUpdateHook, engine::kUpdateHook, engine::kLateUpdateHook, engine::kAllFrameHooks;
+  scene.clock().SetFixedDeltaTime(0.02f);
+  auto* a = scene.CreateGameObject("A")->AddComponent<Recorder>();
+  auto* b = scene.CreateGameObject("B")->AddComponent<LateOnly>();
+  auto* c = scene.CreateGameObject("C")->AddComponent<UnmarkedRecorder>();
+  auto* d = scene.CreateGameObject("D")->AddComponent<Hookless>();
+  auto* e = scene.CreateGameObject("E")->AddComponent<LateOnlyHeir>();
+  EXPECT_EQ(a->frameHooks(), kAllFrameHooks);
+  EXPECT_EQ(b->frameHooks(), kLateUpdateHook);
+  EXPECT_EQ(c->frameHooks(), kAllFrameHooks) << "an unmarked subclass may override anything";
+  EXPECT_EQ(d->frameHooks(), 0);
+  EXPECT_EQ(e->frameHooks(), kLateUpdateHook) << "an inherited override counts";
+  EXPECT_EQ(scene.liveComponentCount(), 5u) << "hookless components are live all the same";
+  TakeJournal();
+
+  scene.Tick(0.02f);
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("A.Start", "C.Start", "A.FixedUpdate", "C.FixedUpdate", "A.Update", "C.OwnUpdate",
+                          "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "E.LateUpdate"));
+  // Enabled again, a component goes to the back of each of its walks.
+  b->SetEnabled(false);
+  a->SetEnabled(false);
+  d->SetEnabled(false);
+  EXPECT_EQ(scene.liveComponentCount(), 2u);
+  b->SetEnabled(true);
+  a->SetEnabled(true);
+  d->SetEnabled(true);
+  TakeJournal();
+  scene.Tick(0.02f);
+  EXPECT_THAT(TakeJournal(), ElementsAre("C.FixedUpdate", "A.FixedUpdate", "C.OwnUpdate", "A.Update", "C.LateUpdate",
+                                         "E.LateUpdate", "B.LateUpdate", "A.LateUpdate"));
+  EXPECT_EQ(scene.liveComponentCount(), 5u);
+}
+
 TEST_F(LifecycleTest, QuitNotifiesEveryAwakenedComponentBeforeTearDown) {
   engine::GameObject* a = scene.CreateGameObject("A");
   engine::GameObject* b = scene.CreateGameObject("B");
