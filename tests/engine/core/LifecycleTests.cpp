@@ -134,6 +134,31 @@ TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameAndImmediateDoesNot) {
   EXPECT_EQ(scene.liveComponentCount(), 0u);
 }
 
+TEST_F(LifecycleTest, ADelayedDestroyHappensAtTheEndOfTheFirstFrameItIsDue) {
+  // Frames of 0.1 s; the clock reads the start of the frame (0 in the first one). Destroys are
+  // queued in no particular order of due time, one of them while the queue waits for a later one.
+  auto make = [&](const char* name) { return engine::Handle<engine::GameObject>(scene.CreateGameObject(name)); };
+  engine::Handle<engine::GameObject> late = make("Late"), soon = make("Soon"), now = make("Now"), added = make("Added");
+  engine::Destroy(late.Get(), 0.35f);  // due at 0.35: the frame starting at 0.4
+  engine::Destroy(soon.Get(), 0.05f);  // due at 0.05: the frame starting at 0.1
+  engine::Destroy(now.Get());          // the end of the next frame
+  scene.Tick(0.1f);
+  EXPECT_FALSE(now);
+  EXPECT_TRUE(soon);
+  scene.Tick(0.1f);
+  ASSERT_NEAR(scene.clock().timeAsDouble(), 0.1, 1e-6);
+  EXPECT_FALSE(soon);
+  EXPECT_TRUE(late);
+  engine::Destroy(added.Get(), 0.05f);  // due at 0.15, before the one still waiting
+  scene.Tick(0.1f);
+  EXPECT_FALSE(added) << "a destroy due sooner than the one waiting is not held back by it";
+  EXPECT_TRUE(late);
+  scene.Tick(0.1f);
+  EXPECT_TRUE(late) << "not due yet in the frame starting at 0.3";
+  scene.Tick(0.1f);
+  EXPECT_FALSE(late);
+}
+
 /// Destroys another object from inside Update: the walk must skip it from then on.
 class Killer : public engine::Component {
   ENGINE_COMPONENT(Killer, engine::Component)
