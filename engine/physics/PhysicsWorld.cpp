@@ -425,6 +425,13 @@ void PhysicsWorld::MoveRotation(BodyId id, glm::quat rotation) {
   body->pendingRotation = NormalizedOrIdentity(rotation);
 }
 
+void PhysicsWorld::MoveTo(BodyId id, const Pose& pose) {
+  BodyRecord* body = FindBodyAsIs(id, "PhysicsWorld::MoveTo");
+  if (body == nullptr) return;
+  if (IsFinite(pose.position)) body->pendingPosition = pose.position;
+  body->pendingRotation = NormalizedOrIdentity(pose.rotation);
+}
+
 float PhysicsWorld::GetMass(BodyId id) const {
   const BodyRecord* body = FindBody(id, "PhysicsWorld::GetMass");
   return body ? body->mass : 0.0f;

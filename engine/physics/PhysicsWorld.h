@@ -133,6 +133,8 @@ class PhysicsWorld {
   void MovePosition(BodyId body, glm::vec3 position);
   /// As MovePosition, for the orientation.
   void MoveRotation(BodyId body, glm::quat rotation);
+  /// MovePosition and MoveRotation in one call.
+  void MoveTo(BodyId body, const Pose& pose);
 
   float GetMass(BodyId body) const;
   void SetMass(BodyId body, float mass);  ///< [Units: kg] [Limit: > 0]
