@@ -47,7 +47,8 @@
 //   that reads or changes the body, or brings it back into Bullet's world, first replays the moves
 //   noted since: the body takes the last pose and the velocity Bullet would have derived from the
 //   last step's move, exactly (the same calls on the same values). So an animated ragdoll bone
-//   costs a few copies a step until something asks about it.
+//   costs a few copies a step until something asks about it. (Hence even the const readers may
+//   write to a parked body: like every call here, they are for one thread at a time.)
 // - Contacts. After each step the world compares the set of touching collider pairs with the
 //   previous step's and fills TriggerEvents() and CollisionEvents() with copied records; they stay
 //   valid until the next Step. Nothing is ever called from inside Bullet. A pair counts as
