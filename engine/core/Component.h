@@ -18,6 +18,7 @@
 //
 // Ownership: the GameObject owns its components. Keep a Handle<T> to refer to one from elsewhere.
 
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,52 @@ class Component : public Object {
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+namespace detail {
+/// True when T declares a reflected record of its own (ENGINE_COMPONENT): then its Reflect takes
+/// a TypeBuilder of T itself, not of a base it inherited the record from.
+template <class T>
+constexpr bool HasOwnTypeRecord() {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return std::is_same_v<decltype(&T::Reflect), void (*)(TypeBuilder<T>&)>;
+  else
+    return false;
+}
+}  // namespace detail
+
+/// Whether a component is a T (or derives from it), as dynamic_cast<T*> answers, with the same
+/// pointer. For a T with a record of its own the answer comes from the records: a component's
+/// record (its own class's, or that of the nearest base with one when its class has none) is T's
+/// or has T's among its bases exactly when the component derives from T, because a class's record
+/// names the record of the class it derives from (ENGINE_COMPONENT's Base). Debug builds check
+/// every answer against dynamic_cast.
+template <class T>
+class ComponentMatch {
+ public:
+  T* operator()(Component* c) const {
+    if constexpr (kByRecord) {
+      T* match = c->GetType().IsA(*wanted_) ? static_cast<T*>(c) : nullptr;
+      assert(match == dynamic_cast<T*>(c) &&
+             "a component record disagrees with its C++ bases: ENGINE_COMPONENT(Type, Base) must name the "
+             "class's own base (or the nearest one with a record)");
+      return match;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
+ private:
+  using Plain = std::remove_cv_t<T>;
+  static constexpr bool kByRecord = detail::HasOwnTypeRecord<Plain>();
+  static const TypeInfo* Wanted() {
+    if constexpr (kByRecord)
+      return &Plain::StaticType();
+    else
+      return nullptr;
+  }
+  const TypeInfo* wanted_ = Wanted();  // T's record, read once per search
+};
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

@@ -76,7 +76,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   }
   GameObject* raw = child.get();
   raw->parent_ = this;
-  Transform::NoteHierarchyChange();
+  raw->transform().NoteHierarchyChange();
   children_.push_back(std::move(child));
   std::vector<GameObject*> stack{raw};
   while (!stack.empty()) {

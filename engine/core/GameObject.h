@@ -34,6 +34,10 @@ class TypeInfo;
 
 class GameObject;
 
+/// Answers whether a component is a T, for the searches below; defined in Component.h.
+template <class T>
+class ComponentMatch;
+
 /// The children of one object, in order, for one walk (see "Walks" above). Holding it marks the
 /// list as busy; let it go when the walk ends. Iterating gives `const std::unique_ptr<GameObject>&`.
 class ChildList {
@@ -114,33 +118,32 @@ class GameObject final : public Object {
 
   // [SECTION] Searches. "InChildren" includes the object itself and walks depth first in child order;
   // "InParent" includes the object itself then walks up. Inactive objects are skipped unless asked.
+  // A component matches T when it is a T or derives from it (what dynamic_cast answers). When T
+  // has a reflected record of its own (ENGINE_COMPONENT), that is read from the component's record
+  // and its bases, which is far cheaper; for any other T (a subclass without a record, a class that
+  // is not a component) dynamic_cast answers. See ComponentMatch in Component.h.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    const ComponentMatch<T> match;
+    return FindOwn(match);
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    const ComponentMatch<T> match;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = match(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (auto& child : children_)
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    const ComponentMatch<T> match;
+    return FindInChildren(match, includeInactive);
   }
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && scene_) return;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+    const ComponentMatch<T> match;
+    CollectInChildren(match, out, includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -150,9 +153,10 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
+    const ComponentMatch<T> match;
     for (const GameObject* o = this; o; o = o->parent_) {
       if (!includeInactive && !o->activeInHierarchy_ && o->scene_) continue;
-      if (auto* t = o->GetComponent<T>()) return t;
+      if (T* t = o->FindOwn(match)) return t;
     }
     return nullptr;
   }
@@ -171,6 +175,28 @@ class GameObject final : public Object {
   friend class Cloner;
   friend class ChildList;
   explicit GameObject(std::string name);
+
+  template <class T>
+  T* FindOwn(const ComponentMatch<T>& match) const {
+    for (auto& c : components_)
+      if (T* t = match(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* FindInChildren(const ComponentMatch<T>& match, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
+    if (T* t = FindOwn(match)) return t;
+    for (auto& child : children_)
+      if (T* t = child->FindInChildren(match, includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void CollectInChildren(const ComponentMatch<T>& match, std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && scene_) return;
+    for (auto& c : components_)
+      if (T* t = match(c.get())) out.push_back(t);
+    for (auto& child : children_) child->CollectInChildren(match, out, includeInactive);
+  }
 
   /// Logs the refusal of a tree change by `caller` while the children of `busy` are walked.
   static void ReportBusyWalk(const char* caller, const GameObject& busy);

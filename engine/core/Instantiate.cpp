@@ -39,7 +39,7 @@ class Cloner final : public CloneMap {
     }
     if (parent) {
       raw->parent_ = &parent->gameObject();
-      Transform::NoteHierarchyChange();
+      raw->transform().NoteHierarchyChange();
       parent->gameObject().children_.push_back(std::move(copy));
     } else {
       scene->roots_.push_back(std::move(copy));
@@ -93,7 +93,7 @@ class Cloner final : public CloneMap {
     for (auto& child : src.children_) {
       std::unique_ptr<GameObject> childCopy = CopyTree(*child);
       childCopy->parent_ = copy.get();
-      Transform::NoteHierarchyChange();
+      childCopy->transform().NoteHierarchyChange();
       copy->children_.push_back(std::move(childCopy));
     }
     return copy;

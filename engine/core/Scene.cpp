@@ -104,7 +104,7 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
   for (auto& root : roots) {
     GameObject* raw = root.get();
     raw->parent_ = nullptr;
-    Transform::NoteHierarchyChange();
+    raw->transform().NoteHierarchyChange();
     roots_.push_back(std::move(root));
     added.push_back(raw);
     std::vector<GameObject*> stack{raw};
@@ -377,7 +377,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
   object.parent_ = nullptr;
-  Transform::NoteHierarchyChange();
+  object.transform().NoteHierarchyChange();
   return owned;
 }
 

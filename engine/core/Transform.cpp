@@ -36,29 +36,29 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 const Transform::WorldValues& Transform::world() const {
-  if (worldKey_.stamp != 0 && worldKey_.checkedAt == changeEpoch_) return world_;
+  if (!worldStale_) return world_;
   const Transform* p = parent();
-  if (p) p->world();  // the parent's values first, so its stamp says whether they changed
-  worldKey_.checkedAt = changeEpoch_;
-  if (worldKey_.stamp != 0 && worldKey_.ownChangeCount == changeCount_ && worldKey_.parent == p &&
-      (p == nullptr || worldKey_.parentStamp == p->worldKey_.stamp)) {
-    return world_;
-  }
   const glm::mat4 local = localMatrix();
   if (p) {
-    world_.matrix = p->world_.matrix * local;
-    world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
-    world_.scale = p->world_.scale * localScale_;
+    const WorldValues& parentWorld = p->world();
+    world_.matrix = parentWorld.matrix * local;
+    world_.rotation = glm::normalize(parentWorld.rotation * localRotation_);
+    world_.scale = parentWorld.scale * localScale_;
   } else {
     world_.matrix = local;
     world_.rotation = localRotation_;
     world_.scale = localScale_;
   }
-  worldKey_.ownChangeCount = changeCount_;
-  worldKey_.parent = p;
-  worldKey_.parentStamp = p ? p->worldKey_.stamp : 0;
-  worldKey_.stamp = ++lastWorldStamp_;
+  worldParent_ = p;
+  worldStamp_ = ++lastWorldStamp_;
+  worldStale_ = false;
   return world_;
+}
+
+void Transform::MarkWorldStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (auto& child : gameObject().children_) child->transform().MarkWorldStale();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }

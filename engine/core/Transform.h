@@ -5,11 +5,12 @@
 // GameObject (which owns its children); Transform offers the familiar parent/child operations.
 // Child order is significant: game code walks children in order.
 // World values are computed from the parent chain on demand and kept: each transform remembers its
-// world matrix, rotation and lossy scale with what they were computed from (its own change count,
-// its parent and the parent's kept values). A read returns them at once while no transform or
-// parent anywhere has changed since they were last checked; otherwise it walks up the chain
-// comparing and redoes the products only from the first level that changed. The products are the
-// same either way, so kept and fresh values are equal to the bit.
+// world matrix, rotation and lossy scale, and whether they are stale. A change of a transform's
+// local values, or of its parent, marks it and everything below it stale (the marking stops at a
+// transform that is stale already, since everything below a stale transform is stale too). A read
+// of a transform that is not stale returns the kept values at once, without looking at the chain;
+// a stale one redoes its products from its parent's values (read the same way). The products are
+// the same either way, so kept and fresh values are equal to the bit.
 
 #include <string_view>
 
@@ -112,39 +113,37 @@ class Transform final : public Component {
   /// walking the chain themselves.
   uint64_t worldStamp() const {
     world();
-    return worldKey_.stamp;
+    return worldStamp_;
   }
 
-  /// Every place that changes an object's parent calls this, so that kept world values are
-  /// checked again (GameObject, Scene and the copier do; nothing else changes parents).
-  static void NoteHierarchyChange() { ++changeEpoch_; }
+  /// Every place that changes an object's parent calls this on the moved object after the change,
+  /// so that its kept world values and those below it are redone when they now hang under another
+  /// parent (GameObject, Scene and the copier do; nothing else changes parents).
+  void NoteHierarchyChange() {
+    if (!worldStale_ && worldParent_ != parent()) MarkWorldStale();
+  }
 
  private:
   void Changed() {
     ++changeCount_;
-    ++changeEpoch_;
+    if (!worldStale_) MarkWorldStale();
   }
-
-  // What the kept world values were computed from. `stamp` is unique to each computation (0: none
-  // yet), so a child can tell that its parent's values changed, or that its parent is another
-  // transform, even one made at the same address. `checkedAt` is the change epoch at the last
-  // check: while no transform anywhere has changed since, the values are good without a walk.
-  struct WorldKey {
-    uint64_t stamp = 0;
-    uint64_t checkedAt = 0;
-    uint64_t ownChangeCount = 0;
-    const Transform* parent = nullptr;
-    uint64_t parentStamp = 0;
-  };
+  /// Marks this transform and every transform below it that is not stale yet.
+  void MarkWorldStale();
 
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
   uint64_t changeCount_ = 0;
   mutable WorldValues world_;
-  mutable WorldKey worldKey_;
+  // The kept values need redoing (also before the first read). Everything below a stale
+  // transform is stale too.
+  mutable bool worldStale_ = true;
+  // Unique to each computation of the kept values (0: none yet); see worldStamp().
+  mutable uint64_t worldStamp_ = 0;
+  // The parent the kept values were computed under (nullptr: a root, or none computed yet).
+  mutable const Transform* worldParent_ = nullptr;
   static inline uint64_t lastWorldStamp_ = 0;
-  static inline uint64_t changeEpoch_ = 1;  // bumped by every change of any transform or parent
 };
 
 }  // namespace engine
