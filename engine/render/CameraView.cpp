@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -35,6 +36,17 @@ glm::mat4 CameraView::ProjectionMatrix() const {
   const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
   const float nearZ = std::max(nearClip, 1e-4f);
   return glm::perspective(fov, Aspect(), nearZ, std::max(farClip, nearZ * 1.001f));
+}
+
+glm::mat4 CameraView::ViewProjection() const {
+  static_assert(sizeof(Lens) == 16 * sizeof(float), "Lens is compared byte for byte: no padding");
+  const Lens lens = CurrentLens();
+  if (!hasViewProjection_ || std::memcmp(&lens, &viewProjectionLens_, sizeof(Lens)) != 0) {
+    viewProjection_ = ProjectionMatrix() * ViewMatrix();
+    viewProjectionLens_ = lens;
+    hasViewProjection_ = true;
+  }
+  return viewProjection_;
 }
 
 glm::vec3 CameraView::WorldToViewportPoint(const glm::vec3& world) const {

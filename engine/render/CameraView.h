@@ -49,7 +49,9 @@ class CameraView {
 
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix() const;  ///< OpenGL clip space (depth -1..1)
-  glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+  /// ProjectionMatrix() * ViewMatrix(), kept until a field above changes (compared bit for bit),
+  /// so that projecting many points through one view builds the matrices once.
+  glm::mat4 ViewProjection() const;
 
   glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
@@ -60,6 +62,20 @@ class CameraView {
   Ray ViewportPointToRay(const glm::vec2& viewport) const;
   /// The ray from the near plane through a screen point in pixels into the scene.
   Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+ private:
+  // The fields ViewProjection() was built from, in their order above, and what it built.
+  struct Lens {
+    glm::vec3 position;
+    glm::quat rotation;
+    float fieldOfView, nearClip, farClip;
+    glm::vec4 viewportRect;
+    glm::ivec2 screenSize;
+  };
+  Lens CurrentLens() const { return {position, rotation, fieldOfView, nearClip, farClip, viewportRect, screenSize}; }
+  mutable bool hasViewProjection_ = false;
+  mutable Lens viewProjectionLens_{};
+  mutable glm::mat4 viewProjection_{1.0f};
 };
 
 }  // namespace engine

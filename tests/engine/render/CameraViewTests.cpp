@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -93,6 +95,36 @@ TEST(CameraViewTest, ViewportRectOffsetsScreenPoints) {
   EXPECT_NEAR(back.x, v.x, 1e-5f);
   EXPECT_NEAR(back.y, v.y, 1e-5f);
   EXPECT_LT(DistanceToRay(cam.ScreenPointToRay(glm::vec2(s)), p), 1e-3f);
+}
+
+// The view-projection is kept between calls: after any field changes, a camera that was used
+// before projects exactly like one that never was.
+TEST(CameraViewTest, AUsedCameraProjectsLikeAFreshOneAfterEveryFieldChange) {
+  CameraView used = PortraitCamera();
+  const glm::vec3 p(1.5f, 0.5f, 4.0f);
+  const std::vector<void (*)(CameraView&)> changes = {
+      [](CameraView& c) { c.position.x += 0.5f; },
+      [](CameraView& c) { c.LookAt({2.0f, 0.0f, 3.0f}); },
+      [](CameraView& c) { c.fieldOfView = 40.0f; },
+      [](CameraView& c) { c.nearClip = 1.0f; },
+      [](CameraView& c) { c.farClip = 50.0f; },
+      [](CameraView& c) { c.viewportRect = {0.0f, 0.0f, 0.5f, 1.0f}; },
+      [](CameraView& c) { c.screenSize = {1080, 1170}; },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    used.WorldToViewportPoint(p);
+    changes[i](used);
+    CameraView fresh;
+    fresh.position = used.position;
+    fresh.rotation = used.rotation;
+    fresh.fieldOfView = used.fieldOfView;
+    fresh.nearClip = used.nearClip;
+    fresh.farClip = used.farClip;
+    fresh.viewportRect = used.viewportRect;
+    fresh.screenSize = used.screenSize;
+    EXPECT_EQ(used.WorldToViewportPoint(p), fresh.WorldToViewportPoint(p)) << "change " << i;
+    EXPECT_EQ(used.ViewProjection(), fresh.ProjectionMatrix() * fresh.ViewMatrix()) << "change " << i;
+  }
 }
 
 }  // namespace
