@@ -229,22 +229,29 @@ class Character : public VDBehaviour {
   void KilledBy(const engine::Transform& target, Character* killer, float deathForce);
   /// When a corpse turns to scenery: its bones become kinematic with their colliders off, so physics
   /// no longer simulates them. Left simulated, a corpse's jointed limbs kept trembling a little above
-  /// Bullet's sleep speed and never slept: each cost about 60 us a physics step until the next arena,
-  /// and while any ragdoll moves its joints' extra solver passes are paid by its whole island batch.
-  /// The rule, checked every physics step from the death on (RagdollRest):
-  ///   - at rest: once every bone has been slower than RAGDOLL_REST.linearSpeed (0.1 m/s) and has
-  ///     turned slower than RAGDOLL_REST.angularSpeed (0.5 rad/s) through the last
-  ///     RAGDOLL_REST.quietTime (0.5 s), and no sooner than RAGDOLL_REST.minTime (1 s) after death;
+  /// Bullet's sleep speed and never slept: each cost about 60 us a physics step until the next arena.
+  /// The rule, checked every physics step from the death on (RagdollRest, RAGDOLL_REST):
+  ///   - at rest: once every bone has been slower than 0.1 m/s and has turned slower than 0.5 rad/s
+  ///     through the last 0.5 s, and no sooner than 1 s after death;
   ///   - at the latest RAGDOLL_SETTLE_TIME (4 s) after death, moving or not [Units: s of game clock].
-  /// Why these values: in 258 deaths of autoplay games (seeds 3 and 5) a body thrown by the kill's
-  /// push is still bouncing and rolling at 1-2 m/s two seconds on, so a fifth of them come to rest
-  /// before the 4 s (at 1.9-4 s, median 3.1 s). Once at rest by this rule, the bones left simulated
-  /// moved at most 2.6 cm and turned 7 degrees in the next 0.5 s (a slow last roll of a limb); larger
-  /// movements later came from a living fighter walking into the corpse, which scenery ignores.
-  /// Quieter thresholds (0.3 rad/s) almost never fire: the limbs keep a 0.1-0.3 rad/s tremble.
+  /// Meanwhile, while every bone is slower than 2 m/s and turns slower than 6 rad/s, the joints are
+  /// solved 10 times a step instead of the 40 a falling body needs (PhysicsWorld's joints).
+  /// Why these values (autoplay games, seeds 3 and 5, 266 deaths): a body thrown by the kill's push
+  /// is still bouncing and rolling at 1-2 m/s two seconds on; 35% come to rest before the 4 s (at
+  /// 2-4 s, median 3.2 s); once at rest by this rule, the bones left simulated moved at most 4 cm and
+  /// turned 11 degrees in the next 0.5 s (a slow creep of 1-3 cm/s); larger movements came from a
+  /// living fighter walking into the corpse, which scenery ignores. With 40 passes to the end the
+  /// limbs kept a 0.1-0.3 rad/s tremble and only 19% came to rest. The calm passes leave the ragdoll
+  /// tests' falls as they were to the printed millimetre and degree; below 10 passes a body at rest
+  /// sags past its stops, and calm from 4 m/s a limb's blow on the floor breaks through one.
   static constexpr float RAGDOLL_SETTLE_TIME = 4;
-  static constexpr RagdollRest::Rule RAGDOLL_REST{
-      .minTime = 1.0f, .linearSpeed = 0.1f, .angularSpeed = 0.5f, .quietTime = 0.5f};
+  static constexpr RagdollRest::Rule RAGDOLL_REST{.minTime = 1.0f,
+                                                  .linearSpeed = 0.1f,
+                                                  .angularSpeed = 0.5f,
+                                                  .quietTime = 0.5f,
+                                                  .calmLinearSpeed = 2.0f,
+                                                  .calmAngularSpeed = 6.0f,
+                                                  .calmSolverIterations = 10};
   /// Turns a dead fighter's fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME): EnableRagdoll(false),
   /// once; the rest watch ends.
   void FreezeRagdoll();

@@ -4,7 +4,9 @@
 //
 // The test reads the bones' speeds itself after every step: the fighter's check in the next step
 // reads the same ones, so the step in which the bones turn kinematic must follow quietTime of
-// steps in which every bone was below both speeds, and none of it may come before minTime.
+// steps in which every bone was below both speeds, and none of it may come before minTime; and
+// the joints must have the calm passes exactly in the steps after one in which every bone was
+// below the calm speeds.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/game/ArenaWorld.h"
 
@@ -53,6 +56,17 @@ Character& KillAlone(ArenaWorld& world, const glm::vec3& killerSide) {
 }
 
 bool Quiet(const Speeds& s) { return s.linear < kRule.linearSpeed && s.angular < kRule.angularSpeed; }
+bool Calm(const Speeds& s) { return s.linear < kRule.calmLinearSpeed && s.angular < kRule.calmAngularSpeed; }
+/// The solver passes every joint of the bones has; -1 when they differ.
+int JointPasses(const std::vector<engine::Rigidbody*>& bones) {
+  int passes = -2;
+  for (const engine::Rigidbody* b : bones)
+    if (const engine::Joint* joint = b->GetComponent<engine::Joint>()) {
+      if (passes == -2) passes = joint->solverIterations();
+      if (joint->solverIterations() != passes) return -1;
+    }
+  return passes;
+}
 
 // Pushes from eight sides: some bodies come to rest within the limit, others keep a limb rolling.
 TEST(RagdollRestTest, APushedCorpseFreezesAsSoonAsItsBonesHaveBeenSlowAndNoLaterThanTheLimit) {
@@ -74,11 +88,19 @@ TEST(RagdollRestTest, APushedCorpseFreezesAsSoonAsItsBonesHaveBeenSlowAndNoLater
     std::vector<Speeds> seen;  // seen[i]: after step i + 1
     int frozenAt = 0;          // the step in which the bones turned kinematic
     float fastest = 0;
+    int calmSteps = 0, loudSteps = 0;
     for (int step = 1; step <= limitSteps + 2; ++step) {
       world.Steps(1);
       if (Frozen(bones)) {
         frozenAt = step;
         break;
+      }
+      // The joints were solved in this step with the passes the speeds after the last one called
+      // for: the calm passes while every bone was slow, the world's (0 here) otherwise.
+      if (step >= 2) {
+        const bool calm = Calm(seen[step - 2]);
+        ++(calm ? calmSteps : loudSteps);
+        EXPECT_EQ(JointPasses(bones), calm ? kRule.calmSolverIterations : 0) << "step " << step;
       }
       seen.push_back(FastestBones(bones));
       fastest = std::max(fastest, seen.back().linear);
@@ -101,6 +123,9 @@ TEST(RagdollRestTest, APushedCorpseFreezesAsSoonAsItsBonesHaveBeenSlowAndNoLater
     } else {
       EXPECT_GE(frozenAt, limitSteps) << "never at rest, so frozen at the limit";
     }
+    EXPECT_GT(loudSteps, 10) << "the fall is solved with all the passes";
+    EXPECT_GT(calmSteps, 10) << "the slow end with fewer";
+    EXPECT_EQ(JointPasses(bones), 0) << "frozen: the joints' passes are the world's again";
     for (const engine::Rigidbody* b : bones)
       for (const engine::Collider* c : b->gameObject().GetComponentsInChildren<engine::Collider>(true)) {
         if (c->attachedRigidbody() == b && !c->gameObject().CompareTag("Weapon")) {
