@@ -215,6 +215,7 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
   engine::GameObject* spine = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:Spine2");
   if (engine::Rigidbody* bone = spine ? spine->GetComponent<engine::Rigidbody>() : nullptr)
     bone->AddRelativeForce(u * deathForce, engine::ForceMode::Impulse);
+  _ragdollRest.Stop();  // a watch already on gives its joints back first
   _ragdollRest = RagdollRest(RagdollBones(), RAGDOLL_REST);
   engine::Handle<Character> self = this;
   InvokeCallback(RAGDOLL_SETTLE_TIME, [self] {
