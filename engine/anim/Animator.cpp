@@ -112,15 +112,18 @@ bool Animator::HasParameter(std::string_view parameterName) const {
 AnimatorRuntime::ParameterValue* Animator::Parameter(int id, std::string_view parameterName, AnimatorParameterType type,
                                                      bool acceptTrigger) const {
   AnimatorRuntime* runtime = Runtime();
-  std::string label = parameterName.empty() ? "#" + std::to_string(id) : "'" + std::string(parameterName) + "'";
+  // Only for the warnings: fighters set parameters every step, and the label is a string or two.
+  auto label = [&] {
+    return parameterName.empty() ? "#" + std::to_string(id) : "'" + std::string(parameterName) + "'";
+  };
   if (!runtime) {
-    WarnOnce("no controller", "has no controller; parameter " + label + " is ignored");
+    WarnOnce("no controller", "has no controller; parameter " + label() + " is ignored");
     return nullptr;
   }
   const int index = runtime->controller().FindParameter(id);
   if (index < 0) {
     WarnOnce("parameter " + std::to_string(id),
-             "the controller '" + runtime->controller().name + "' has no parameter " + label);
+             "the controller '" + runtime->controller().name + "' has no parameter " + label());
     return nullptr;
   }
   const AnimatorParameter& p = runtime->controller().parameters[static_cast<size_t>(index)];

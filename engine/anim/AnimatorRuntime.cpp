@@ -33,18 +33,19 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
 
 // [SECTION] States.
 
-std::shared_ptr<const AnimationClip> AnimatorRuntime::ClipOf(int layer, int state) const {
-  if (state < 0) return nullptr;
+const std::shared_ptr<const AnimationClip>& AnimatorRuntime::ClipOf(int layer, int state) const {
+  static const std::shared_ptr<const AnimationClip> kNone;
+  if (state < 0) return kNone;
   const AnimatorState& s = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
   if (s.clip) return s.clip;
-  if (s.slot.empty()) return nullptr;
+  if (s.slot.empty()) return kNone;
   for (const auto& [slot, clip] : overrides_)
     if (slot == s.slot) return clip;
-  return nullptr;
+  return kNone;
 }
 
 float AnimatorRuntime::LengthOf(int layer, int state) const {
-  auto clip = ClipOf(layer, state);
+  const auto& clip = ClipOf(layer, state);
   return clip ? clip->length : 1.0f;
 }
 
@@ -145,7 +146,9 @@ bool AnimatorRuntime::Advance(float deltaTime, const EventSink& sink) {
 bool AnimatorRuntime::AdvanceState(int layer, PlayingState& playing, float deltaTime, const EventSink& sink) {
   playing.previousTime = playing.time;
   playing.time += static_cast<double>(deltaTime) * SpeedOf(layer, playing.state);
-  if (auto clip = ClipOf(layer, playing.state); clip && !clip->events.empty()) {
+  if (const auto& playingClip = ClipOf(layer, playing.state); playingClip && !playingClip->events.empty()) {
+    // An owning copy: an event may set another override in the slot that holds the clip.
+    const std::shared_ptr<const AnimationClip> clip = playingClip;
     const uint64_t serial = serial_;
     if (!FireEvents(*clip, playing, sink)) return false;
     if (serial_ != serial) return true;  // `playing` may now be another state: leave it alone
@@ -219,7 +222,7 @@ bool AnimatorRuntime::ExitTimeReached(int layer, double exitTime) const {
   const PlayingState& p = layers_[static_cast<size_t>(layer)].current;
   const double length = LengthOf(layer, p.state);
   const double now = p.time / length;
-  auto clip = ClipOf(layer, p.state);
+  const auto& clip = ClipOf(layer, p.state);
   if (!clip || !clip->loop || exitTime >= 1) return now >= exitTime;
   // A looping state with an exit time below 1: allowed in the tail of every loop from the exit time
   // on, and on an update that jumped over it.
@@ -258,7 +261,7 @@ void AnimatorRuntime::SampleState(int layer, int state, double time, SkeletonBin
   out.resize(n);
   channels.assign(n, 0);
   std::copy(base.begin(), base.end(), out.begin());
-  auto clip = ClipOf(layer, state);
+  const auto& clip = ClipOf(layer, state);
   if (!clip) return;
   const bool additive = controller_->layers[static_cast<size_t>(layer)].additive;
   const float local = clip->LocalTime(time);
@@ -292,9 +295,9 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
   for (size_t i = 0; i < layers_.size(); ++i) {
     const int layer = static_cast<int>(i);
-    if (auto clip = ClipOf(layer, layers_[i].current.state)) binding.BonesOf(clip);
+    if (const auto& clip = ClipOf(layer, layers_[i].current.state)) binding.BonesOf(clip);
     if (layers_[i].fading && !layers_[i].fadeFromSnapshot)
-      if (auto clip = ClipOf(layer, layers_[i].outgoing.state)) binding.BonesOf(clip);
+      if (const auto& clip = ClipOf(layer, layers_[i].outgoing.state)) binding.BonesOf(clip);
   }
   const size_t n = binding.boneCount();
   final_.resize(n);

@@ -115,7 +115,9 @@ class AnimatorRuntime {
     std::vector<unsigned char> snapshotChannels;
   };
 
-  std::shared_ptr<const AnimationClip> ClipOf(int layer, int state) const;
+  /// The state's clip, or an empty pointer; a reference into the controller or the override table,
+  /// valid until the table changes (an event may change it: keep a copy across event calls).
+  const std::shared_ptr<const AnimationClip>& ClipOf(int layer, int state) const;
   float LengthOf(int layer, int state) const;
   float SpeedOf(int layer, int state) const;
   PlayingState Start(int layer, int state, float normalizedTime) const;

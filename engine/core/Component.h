@@ -38,6 +38,10 @@ class Component : public Object {
   static const TypeInfo& StaticType();
   virtual const TypeInfo& GetType() const { return StaticType(); }
   static void Reflect(TypeBuilder<Component>& t);
+  /// Which of FixedUpdate, Update and LateUpdate the class overrides (FrameHook bits): the scene
+  /// walks a component for those hooks only. ENGINE_COMPONENT answers for its class; a class
+  /// without one is walked for all three.
+  virtual uint8_t frameHooks() const { return kAllFrameHooks; }
 
   ~Component() override;
 
@@ -123,9 +127,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;
-  bool live_ = false;       // OnEnable ran and OnDisable has not (it is in the scene's update list)
-  bool destroyed_ = false;  // OnDestroy ran or is running
-  size_t liveIndex_ = 0;    // position in the scene's update list while live_
+  bool live_ = false;                // OnEnable ran and OnDisable has not (it is in the scene's walk lists)
+  bool destroyed_ = false;           // OnDestroy ran or is running
+  size_t walkIndex_[3] = {0, 0, 0};  // position in each of the scene's walk lists it is in, while live_
 };
 
 }  // namespace engine

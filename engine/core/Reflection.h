@@ -26,12 +26,14 @@
 // Handle<SomeComponent>, std::shared_ptr<SomeAsset> (loaded by resource path), std::vector of any of
 // these, and plain structs that declare `static void Reflect(engine::TypeBuilder<S>&)`.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -486,16 +488,46 @@ void FieldTraits<S, std::enable_if_t<detail::ReflectedStruct<S>>>::Read(S& out, 
   }
 }
 
+class Component;
+
+/// The per-frame hooks a component class may override, as bits (Component::frameHooks).
+enum FrameHook : uint8_t {
+  kFixedUpdateHook = 1,
+  kUpdateHook = 2,
+  kLateUpdateHook = 4,
+  kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+namespace detail {
+/// Which hooks a class overrides, from the types of &Class::FixedUpdate, &Class::Update and
+/// &Class::LateUpdate: a hook nobody overrode is still Component's own. `exact` is false for an
+/// object of a subclass that has no ENGINE_COMPONENT of its own (then nothing is known: all hooks).
+template <class Fixed, class Update, class Late>
+constexpr uint8_t FrameHooksOf(bool exact, Fixed, Update, Late) {
+  using Own = void (Component::*)();
+  if (!exact) return kAllFrameHooks;
+  return static_cast<uint8_t>((std::is_same_v<Fixed, Own> ? 0 : kFixedUpdateHook) |
+                              (std::is_same_v<Update, Own> ? 0 : kUpdateHook) |
+                              (std::is_same_v<Late, Own> ? 0 : kLateUpdateHook));
+}
+}  // namespace detail
+
 }  // namespace engine
 
-/// Declares the reflection hooks of a component class; put it first in the class body.
-#define ENGINE_COMPONENT(Type, Base)                                          \
- public:                                                                      \
-  using Super = Base;                                                         \
-  static const ::engine::TypeInfo& StaticType();                              \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
-  static void Reflect(::engine::TypeBuilder<Type>& t);                        \
-                                                                              \
+/// Declares the reflection hooks of a component class; put it first in the class body. It also
+/// tells the scene which frame hooks the class overrides, so that its components are walked for
+/// those only.
+#define ENGINE_COMPONENT(Type, Base)                                                                        \
+ public:                                                                                                    \
+  using Super = Base;                                                                                       \
+  static const ::engine::TypeInfo& StaticType();                                                            \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                               \
+  static void Reflect(::engine::TypeBuilder<Type>& t);                                                      \
+  uint8_t frameHooks() const override {                                                                     \
+    return ::engine::detail::FrameHooksOf(typeid(*this) == typeid(Type), &Type::FixedUpdate, &Type::Update, \
+                                          &Type::LateUpdate);                                               \
+  }                                                                                                         \
+                                                                                                            \
  private:
 
 /// Defines StaticType() and opens the body of Reflect(t), in the class's .cpp file.

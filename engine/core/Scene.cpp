@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include <spdlog/spdlog.h>
 
@@ -142,10 +143,7 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
   systems_[type] = std::move(system);
 }
 
-size_t Scene::liveComponentCount() const {
-  // Counts the non-empty entries: holes left by disabled components are closed lazily.
-  return static_cast<size_t>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c != nullptr; }));
-}
+size_t Scene::liveComponentCount() const { return liveCount_; }
 
 // [SECTION] Component state changes.
 
@@ -171,44 +169,58 @@ void Scene::Disable(Component& c) {
 void Scene::MakeLive(Component& c) {
   c.live_ = true;
   if (&c == c.gameObject_->transform_) return;  // transforms have no frame callbacks: keep them out of the walks
-  c.liveIndex_ = live_.size();
-  live_.push_back(&c);
+  static_assert(kFixedUpdateHook == 1 << kFixedUpdateWalk && kUpdateHook == 1 << kUpdateWalk &&
+                kLateUpdateHook == 1 << kLateUpdateWalk);
+  ++liveCount_;
+  const uint8_t hooks = c.frameHooks();
+  for (int w = 0; w < kWalkCount; ++w) {
+    if (!(hooks & (1u << w))) continue;  // FrameHook bits are in Walk order
+    c.walkIndex_[w] = walks_[w].items.size();
+    walks_[w].items.push_back(&c);
+  }
 }
 
 void Scene::MakeNotLive(Component& c) {
   c.live_ = false;
-  if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-    if (walkDepth_ == 0 && c.liveIndex_ + 1 == live_.size()) {
-      live_.pop_back();
-      return;
+  if (&c == c.gameObject_->transform_) return;
+  --liveCount_;
+  for (int w = 0; w < kWalkCount; ++w) {
+    WalkList& list = walks_[w];
+    const size_t i = c.walkIndex_[w];
+    if (i >= list.items.size() || list.items[i] != &c) continue;  // not in this walk
+    if (walkDepth_ == 0 && i + 1 == list.items.size()) {
+      list.items.pop_back();
+      continue;
     }
-    live_[c.liveIndex_] = nullptr;  // the hole is closed before the next walk
-    liveHasHoles_ = true;
+    list.items[i] = nullptr;  // the hole is closed before the next walk
+    list.hasHoles = true;
   }
 }
 
-void Scene::CompactLive() {
-  if (!liveHasHoles_) return;
+void Scene::CompactLive(Walk walk) {
+  WalkList& list = walks_[walk];
+  if (!list.hasHoles) return;
   size_t out = 0;
-  for (Component* c : live_) {
+  for (Component* c : list.items) {
     if (!c) continue;
-    c->liveIndex_ = out;
-    live_[out++] = c;
+    c->walkIndex_[walk] = out;
+    list.items[out++] = c;
   }
-  live_.resize(out);
-  liveHasHoles_ = false;
+  list.items.resize(out);
+  list.hasHoles = false;
 }
 
 template <class F>
-void Scene::WalkLive(F&& call) {
-  if (walkDepth_ == 0) CompactLive();
+void Scene::WalkLive(Walk walk, F&& call) {
+  if (walkDepth_ == 0) CompactLive(walk);
   ++walkDepth_;
-  const size_t count = live_.size();  // components enabled during the walk join the next one
+  std::vector<Component*>& items = walks_[walk].items;
+  const size_t count = items.size();  // components enabled during the walk join the next one
   for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
+    Component* c = items[i];
     if (c && c->started_) call(*c);
   }
-  if (--walkDepth_ == 0) CompactLive();
+  if (--walkDepth_ == 0) CompactLive(walk);
 }
 
 void Scene::RunStarts() {
@@ -237,17 +249,17 @@ void Scene::Tick(float realDeltaSeconds) {
   const int steps = clock_.TakeDueFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.BeginFixedStep();
-    WalkLive([](Component& c) { c.FixedUpdate(); });
+    WalkLive(kFixedUpdateWalk, [](Component& c) { c.FixedUpdate(); });
     ForEachSystem([this](SceneSystem& s) { s.FixedStep(clock_.fixedDeltaTime()); });
     clock_.EndFixedStep();
   }
 
   RunStarts();
-  WalkLive([](Component& c) { c.Update(); });
+  WalkLive(kUpdateWalk, [](Component& c) { c.Update(); });
   timers_.Run(clock_);
   ForEachSystem([](SceneSystem& s) { s.AfterTimedCalls(); });
   ForEachSystem([](SceneSystem& s) { s.Animate(); });
-  WalkLive([](Component& c) { c.LateUpdate(); });
+  WalkLive(kLateUpdateWalk, [](Component& c) { c.LateUpdate(); });
   ForEachSystem([](SceneSystem& s) { s.Render(); });
   FlushDestroyQueue(true);
 }
@@ -291,16 +303,23 @@ bool Scene::RefusedDuringWalk(const char* caller, const GameObject& object) cons
 void Scene::Destroy(GameObject* object, float delay) {
   if (!object || object->pendingDestroy_ || object->destroying_) return;
   if (delay <= 0) object->pendingDestroy_ = true;
-  destroyQueue_.push_back({Handle<Object>(object), true, clock_.timeAsDouble() + std::max(0.0f, delay)});
+  QueueDestroy({Handle<Object>(object), true, clock_.timeAsDouble() + std::max(0.0f, delay)});
 }
 
 void Scene::Destroy(Component* component, float delay) {
   if (!component || component->destroyed_) return;
-  destroyQueue_.push_back({Handle<Object>(component), false, clock_.timeAsDouble() + std::max(0.0f, delay)});
+  QueueDestroy({Handle<Object>(component), false, clock_.timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Scene::QueueDestroy(const PendingDestroy& pending) {
+  destroyQueue_.push_back(pending);
+  firstDestroyDue_ = std::min(firstDestroyDue_, pending.dueTime);
 }
 
 void Scene::FlushDestroyQueue(bool dueOnly) {
   const double now = clock_.timeAsDouble();
+  // Most frames nothing is due (footprints and effects wait seconds): no pass over the queue then.
+  if (dueOnly && now < firstDestroyDue_) return;
   std::vector<PendingDestroy> due;
   std::vector<PendingDestroy> later;
   for (auto& p : destroyQueue_) (!dueOnly || p.dueTime <= now ? due : later).push_back(p);
@@ -314,7 +333,7 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     auto* object = static_cast<GameObject*>(p.target.Get());
     if (!object || object->destroying_) continue;
     if (object->FindBusyWalkInSubtree() || (object->parent_ && object->parent_->childWalks_ > 0)) {
-      destroyQueue_.push_back(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
+      QueueDestroy(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
       continue;
     }
     auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
@@ -332,6 +351,10 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
     if (p.isObject) continue;
     if (Object* target = p.target.Get()) DestroyImmediate(static_cast<Component*>(target));
   }
+  // The queue now holds what was not due, what waits for a walk to end and what the hooks above
+  // destroyed; the next flush with work to do is at the first of those.
+  firstDestroyDue_ = std::numeric_limits<double>::infinity();
+  for (const PendingDestroy& p : destroyQueue_) firstDestroyDue_ = std::min(firstDestroyDue_, p.dueTime);
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {

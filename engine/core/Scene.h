@@ -16,7 +16,10 @@
 //  10. end-of-frame destruction   (Destroy)
 //
 // Walks are never disturbed by changes: components enabled during a walk join the next walk,
-// components disabled or destroyed during a walk are skipped from that moment on.
+// components disabled or destroyed during a walk are skipped from that moment on. Each of the three
+// walks (FixedUpdate, Update, LateUpdate) goes over the components whose class overrides that hook
+// (Component::frameHooks), in the order they were enabled: most components (renderers, colliders,
+// bodies, UI pieces) have none, and calling their empty hooks each frame was most of a walk.
 //
 // Exactly one scene is "active" at a time; the static helpers (Time, Instantiate, Destroy,
 // GameObject::Create) work on it. The scenes alive form a stack with the active one on top: a new
@@ -27,6 +30,7 @@
 // was on top. Scenes may therefore be destroyed in any order.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -131,9 +135,10 @@ class Scene {
   template <class F>
   void ForEachSystem(F&& call);
   void RunStarts();
+  enum Walk { kFixedUpdateWalk, kUpdateWalk, kLateUpdateWalk, kWalkCount };
   template <class F>
-  void WalkLive(F&& call);
-  void CompactLive();
+  void WalkLive(Walk walk, F&& call);
+  void CompactLive(Walk walk);
 
   // Called by GameObject/Component when a component's state flips.
   void MakeLive(Component& c);
@@ -153,16 +158,24 @@ class Scene {
   Clock clock_;
   TimerQueue timers_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> live_;  // enabled components of active objects, in enable order
+  /// For each walk, the enabled components of active objects with that hook, in enable order;
+  /// empty entries are holes left by disabling, closed before the next walk.
+  struct WalkList {
+    std::vector<Component*> items;
+    bool hasHoles = false;
+  };
+  WalkList walks_[kWalkCount];
+  size_t liveCount_ = 0;  // live components other than transforms
   std::vector<Handle<Component>> pendingStart_;
   int walkDepth_ = 0;
-  bool liveHasHoles_ = false;
   struct PendingDestroy {
     Handle<Object> target;
     bool isObject;
     double dueTime;
   };
+  void QueueDestroy(const PendingDestroy& pending);
   std::vector<PendingDestroy> destroyQueue_;
+  double firstDestroyDue_ = std::numeric_limits<double>::infinity();  // earliest dueTime in destroyQueue_
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_

@@ -153,6 +153,11 @@ class NavMeshAgent : public Component {
   /// on a mesh and updatePosition is on. One hook for the process, set at start-up; null for none.
   using PlacedHook = void (*)(NavMeshAgent& agent, glm::vec3 velocity);
   static void SetPlacedHook(PlacedHook hook);
+  /// The hook's memo on this agent: a component of the agent's object the hook found before, so
+  /// that it need not search the object's components on every crowd step. Only the hook reads or
+  /// writes it; it may name another object's component (a copy made by Instantiate may start
+  /// with the original's), so the hook checks whose it is.
+  Handle<Component>& placedHookMemo() { return placedHookMemo_; }
 
  protected:
   void OnEnable() override;
@@ -190,6 +195,7 @@ class NavMeshAgent : public Component {
   std::uint64_t crowdSerial_ = 0;
   NavAgentId id_;
   bool registered_ = false;  // between OnEnable and OnDisable
+  Handle<Component> placedHookMemo_;
 };
 
 }  // namespace engine

@@ -119,8 +119,21 @@ void Register(void (*add)(const C&, NavMeshSource&)) {
 }
 
 // The crowd owns where the object is, and so how fast its body moves.
+// The object's first rigid body, remembered on the agent: a fighter's object has a dozen
+// components, and looking through them every crowd step cost more than the rest of the move.
+// Components only join at the end of the list, so the remembered body stays the first one until it
+// is destroyed (its handle then reads null and the search runs again).
+Rigidbody* BodyOf(NavMeshAgent& agent) {
+  Handle<Component>& memo = agent.placedHookMemo();
+  auto* body = static_cast<Rigidbody*>(memo.Get());  // only this hook writes it: a Rigidbody or none
+  if (body != nullptr && &body->gameObject() == &agent.gameObject()) return body;
+  body = agent.gameObject().GetComponent<Rigidbody>();
+  memo = body;
+  return body;
+}
+
 void CarryBody(NavMeshAgent& agent, glm::vec3 velocity) {
-  Rigidbody* body = agent.gameObject().GetComponent<Rigidbody>();
+  Rigidbody* body = BodyOf(agent);
   if (body != nullptr && !body->isKinematic()) body->SetVelocity(velocity);
 }
 

@@ -1421,6 +1421,39 @@ float PhysicsWorld::GetHingeAngle(JointId id) const {
 
 // [SECTION] Queries
 
+namespace {
+
+// A ray filter that lets through more objects than this walks Bullet's broadphase as usual.
+constexpr std::size_t kMaxRayShortlist = 16;
+// A shortlisted object is tested when the ray passes within this of its broadphase box.
+// The box already holds the whole shape; the slack only covers rounding in the box test.
+constexpr float kRayBoxSlack = 0.01f;  // [Units: metres]
+
+// Whether the segment from..to passes through the box [min, max] grown by kRayBoxSlack.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& min, const btVector3& max) {
+  float enter = 0.0f;
+  float leave = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float low = min[axis] - kRayBoxSlack;
+    const float high = max[axis] + kRayBoxSlack;
+    const float start = from[axis];
+    const float delta = to[axis] - start;
+    if (delta == 0.0f) {
+      if (start < low || start > high) return false;
+      continue;
+    }
+    float t0 = (low - start) / delta;
+    float t1 = (high - start) / delta;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Collects ray hits on colliders that pass the layer mask and trigger choice. Compound children
 // are checked one by one: their layers may differ from the body's other parts.
 struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
@@ -1435,7 +1468,10 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    return Passes(static_cast<const ObjectTag*>(object->getUserPointer()), layerMask, hitTriggers);
+  }
+
+  static bool Passes(const ObjectTag* tag, std::uint32_t layerMask, bool hitTriggers) {
     if (tag == nullptr || (tag->layerBits & layerMask) == 0) return false;
     return hitTriggers || !tag->isTrigger;
   }
@@ -1471,7 +1507,7 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
       return m_closestHitFraction;
     }
     m_closestHitFraction = result.m_hitFraction;
-    hits.assign(1, hit);
+    closest = hit;
     return result.m_hitFraction;
   }
 
@@ -1481,9 +1517,43 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   std::uint32_t layerMask;
   bool hitTriggers;
   bool collectAll;
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit> hits;       // collectAll: every collider's nearest hit
+  std::optional<RaycastHit> closest;  // otherwise: the nearest hit so far
 };
 
+// The shortlist is worth having when the filter sees only static colliders (their broadphase
+// boxes are refreshed whenever they move, see SetColliderPose) and few of them: the floor and the
+// obstacles of an arena, not the limbs of a crowd of fighters.
+const PhysicsWorld::RayShortlist& PhysicsWorld::RayShortlistFor(const QueryFilter& filter) const {
+  const int proxyCounter = static_cast<const btDbvtBroadphase*>(broadphase_.get())->m_gid;
+  const int objectCount = world_->getNumCollisionObjects();
+  if (proxyCounter != rayShortlistProxyCounter_ || objectCount != rayShortlistObjectCount_) {
+    rayShortlists_.clear();
+    rayShortlistProxyCounter_ = proxyCounter;
+    rayShortlistObjectCount_ = objectCount;
+  }
+  for (const RayShortlist& shortlist : rayShortlists_) {
+    if (shortlist.layerMask == filter.layerMask && shortlist.hitTriggers == filter.hitTriggers) return shortlist;
+  }
+  RayShortlist& shortlist = rayShortlists_.emplace_back();
+  shortlist.layerMask = filter.layerMask;
+  shortlist.hitTriggers = filter.hitTriggers;
+  shortlist.usable = true;
+  const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size() && shortlist.usable; ++i) {
+    const auto* tag = static_cast<const ObjectTag*>(objects[i]->getUserPointer());
+    if (!RayCollector::Passes(tag, filter.layerMask, filter.hitTriggers)) continue;
+    shortlist.objects.push_back(objects[i]);
+    shortlist.usable = tag->body == nullptr && shortlist.objects.size() <= kMaxRayShortlist;
+  }
+  if (!shortlist.usable) shortlist.objects.clear();
+  return shortlist;
+}
+
+// Bullet's broadphase walk tests, in the order of its tree, every object whose box the ray
+// crosses, and keeps the nearest hit; a shortlist tests the same objects (and maybe a few more,
+// whose narrow test then misses) in list order. The nearest hit is the same either way, unless two
+// objects are hit at exactly the same distance, where either order is as good.
 std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 const QueryFilter& filter) const {
   const float length = glm::length(direction);
@@ -1492,9 +1562,22 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
   }
   const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
   RayCollector collector(*this, ToBt(origin), ToBt(end), filter, /*collectAll=*/false);
-  world_->rayTest(collector.from, collector.to, collector);
-  if (collector.hits.empty()) return std::nullopt;
-  return collector.hits.front();
+  const RayShortlist& shortlist = RayShortlistFor(filter);
+  if (!shortlist.usable) {
+    world_->rayTest(collector.from, collector.to, collector);
+    return collector.closest;
+  }
+  const btTransform rayFrom(btMatrix3x3::getIdentity(), collector.from);
+  const btTransform rayTo(btMatrix3x3::getIdentity(), collector.to);
+  for (const btCollisionObject* object : shortlist.objects) {
+    if (collector.m_closestHitFraction == 0.0f) break;  // nothing can be nearer (Bullet stops too)
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!SegmentMeetsBox(collector.from, collector.to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    // Bullet's own single-object ray test, as its broadphase walk calls it; it takes a mutable object.
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                    object->getWorldTransform(), collector);
+  }
+  return collector.closest;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,

@@ -223,6 +223,9 @@ class PhysicsWorld {
   /// a distance <= 0.
   std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                     const QueryFilter& filter = {}) const;
+  /// Rays whose filter lets through only a few static colliders (the floor probes of the fighters,
+  /// blood drops against "Ground") skip Bullet's broadphase walk over every limb in the arena and
+  /// test those colliders directly (RayShortlist below); the answer is the same either way.
   /// Every collider the ray hits (its nearest hit each), nearest first.
   std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                      const QueryFilter& filter = {}) const;
@@ -294,6 +297,16 @@ class PhysicsWorld {
   ColliderRecord* ColliderOfContact(const btCollisionObject* object, int childIndex) const;
   bool SphereTouches(const ColliderRecord& collider, glm::vec3 centre, float radius) const;
 
+  // Queries: the objects a ray filter lets through, when they are few and all static, so that
+  // Raycast can test them one by one instead of walking the broadphase (see Raycast in the .cpp).
+  struct RayShortlist {
+    std::uint32_t layerMask = 0;
+    bool hitTriggers = false;
+    bool usable = false;  // false: too many objects, or one that moves; walk the broadphase
+    std::vector<const btCollisionObject*> objects;
+  };
+  const RayShortlist& RayShortlistFor(const QueryFilter& filter) const;
+
   // Joints
   JointId AddJoint(std::unique_ptr<JointRecord> joint);
   void UpdateJointFrames(JointRecord& joint);
@@ -320,6 +333,12 @@ class PhysicsWorld {
   PhysicsSlotTable<ColliderRecord, ColliderId> colliders_;
   PhysicsSlotTable<JointRecord, JointId> joints_;
   std::vector<BodyRecord*> bodyOrder_;  // creation order, so each step walks bodies the same way
+
+  // Built on demand; all dropped when an object enters or leaves Bullet's world, which is when
+  // the broadphase makes a proxy (its proxy counter moves) or the number of objects changes.
+  mutable std::vector<RayShortlist> rayShortlists_;
+  mutable int rayShortlistProxyCounter_ = -1;
+  mutable int rayShortlistObjectCount_ = -1;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -58,10 +59,13 @@ class MeshRenderer final : public Component {
   void OnDisable() override;
 
  private:
+  friend class RenderSystem;
+
   std::shared_ptr<const Mesh> mesh_;  // the asset, when set
   PrimitiveMesh primitive_;
   Material material_;
   mutable std::shared_ptr<const Mesh> built_;  // the primitive's shared mesh, once asked for
+  size_t renderSlot_ = SIZE_MAX;               // its index in the RenderSystem's list while enabled
 };
 
 }  // namespace engine

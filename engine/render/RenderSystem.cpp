@@ -31,8 +31,35 @@ void AddTo(std::vector<Handle<T>>& list, T* c) {
 
 }  // namespace
 
-void RenderSystem::Add(MeshRenderer& c) { AddTo(meshes_, &c); }
-void RenderSystem::Remove(MeshRenderer& c) { RemoveFrom(meshes_, &c); }
+void RenderSystem::Add(MeshRenderer& c) {
+  Remove(c);  // enabling again moves it to the back
+  c.renderSlot_ = meshes_.size();
+  meshes_.emplace_back(&c);
+}
+
+void RenderSystem::Remove(MeshRenderer& c) {
+  const size_t slot = c.renderSlot_;
+  // The slot is this renderer's only while the handle there was made from it (another scene's list,
+  // or a slot moved by a compaction the renderer missed, holds someone else).
+  if (slot >= meshes_.size() || !meshes_[slot].SameTarget(Handle<MeshRenderer>(&c))) return;
+  meshes_[slot].Reset();
+  c.renderSlot_ = SIZE_MAX;
+  ++meshHoles_;
+  CloseMeshHoles();
+}
+
+void RenderSystem::CloseMeshHoles() {
+  if (meshHoles_ * 2 <= meshes_.size()) return;
+  size_t out = 0;
+  for (Handle<MeshRenderer>& h : meshes_) {
+    MeshRenderer* r = h.Get();
+    if (!r) continue;  // a hole, or a renderer gone without being removed
+    r->renderSlot_ = out;
+    meshes_[out++] = h;
+  }
+  meshes_.resize(out);
+  meshHoles_ = 0;
+}
 void RenderSystem::Add(Camera& c) { AddTo(cameras_, &c); }
 void RenderSystem::Remove(Camera& c) { RemoveFrom(cameras_, &c); }
 void RenderSystem::Add(Light& c) { AddTo(lights_, &c); }

@@ -21,7 +21,11 @@
 // Headless (no renderer attached) Render does nothing at all: no frame is built.
 //
 // Only enabled components on active objects take part: they register themselves here while
-// enabled, and the system keeps weak handles only. Components of a scene that has no RenderSystem
+// enabled, and the system keeps weak handles only. Mesh renderers come and go by the hundred (every
+// footprint, effect and dropped weapon has some), so each one remembers its place in the list:
+// enabling appends, disabling empties its place, and the list closes its holes (keeping the order)
+// once they outnumber the renderers in it. Enabling and disabling cost the same however many
+// renderers the scene has; the draw order stays the order of enabling. Components of a scene that has no RenderSystem
 // yet add one (Of). Main thread only; the renderer must outlive its attachment (Detach, or the
 // scene's quit, lets it go).
 
@@ -126,7 +130,11 @@ class RenderSystem final : public SceneSystem {
   std::vector<FrameFiller> fillers_;
   std::string screenshotPath_;
   std::string screenshotError_;
-  std::vector<Handle<MeshRenderer>> meshes_;
+  /// Compacts `meshes_` (stable) when it holds more holes than renderers.
+  void CloseMeshHoles();
+
+  std::vector<Handle<MeshRenderer>> meshes_;  // empty handles are holes left by Remove
+  size_t meshHoles_ = 0;
   std::vector<Handle<Camera>> cameras_;
   std::vector<Handle<Light>> lights_;
   std::vector<Handle<TextMesh>> labels_;

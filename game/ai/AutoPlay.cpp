@@ -155,11 +155,27 @@ bool AutoPlay::AdOnScreen() const {
   return ads && ads->network() && ads->network()->current().has_value();
 }
 
+namespace {
+// Every button name the driver ever presses (the list in AutoPlay.h).
+bool IsPressedName(const std::string& name) {
+  for (const char* pressed : {"bNo", "bPlay", "bNoThanks", "bNextRank"})
+    if (name == pressed) return true;
+  return false;
+}
+
+// The buttons on objects with a pressed name, in the order GetComponentsInChildren(true) gives.
+void ListPressedButtons(const engine::GameObject& object, std::vector<engine::Handle<engine::Button>>& out) {
+  if (IsPressedName(object.name()))
+    for (engine::Button* b : object.GetComponents<engine::Button>()) out.emplace_back(b);
+  for (const auto& child : object.children()) ListPressedButtons(*child, out);
+}
+}  // namespace
+
 const std::vector<engine::Handle<engine::Button>>& AutoPlay::ButtonsOf(engine::GameObject& screen) {
   const float now = engine::Time::unscaledTime();
   if (_buttonsOf.Get() != &screen || now - _buttonsListedAt >= BUTTON_LIST_REFRESH) {
     _buttons.clear();
-    for (engine::Button* b : screen.GetComponentsInChildren<engine::Button>(true)) _buttons.emplace_back(b);
+    ListPressedButtons(screen, _buttons);
     _buttonsOf = &screen;
     _buttonsListedAt = now;
   }

@@ -96,9 +96,10 @@ class AutoPlay : public VDBehaviour {
   // The button being waited on, and since when (real time); the screen waited on without a button.
   engine::Handle<engine::Button> _waitingButton;
   float _shownSince = 0;
-  /// The buttons of the screen last searched, listed again when another screen is searched or after
-  /// BUTTON_LIST_REFRESH: walking a whole screen for its buttons every frame was the largest single
-  /// cost of game code in a headless run.
+  /// The buttons of the screen last searched that bear a name the driver presses, in hierarchy
+  /// order, listed again when another screen is searched or after BUTTON_LIST_REFRESH: walking a
+  /// whole screen for its buttons every frame was the largest single cost of game code in a
+  /// headless run, and the names are compared before any component is looked at.
   const std::vector<engine::Handle<engine::Button>>& ButtonsOf(engine::GameObject& screen);
   std::vector<engine::Handle<engine::Button>> _buttons;
   engine::Handle<engine::GameObject> _buttonsOf;

@@ -183,7 +183,10 @@ void Character::GameStateChanged(Game::States newState) {
 bool Character::IsVisibleOnScreen(float ratio) const {
   engine::Camera* camera = CAM ? CAM->camera() : nullptr;
   if (!camera) return false;
-  glm::vec3 v = camera->WorldToViewportPoint(transform().position());
+  return IsInViewport(camera->WorldToViewportPoint(transform().position()), ratio);
+}
+
+bool Character::IsInViewport(const glm::vec3& v, float ratio) {
   return -ratio < v.x && v.x < 1 + ratio && -ratio < v.y && v.y < 1 + ratio && v.z > 0;
 }
 

@@ -161,6 +161,9 @@ class Character : public VDBehaviour {
   /// Whether the fighter is within the game camera's view, widened by `ratio` on every side:
   /// -ratio < x < 1 + ratio and -ratio < y < 1 + ratio in viewport fractions, and in front (z > 0).
   bool IsVisibleOnScreen(float ratio) const;
+  /// The same test on a point already projected to the viewport (UIArrows projects every enemy once
+  /// a frame and also places its arrow from that point).
+  static bool IsInViewport(const glm::vec3& viewport, float ratio);
   /// Forwards to the footprint dropper.
   void InitFootPrints();
   /// Neither climbing nor falling: footprints may be left.

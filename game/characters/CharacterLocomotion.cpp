@@ -75,10 +75,13 @@ bool Character::MapLimits() {
   Map* arena = GAME ? GAME->map() : nullptr;
   engine::Rigidbody* body = _rigidbody.Get();
   if (!arena || !body) return false;
-  if (_isAlive && body->position().y < OUT_OF_WORLD_HEIGHT) ReturnToStartPoint();
+  glm::vec3 position = body->position();
+  if (_isAlive && position.y < OUT_OF_WORLD_HEIGHT) {
+    ReturnToStartPoint();
+    position = body->position();
+  }
 
   const float radius = arena->GetMapRadius();
-  const glm::vec3 position = body->position();
   const glm::vec3 ahead = position + engine::HeadingDirection(_angle) * _speed * engine::Time::fixedDeltaTime();
   const float distance = glm::length(glm::vec2(ahead.x, ahead.z));
   if (distance <= radius) return false;

@@ -40,10 +40,12 @@ void FootStep::DropFootStep() {
   print->transform().SetLocalScale(_footPrint->transform().lossyScale() / GAME->trash()->lossyScale());
   print->transform().SetPosition(transform().position() + glm::vec3(0, 0.01f, 0));
   print->transform().SetEulerAngles(transform().eulerAngles() + glm::vec3(0, 180, 0));
-  print->SetActive(true);
+  // The foot is picked while the copy is still hidden (as the template is), so that only the print
+  // shown is switched on: the other one never comes to life.
   const bool even = _footStep % 2 == 0;
   if (engine::Transform* left = print->transform().GetChild(0)) left->gameObject().SetActive(even);
   if (engine::Transform* right = print->transform().GetChild(1)) right->gameObject().SetActive(!even);
+  print->SetActive(true);
   ++_footStep;
   engine::Destroy(print, kPrintLife);
 }

@@ -29,7 +29,8 @@ class PlayerScore : public VDBehaviour {
   UiScorePanel* sp() const { return _sp.Get(); }
   void SetSp(UiScorePanel* panel) { _sp = panel; }
 
-  /// Fills the row for 1-based place `ranking` and sets its width.
+  /// Fills the row for 1-based place `ranking` and sets its width. Nothing to do when the row
+  /// already shows `name` at that place (only Init changes a row's texts, width and name size).
   void Init(const std::string& name, int ranking);
   void SetColor(const engine::Color& color);
 
@@ -39,4 +40,5 @@ class PlayerScore : public VDBehaviour {
 
   engine::Handle<UiScorePanel> _sp;
   float _nameFontSize = 0;  ///< [Units: canvas units] the template's size, taken at the first Init
+  int _filledRanking = 0;   ///< the place of the last Init (0: never filled)
 };

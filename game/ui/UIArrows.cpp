@@ -55,8 +55,9 @@ void UIArrows::InitEnemiesPosition() {
     engine::GameObject* copy = engine::Instantiate(*arrowPrefab, &transform());
     copy->SetName(fighter->infos().name);
     copy->SetActive(false);
-    if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->text = Initials(fighter->infos().name);
-    arrowList.push_back({copy, fighter, copy->GetComponent<engine::UiImage>()});
+    auto* label = copy->GetComponentInChildren<engine::Text>(true);
+    if (label) label->text = Initials(fighter->infos().name);
+    arrowList.push_back({copy, fighter, copy->GetComponent<engine::UiImage>(), label});
   }
 }
 
@@ -87,21 +88,27 @@ void UIArrows::UpdateEnemiesPosition() {
   if (k <= 0) return;
   int width = engine::Screen::width(), h80 = engine::Screen::height() * 80 / 100;
   float cx = (static_cast<float>(width) / 2) / k, cy = (static_cast<float>(h80) / 2) / k;
+  const engine::CameraView view = camera ? camera->View() : engine::CameraView{};
   for (Entry& entry : arrowList) {
     engine::GameObject* arrow = entry.arrow.Get();
     Character* enemy = entry.enemy.Get();
     if (!arrow) continue;
-    bool show = enemy && enemy->isAlive() && camera && !enemy->IsVisibleOnScreen(OFFSCREEN_RATIO);
+    bool show = enemy && enemy->isAlive() && camera;
+    glm::vec3 viewport(0.0f);
+    if (show) {
+      viewport = view.WorldToViewportPoint(enemy->transform().position());
+      show = !Character::IsInViewport(viewport, OFFSCREEN_RATIO);
+    }
     if (arrow->activeSelf() != show) arrow->SetActive(show);
     if (!show) continue;
-    glm::vec3 p = camera->WorldToScreenPoint(enemy->transform().position());
+    glm::vec3 p = view.ViewportToScreenPoint(viewport);
     glm::vec3 d(p.x / k - cx, p.y / k - cy, p.z);
     Placement placement = BorderPoint(d, cx, cy);
     if (entry.image) entry.image->color = enemy->infos().color;
     arrow->transform().SetLocalPosition(placement.position);
     arrow->transform().SetLocalRotation(glm::angleAxis(glm::radians(placement.degrees), glm::vec3(0, 0, 1)));
     // The initials stay upright whichever way the arrow turns.
-    if (auto* label = arrow->GetComponentInChildren<engine::Text>())
+    if (engine::Text* label = entry.label.Get(); label && label->gameObject().activeInHierarchy())
       label->transform().SetLocalRotation(glm::angleAxis(glm::radians(-placement.degrees), glm::vec3(0, 0, 1)));
     float distance = glm::length(enemy->transform().position() - mine->transform().position());
     arrow->transform().SetLocalScale(ARROW_INITIAL_SCALE * ScaleFor(distance));

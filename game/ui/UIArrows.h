@@ -13,6 +13,10 @@
 // cx-by-cy rectangle and turns by a (the art points up at zero). The camera projects to pixels; the
 // offset is taken after scaling those to canvas units, so the arrows point the right way on every
 // screen size (BorderPoint below).
+//
+// Each frame the camera's view is taken once and every enemy is projected once: that one point
+// says whether the enemy is out of view (Character::IsInViewport) and where its arrow goes. Each
+// arrow's label (the initials, the arrow's one Text) is found when the arrow is made.
 
 #include <string>
 #include <tuple>
@@ -21,6 +25,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/VDBehaviour.h"
 
@@ -41,6 +46,7 @@ class UIArrows : public VDBehaviour {
     engine::Handle<engine::GameObject> arrow;
     engine::Handle<Character> enemy;
     engine::Handle<engine::UiImage> image;
+    engine::Handle<engine::Text> label;  ///< the initials, kept upright
   };
   std::vector<Entry> arrowList;
   engine::Handle<engine::GameObject> arrowPrefab;

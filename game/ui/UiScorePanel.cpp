@@ -45,6 +45,11 @@ float UiScorePanel::MARGE() {
 
 void UiScorePanel::ResetMargeForTests() { marge.reset(); }
 
+void UiScorePanel::Awake() {
+  VDBehaviour::Awake();
+  NameFont();  // read the font while the scene loads, not in the middle of the first game
+}
+
 void UiScorePanel::Start() {
   if (pfPlayerScore) pfPlayerScore->SetActive(false);
 }
@@ -57,16 +62,19 @@ PlayerScore* UiScorePanel::FindRow(const std::string& name) const {
 void UiScorePanel::UpdateRanking(std::vector<PlayerData>& playerDatas) {
   std::stable_sort(playerDatas.begin(), playerDatas.end(),
                    [](const PlayerData& a, const PlayerData& b) { return a.score > b.score; });
-  for (auto& [name, row] : _players)
-    if (row) row->gameObject().SetActive(false);
+  auto shows = [&](int i) { return i < nbDisplayScore || playerDatas[static_cast<size_t>(i)].name == playerName; };
+  std::vector<const PlayerScore*> shown;
   for (int i = 0; i < static_cast<int>(playerDatas.size()); ++i) {
     const PlayerData& entry = playerDatas[static_cast<size_t>(i)];
     if (!FindRow(entry.name)) AddPlayer(entry);
-    if (i < nbDisplayScore || entry.name == playerName)
-      CreatePlayerScore(entry, i);
-    else if (PlayerScore* row = FindRow(entry.name))
-      row->gameObject().SetActive(false);
+    if (shows(i))
+      if (const PlayerScore* row = FindRow(entry.name)) shown.push_back(row);
   }
+  // Only rows whose visibility changes are switched: a row that stays is refilled in place.
+  for (auto& [name, row] : _players)
+    if (row && std::find(shown.begin(), shown.end(), row.Get()) == shown.end()) row->gameObject().SetActive(false);
+  for (int i = 0; i < static_cast<int>(playerDatas.size()); ++i)
+    if (shows(i)) CreatePlayerScore(playerDatas[static_cast<size_t>(i)], i);
 }
 
 void UiScorePanel::Clean() {
@@ -103,6 +111,10 @@ PlayerScore* UiScorePanel::CreatePlayerScore(const PlayerData& playerData, int i
 }
 
 void PlayerScore::Init(const std::string& name, int ranking) {
+  // The row already shows this name at this place (the common case: the ranking is refreshed
+  // several times a second and changes with the kills only).
+  if (ranking == _filledRanking && textName && textName->text == name) return;
+  _filledRanking = ranking;
   if (textName) textName->text = name;
   if (textRanking) textRanking->text = std::to_string(ranking);
   if (!rt || !sp()) return;

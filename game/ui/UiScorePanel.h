@@ -10,6 +10,10 @@
 // one. A fighter named `_playerName` keeps a row below the top ones when it ranks lower, one more
 // MARGE further down; the panel sets it to the player's fighter ("You"), so the player always sees
 // their place.
+//
+// A refresh changes only what differs: rows that stay visible are not switched off and on, and a
+// row already showing the same name at the same place is not filled again (the name's fitting
+// measures text). The game's font, which that measuring needs, is read when the panel awakes.
 
 #include <map>
 #include <string>
@@ -56,6 +60,7 @@ class UiScorePanel : public VDBehaviour {
   static void ResetMargeForTests();
 
  protected:
+  void Awake() override;
   void Start() override;
 
  private:

@@ -134,6 +134,31 @@ TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameAndImmediateDoesNot) {
   EXPECT_EQ(scene.liveComponentCount(), 0u);
 }
 
+TEST_F(LifecycleTest, ADelayedDestroyHappensAtTheEndOfTheFirstFrameItIsDue) {
+  // Frames of 0.1 s; the clock reads the start of the frame (0 in the first one). Destroys are
+  // queued in no particular order of due time, one of them while the queue waits for a later one.
+  auto make = [&](const char* name) { return engine::Handle<engine::GameObject>(scene.CreateGameObject(name)); };
+  engine::Handle<engine::GameObject> late = make("Late"), soon = make("Soon"), now = make("Now"), added = make("Added");
+  engine::Destroy(late.Get(), 0.35f);  // due at 0.35: the frame starting at 0.4
+  engine::Destroy(soon.Get(), 0.05f);  // due at 0.05: the frame starting at 0.1
+  engine::Destroy(now.Get());          // the end of the next frame
+  scene.Tick(0.1f);
+  EXPECT_FALSE(now);
+  EXPECT_TRUE(soon);
+  scene.Tick(0.1f);
+  ASSERT_NEAR(scene.clock().timeAsDouble(), 0.1, 1e-6);
+  EXPECT_FALSE(soon);
+  EXPECT_TRUE(late);
+  engine::Destroy(added.Get(), 0.05f);  // due at 0.15, before the one still waiting
+  scene.Tick(0.1f);
+  EXPECT_FALSE(added) << "a destroy due sooner than the one waiting is not held back by it";
+  EXPECT_TRUE(late);
+  scene.Tick(0.1f);
+  EXPECT_TRUE(late) << "not due yet in the frame starting at 0.3";
+  scene.Tick(0.1f);
+  EXPECT_FALSE(late);
+}
+
 /// Destroys another object from inside Update: the walk must skip it from then on.
 class Killer : public engine::Component {
   ENGINE_COMPONENT(Killer, engine::Component)
@@ -164,6 +189,66 @@ TEST_F(LifecycleTest, ChangesDuringAWalkNeverDisturbIt) {
   EXPECT_THAT(journal, ::testing::Not(::testing::Contains("Spawned.Update"))) << "spawns join the next walk";
   scene.Tick(kFrame);
   EXPECT_THAT(TakeJournal(), ElementsAre("Spawned.Start", "Spawned.Update", "Spawned.LateUpdate"));
+}
+
+/// Overrides LateUpdate only.
+class LateOnly : public engine::Component {
+  ENGINE_COMPONENT(LateOnly, engine::Component)
+ protected:
+  void LateUpdate() override { Recorder::Journal().push_back(name() + ".LateUpdate"); }
+};
+ENGINE_REFLECT(LateOnly) {}
+/// Overrides nothing itself: its hooks are LateOnly's.
+class LateOnlyHeir : public LateOnly {
+  ENGINE_COMPONENT(LateOnlyHeir, LateOnly)
+};
+ENGINE_REFLECT(LateOnlyHeir) {}
+/// Overrides no frame hook at all.
+class Hookless : public engine::Component {
+  ENGINE_COMPONENT(Hookless, engine::Component)
+ protected:
+  void OnEnable() override { Recorder::Journal().push_back(name() + ".OnEnable"); }
+};
+ENGINE_REFLECT(Hookless) {}
+/// A subclass without ENGINE_COMPONENT of its own: nothing is known of it, so it is walked for all.
+class UnmarkedRecorder : public Recorder {
+ protected:
+  void Update() override { Recorder::Journal().push_back(name() + ".OwnUpdate"); }
+};
+
+TEST_F(LifecycleTest, EachWalkGoesOverTheComponentsWhoseClassHasThatHookInEnableOrder) {
+  using engine::kFixedUpdateHook, engine::kUpdateHook, engine::kLateUpdateHook, engine::kAllFrameHooks;
+  scene.clock().SetFixedDeltaTime(0.02f);
+  auto* a = scene.CreateGameObject("A")->AddComponent<Recorder>();
+  auto* b = scene.CreateGameObject("B")->AddComponent<LateOnly>();
+  auto* c = scene.CreateGameObject("C")->AddComponent<UnmarkedRecorder>();
+  auto* d = scene.CreateGameObject("D")->AddComponent<Hookless>();
+  auto* e = scene.CreateGameObject("E")->AddComponent<LateOnlyHeir>();
+  EXPECT_EQ(a->frameHooks(), kAllFrameHooks);
+  EXPECT_EQ(b->frameHooks(), kLateUpdateHook);
+  EXPECT_EQ(c->frameHooks(), kAllFrameHooks) << "an unmarked subclass may override anything";
+  EXPECT_EQ(d->frameHooks(), 0);
+  EXPECT_EQ(e->frameHooks(), kLateUpdateHook) << "an inherited override counts";
+  EXPECT_EQ(scene.liveComponentCount(), 5u) << "hookless components are live all the same";
+  TakeJournal();
+
+  scene.Tick(0.02f);
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("A.Start", "C.Start", "A.FixedUpdate", "C.FixedUpdate", "A.Update", "C.OwnUpdate",
+                          "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "E.LateUpdate"));
+  // Enabled again, a component goes to the back of each of its walks.
+  b->SetEnabled(false);
+  a->SetEnabled(false);
+  d->SetEnabled(false);
+  EXPECT_EQ(scene.liveComponentCount(), 2u);
+  b->SetEnabled(true);
+  a->SetEnabled(true);
+  d->SetEnabled(true);
+  TakeJournal();
+  scene.Tick(0.02f);
+  EXPECT_THAT(TakeJournal(), ElementsAre("C.FixedUpdate", "A.FixedUpdate", "C.OwnUpdate", "A.Update", "C.LateUpdate",
+                                         "E.LateUpdate", "B.LateUpdate", "A.LateUpdate"));
+  EXPECT_EQ(scene.liveComponentCount(), 5u);
 }
 
 TEST_F(LifecycleTest, QuitNotifiesEveryAwakenedComponentBeforeTearDown) {

@@ -99,6 +99,71 @@ TEST(PhysicsQueries, RaycastNamesTheBodyPartItHits) {
   EXPECT_FALSE(world.Raycast(glm::vec3(-0.35f, 0.0f, 0.0f), glm::vec3(0, 0, 1), 20.0f));
 }
 
+// Rays that see only a few static colliders test them from a list kept between rays (see
+// PhysicsWorld::Raycast); the list must follow every change of the world, one ray after another.
+TEST(PhysicsQueries, RaycastOnAFewStaticCollidersFollowsEveryChange) {
+  PhysicsWorld world;
+  const QueryFilter ground{.layerMask = LayerBit(5), .hitTriggers = false};
+  auto hitAlongX = [&]() { return world.Raycast(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f, ground); };
+  auto expectHit = [&](ColliderId expected, float distance) {
+    const auto hit = hitAlongX();
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, expected);
+    EXPECT_NEAR(hit->distance, distance, 0.01f);
+  };
+  const ColliderId wall = AddStaticBox(world, glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5});
+  expectHit(wall, 5.5f);
+
+  {
+    SCOPED_TRACE("a collider made after the last ray");
+    const ColliderId near = AddStaticBox(world, glm::vec3(3.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5});
+    expectHit(near, 2.5f);
+    SCOPED_TRACE("a static collider moved out of the way, and back");
+    world.SetColliderPose(near, Pose{glm::vec3(3.0f, 5.0f, 0.0f), glm::quat(1, 0, 0, 0)});
+    expectHit(wall, 5.5f);
+    world.SetColliderPose(near, Pose{glm::vec3(2.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0)});
+    expectHit(near, 1.5f);
+    SCOPED_TRACE("destroyed, and another made in its place (as many objects as before)");
+    world.DestroyCollider(near);
+    const ColliderId other = AddStaticBox(world, glm::vec3(4.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5});
+    expectHit(other, 3.5f);
+    SCOPED_TRACE("moved to a layer the ray does not see, turned trigger, disabled");
+    world.SetColliderLayer(other, 6);
+    expectHit(wall, 5.5f);
+    world.SetColliderLayer(other, 5);
+    expectHit(other, 3.5f);
+    world.SetColliderTrigger(other, true);
+    expectHit(wall, 5.5f);
+    world.SetColliderTrigger(other, false);
+    world.SetColliderEnabled(other, false);
+    expectHit(wall, 5.5f);
+  }
+  {
+    SCOPED_TRACE("a moving body on the layer is found where it is");
+    BodyOptions floating;
+    floating.gravity = false;
+    const BodyId body = AddBody(world, glm::vec3(2.0f, 0.0f, 3.0f), floating);
+    const ColliderId part =
+        AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(0.0f), ColliderOptions{.layer = 5});
+    expectHit(wall, 5.5f);
+    world.SetVelocity(body, glm::vec3(0.0f, 0.0f, -3.0f / kStep));
+    world.Step(kStep);
+    expectHit(part, 1.5f);
+    world.DestroyBody(body);  // the sphere stays, static, where it stands
+    expectHit(part, 1.5f);
+    world.DestroyCollider(part);
+    expectHit(wall, 5.5f);
+  }
+  {
+    SCOPED_TRACE("many static colliders on the layer");
+    for (int i = 0; i < 40; ++i) {
+      AddStaticBox(world, glm::vec3(10.0f + i, 0.0f, 0.0f), glm::vec3(0.5f), {.layer = 5});
+    }
+    const ColliderId first = AddStaticBox(world, glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.5f), {.layer = 5});
+    expectHit(first, 0.75f);
+  }
+}
+
 // A sphere of radius 2 at the origin; each collider either just reaches into it or just misses.
 TEST(PhysicsQueries, OverlapSphereReturnsWhatLiesWithinReach) {
   PhysicsWorld world;

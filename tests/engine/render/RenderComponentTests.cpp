@@ -18,8 +18,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -69,6 +72,50 @@ TEST_F(RenderSceneTest, TheFrameHoldsEveryEnabledComponentOnAnActiveObjectAndNot
   ASSERT_EQ(frame.meshes.size(), 2u);
   EXPECT_EQ(frame.meshes[0].material.color, glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(frame.meshes[1].material.color, glm::vec4(0, 0, 1, 1));
+}
+
+TEST_F(RenderSceneTest, MeshesDrawInTheOrderTheyWereLastEnabledThroughManyComingsAndGoings) {
+  // Footprints and effects come and go by the hundred: the list leaves holes and closes them. The
+  // frame must hold exactly the enabled renderers, in the order of their last enabling, at every
+  // step (a model built by hand says which).
+  constexpr int kCount = 40;
+  std::vector<MeshRenderer*> boxes;
+  std::vector<int> expected;  // indices into boxes, in enabling order
+  for (int i = 0; i < kCount; ++i) {
+    boxes.push_back(MakeBox("Box" + std::to_string(i), {static_cast<float>(i), 0, 0}, {1, 0, 0, 1}));
+    expected.push_back(i);
+  }
+  auto check = [&](const std::string& when) {
+    RenderFrame frame = Build();
+    ASSERT_EQ(frame.meshes.size(), expected.size()) << when;
+    for (size_t k = 0; k < expected.size(); ++k)
+      EXPECT_EQ(frame.meshes[k].model, boxes[static_cast<size_t>(expected[k])]->transform().localToWorldMatrix())
+          << when << ", draw " << k;
+  };
+  auto disable = [&](int i) {
+    boxes[static_cast<size_t>(i)]->SetEnabled(false);
+    std::erase(expected, i);
+  };
+  auto enable = [&](int i) {
+    if (boxes[static_cast<size_t>(i)]->enabled()) return;  // enabling an enabled one changes nothing
+    boxes[static_cast<size_t>(i)]->SetEnabled(true);
+    expected.push_back(i);
+  };
+  for (int i = 0; i < kCount; i += 2) disable(i);  // half gone: no compaction yet
+  check("every second one disabled");
+  for (int i = 1; i < kCount - 4; i += 2) disable(i);  // most gone: the holes are closed
+  check("all but two disabled");
+  for (int i = 0; i < kCount; i += 3) enable(i);
+  boxes[3]->gameObject().SetActive(false);  // deactivating the object takes it out too
+  std::erase(expected, 3);
+  boxes[3]->gameObject().SetActive(true);
+  expected.push_back(3);
+  check("some enabled again, one re-activated");
+  scene.DestroyImmediate(&boxes[6]->gameObject());
+  std::erase(expected, 6);
+  for (int i = 0; i < kCount; ++i)
+    if (i != 6 && std::find(expected.begin(), expected.end(), i) == expected.end()) enable(i);
+  check("all enabled again but the destroyed one");
 }
 
 TEST_F(RenderSceneTest, TheLatestDirectionalLightIsTheSunAndTheLatestSeaIsDrawn) {

@@ -65,9 +65,9 @@ TEST(FootStepTest, EachFightersPrintsAreDrawnInItsOwnColour) {
   world.Write("Fighters/Fighter.json", R"({"kind": "Template", "root": {"name": "Fighter", "scale": [0.25, 0.25, 0.25],
       "components": [{"type": "Character"}, {"type": "FootStep"}],
       "children": [{"name": "FootStep", "scale": [4, 4, 4], "children": [
-        {"name": "Left", "components": [{"type": "MeshRenderer", "fields": {
+        {"name": "Left", "position": [0.1, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
           "primitive": {"shape": "Disc", "radius": 0.07}, "material": {"color": "#00000040", "lit": false}}}]},
-        {"name": "Right", "components": [{"type": "MeshRenderer", "fields": {
+        {"name": "Right", "position": [-0.1, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
           "primitive": {"shape": "Disc", "radius": 0.07}, "material": {"color": "#00000040", "lit": false}}}]}]}]}})");
   ASSERT_TRUE(world.Load()) << world.resources->lastError();
   world.Run(0.1f);
@@ -91,6 +91,10 @@ TEST(FootStepTest, EachFightersPrintsAreDrawnInItsOwnColour) {
     for (const engine::MeshDraw& d : frame.meshes)
       if (d.model == model) draw = &d;
     ASSERT_NE(draw, nullptr) << "the print is in the frame";
+    int drawsOfThisPrint = 0;
+    for (engine::MeshRenderer* r : print->GetComponentsInChildren<engine::MeshRenderer>(true))
+      for (const engine::MeshDraw& d : frame.meshes) drawsOfThisPrint += d.model == r->transform().localToWorldMatrix();
+    EXPECT_EQ(drawsOfThisPrint, 1) << "one foot drawn, the other one hidden";
     // Which fighter dropped it: the one standing where it lies.
     const glm::vec3 at = print->transform().position();
     const int owner = glm::distance(glm::vec2(at.x, at.z), glm::vec2(fighters[0]->transform().position().x,

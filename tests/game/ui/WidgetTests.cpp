@@ -2,9 +2,12 @@
 // arrows' border maths and scaling, the praise word's timing, the finishing-place rule, the lobby
 // dots and the rescue countdown.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -160,6 +163,56 @@ TEST(RankingPanelTests, ALongNameIsDrawnSmallerToEndInsideItsNarrowerRow) {
   EXPECT_EQ(row->textRanking->text, "1");
   EXPECT_FLOAT_EQ(row->textName->fontSize, 50);
   EXPECT_FLOAT_EQ(f.panel->FindRow("F1")->textName->fontSize, 50) << "short names keep the full size";
+}
+
+TEST(RankingPanelTests, RefreshedInPlaceThePanelShowsWhatAFreshPanelShowsForTheSameRanking) {
+  // A refresh switches and refills only the rows that change: after each step of a game (kills
+  // moving fighters up and down, deaths, the player falling below the top five and coming back),
+  // the rows shown must be those a panel that never saw the earlier steps shows, field by field.
+  RankingFixture live;
+  using Step = std::vector<UiScorePanel::PlayerData>;
+  auto fighter = [](const std::string& name, float score) {
+    return UiScorePanel::PlayerData{name, engine::Color(static_cast<float>(name.size()) * 0.05f, 0, 1, 1), score};
+  };
+  const std::vector<Step> steps = {
+      {fighter("You", 0), fighter("Ann", 0), fighter("TheBigKevin", 0), fighter("Bo", 0), fighter("Cy", 0),
+       fighter("Di", 0), fighter("Ed", 0)},
+      {fighter("You", 0), fighter("Ann", 1), fighter("TheBigKevin", 0), fighter("Bo", 2), fighter("Cy", 0),
+       fighter("Di", 0), fighter("Ed", 1)},
+      {fighter("You", 0), fighter("Ann", 1), fighter("TheBigKevin", 3), fighter("Bo", 2), fighter("Di", 1),
+       fighter("Ed", 1)},  // Cy is gone
+      {fighter("You", 4), fighter("TheBigKevin", 3), fighter("Bo", 2), fighter("Ed", 1)},
+      {fighter("You", 4), fighter("TheBigKevin", 5)},
+      {},
+  };
+  for (size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    Step forLive = steps[k], forFresh = steps[k];
+    live.panel->UpdateRanking(forLive);
+    RankingFixture fresh;
+    fresh.panel->UpdateRanking(forFresh);
+    int shown = 0;
+    for (const Step::value_type& entry : steps[0]) {
+      SCOPED_TRACE(entry.name);
+      PlayerScore* mine = live.panel->FindRow(entry.name);
+      ASSERT_NE(mine, nullptr) << "every row made stays until Clean";
+      PlayerScore* theirs = fresh.panel->FindRow(entry.name);
+      const bool freshShows = theirs && theirs->gameObject().activeSelf();
+      ASSERT_EQ(mine->gameObject().activeSelf(), freshShows);
+      if (!freshShows) continue;
+      ++shown;
+      EXPECT_EQ(mine->textRanking->text, theirs->textRanking->text);
+      EXPECT_EQ(mine->textName->text, theirs->textName->text);
+      EXPECT_FLOAT_EQ(mine->textName->fontSize, theirs->textName->fontSize);
+      EXPECT_FLOAT_EQ(mine->rt->sizeDelta.x, theirs->rt->sizeDelta.x);
+      EXPECT_EQ(mine->transform().localPosition(), theirs->transform().localPosition());
+      EXPECT_EQ(mine->bg->color, theirs->bg->color);
+    }
+    const auto you = std::find_if(forFresh.begin(), forFresh.end(), [](auto& d) { return d.name == "You"; });
+    const bool youBelowTopFive = you != forFresh.end() && you - forFresh.begin() >= 5;
+    EXPECT_EQ(shown, static_cast<int>(std::min<size_t>(forFresh.size(), 5)) + (youBelowTopFive ? 1 : 0))
+        << "the top five, and the player below them";
+  }
 }
 
 // [SECTION] Off-screen arrows.
