@@ -244,9 +244,11 @@ class Character : public VDBehaviour {
   /// 2-4 s, median 3.2 s); once at rest by this rule, the bones left simulated moved at most 4 cm and
   /// turned 11 degrees in the next 0.5 s (a slow creep of 1-3 cm/s); larger movements came from a
   /// living fighter walking into the corpse, which scenery ignores. With 40 passes to the end the
-  /// limbs kept a 0.1-0.3 rad/s tremble and only 19% came to rest. The calm passes leave the ragdoll
-  /// tests' falls as they were to the printed millimetre and degree; below 10 passes a body at rest
-  /// sags past its stops, and calm from 4 m/s a limb's blow on the floor breaks through one.
+  /// limbs kept a 0.1-0.3 rad/s tremble and only 19% came to rest. The calm passes change the six falls
+  /// of the ragdoll test by 1 mm at most; below 10 passes a body at rest sags past its stops, and
+  /// calm from 4 m/s a limb's blow on the floor drives a joint 55 degrees past one.
+  /// Cost (bench_game, 60 s of play): Bullet's solver from 1,602 M to 1,214 M instructions with 10
+  /// fighters and from 1,053 M to 751 M with 6, against a freeze at 4 s with 40 passes throughout.
   static constexpr float RAGDOLL_SETTLE_TIME = 4;
   static constexpr RagdollRest::Rule RAGDOLL_REST{.minTime = 1.0f,
                                                   .linearSpeed = 0.1f,
