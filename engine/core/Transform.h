@@ -106,6 +106,14 @@ class Transform final : public Component {
     glm::vec3 scale{1, 1, 1};  ///< lossy scale
   };
   const WorldValues& world() const;
+  /// Names the kept world values: a new number each time world() has to redo them, that is
+  /// exactly when this transform's local values, an ancestor's, or the parent chain changed since
+  /// the last read. Systems that mirror transforms (physics) compare it to notice motion without
+  /// walking the chain themselves.
+  uint64_t worldStamp() const {
+    world();
+    return worldKey_.stamp;
+  }
 
   /// Every place that changes an object's parent calls this, so that kept world values are
   /// checked again (GameObject, Scene and the copier do; nothing else changes parents).

@@ -115,14 +115,14 @@ void PhysicsSystem::SortBodiesByDepth() {
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& body) {
-  const std::uint64_t signature = ChainSignature(body.gameObject(), nullptr);
-  if (signature == body.signature_) return;
-  body.signature_ = signature;
+  // The stamp changes exactly when a transform on the body's chain, or the chain, changed.
+  const std::uint64_t stamp = body.transform().worldStamp();
+  if (stamp == body.worldStamp_) return;
+  body.worldStamp_ = stamp;
   const WorldFrame frame = WorldFrame::Of(body.gameObject());
   const Pose pose{frame.position(), frame.rotation};
   if (body.isKinematic_) {
-    world_.MovePosition(body.id_, pose.position);
-    world_.MoveRotation(body.id_, pose.rotation);
+    world_.MoveTo(body.id_, pose);
   } else {
     world_.SetBodyPose(body.id_, pose);
   }
@@ -153,7 +153,7 @@ void PhysicsSystem::WriteBackTransforms() {
     if (!moved) continue;
     const Pose pose = world_.GetBodyPose(body->id_);
     body->transform().SetPositionAndRotation(pose.position, pose.rotation);
-    body->signature_ = ChainSignature(body->gameObject(), nullptr);
+    body->worldStamp_ = body->transform().worldStamp();
   }
 }
 
@@ -304,7 +304,7 @@ void PhysicsSystem::AddBody(Rigidbody& body) {
   body.system_ = this;
   body.startVelocity_ = glm::vec3(0.0f);
   body.startAngularVelocity_ = glm::vec3(0.0f);
-  body.signature_ = ChainSignature(body.gameObject(), nullptr);
+  body.worldStamp_ = body.transform().worldStamp();
   body.appliedScale_ = frame.scale;
   body.depth_ = DepthOf(body.gameObject());
   body.listIndex_ = bodies_.size();
@@ -320,7 +320,7 @@ void PhysicsSystem::TeleportBody(Rigidbody& body) {
   if (!body.id_) return;
   const WorldFrame frame = WorldFrame::Of(body.gameObject());
   world_.SetBodyPose(body.id_, Pose{frame.position(), frame.rotation});
-  body.signature_ = ChainSignature(body.gameObject(), nullptr);
+  body.worldStamp_ = body.transform().worldStamp();
 }
 
 void PhysicsSystem::AttachCollidersBelow(Rigidbody& body) {

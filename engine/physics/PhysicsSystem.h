@@ -19,8 +19,10 @@
 //   5. writes the transforms of the dynamic bodies that moved (parents before children) and of
 //      the bodies that a request moved;
 //   6. delivers the contact callbacks of the step.
-// Code moving a transform is noticed through Transform::changeCount() of the chain, so an idle
-// step costs a walk up each body's and collider's chain and nothing more.
+// Code moving a transform is noticed through Transform::worldStamp() for a body (it changes
+// exactly when a transform on the body's chain, or the chain itself, changed) and through the
+// change counts of the transforms between a collider and its body, so an idle step costs a stamp
+// read per body and a short walk per collider and nothing more.
 //
 // [SECTION] Contact delivery. For every trigger event of the step, then every collision event,
 // in the world's deterministic pair order: the callbacks of side A (the components of A's

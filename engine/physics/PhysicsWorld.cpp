@@ -159,6 +159,17 @@ struct PhysicsWorld::BodyRecord {
   glm::vec3 velocityBeforeStep{0.0f};
   ObjectTag tag;
   bool inBulletWorld = false;  // false while parked (see PlaceInBulletWorld)
+
+  // The moves Step noted for a parked body instead of applying them (see DeferMoves). Mutable:
+  // CatchUp applies them on the first reading of the body, which changes no reading's value.
+  struct NotedMoves {
+    bool any = false;    // the Bullet body lags behind the notes below
+    bool moved = false;  // a noted step moved the body: `to` differs from its transform
+    btTransform from;    // its interpolation transform when the last noted step began
+    btTransform to;      // its transform at the end of the last noted step
+    float dt = 0.0f;     // the last noted step's length
+  };
+  mutable NotedMoves noted;
 };
 
 struct PhysicsWorld::JointRecord {
@@ -258,6 +269,12 @@ void PhysicsWorld::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix) {
 }
 
 PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller) const {
+  BodyRecord* record = FindBodyAsIs(body, caller);
+  if (record != nullptr) CatchUp(*record);
+  return record;
+}
+
+PhysicsWorld::BodyRecord* PhysicsWorld::FindBodyAsIs(BodyId body, const char* caller) const {
   return FindOrLog(bodies_, body, caller, "body", "BodyExists");
 }
 
@@ -350,6 +367,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
 bool PhysicsWorld::BodyExists(BodyId body) const { return bodies_.Find(body) != nullptr; }
 
 btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
+  CatchUp(body);
   // A product with the identity only multiplies by one and adds zeros: skipping it changes nothing.
   if (body.centreAtFrame) return body.rigidBody->getWorldTransform();
   return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
@@ -396,15 +414,22 @@ glm::vec3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
 }
 
 void PhysicsWorld::MovePosition(BodyId id, glm::vec3 position) {
-  BodyRecord* body = FindBody(id, "PhysicsWorld::MovePosition");
+  BodyRecord* body = FindBodyAsIs(id, "PhysicsWorld::MovePosition");
   if (body == nullptr || !IsFinite(position)) return;
   body->pendingPosition = position;
 }
 
 void PhysicsWorld::MoveRotation(BodyId id, glm::quat rotation) {
-  BodyRecord* body = FindBody(id, "PhysicsWorld::MoveRotation");
+  BodyRecord* body = FindBodyAsIs(id, "PhysicsWorld::MoveRotation");
   if (body == nullptr) return;
   body->pendingRotation = NormalizedOrIdentity(rotation);
+}
+
+void PhysicsWorld::MoveTo(BodyId id, const Pose& pose) {
+  BodyRecord* body = FindBodyAsIs(id, "PhysicsWorld::MoveTo");
+  if (body == nullptr) return;
+  if (IsFinite(pose.position)) body->pendingPosition = pose.position;
+  body->pendingRotation = NormalizedOrIdentity(pose.rotation);
 }
 
 float PhysicsWorld::GetMass(BodyId id) const {
@@ -645,6 +670,7 @@ void PhysicsWorld::ApplyFactors(BodyRecord& body) {
 // Applies a change of colliders, mass or kinematic flag: the body leaves the world, is rebuilt
 // and comes back where it was (its broadphase proxy and contact caches are made afresh).
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
+  CatchUp(body);
   const btTransform frame = BodyTransform(body);
   const btVector3 velocity = body.rigidBody->getLinearVelocity();
   const btVector3 angularVelocity = body.rigidBody->getAngularVelocity();
@@ -687,6 +713,7 @@ void PhysicsWorld::PlaceInBulletWorld(BodyRecord& body) {
   const bool wanted = NeedsBulletWorld(body);
   if (wanted == body.inBulletWorld) return;
   if (wanted) {
+    CatchUp(body);  // Bullet reads it from now on
     world_->addRigidBody(body.rigidBody.get());
   } else {
     world_->removeRigidBody(body.rigidBody.get());
@@ -697,9 +724,14 @@ void PhysicsWorld::PlaceInBulletWorld(BodyRecord& body) {
 }
 
 void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
-  const btTransform frame = BodyTransform(body);
+  btTransform frame;
+  bool haveFrame = false;  // most bodies have no trigger: no frame to compute
   for (ColliderRecord* collider : body.colliders) {
     if (collider->placement != Placement::Standalone) continue;
+    if (!haveFrame) {
+      frame = BodyTransform(body);
+      haveFrame = true;
+    }
     const btTransform world = frame * ColliderLocalTransform(*collider);
     collider->object->setWorldTransform(world);
     collider->object->setInterpolationWorldTransform(world);
@@ -1683,6 +1715,11 @@ void PhysicsWorld::Step(float dt) {
     for (BodyRecord* body : bodyOrder_) ApplyDamping(*body);
   }
   for (BodyRecord* body : bodyOrder_) {
+    if (CanDeferMoves(*body)) {
+      DeferMoves(*body, dt);
+      continue;
+    }
+    CatchUp(*body);  // none expected: whatever made it ineligible read it first
     PrepareForStep(*body, dt);
     // Bullet's own first act of a step, for the bodies parked outside it (kinematic all).
     if (!body->inBulletWorld && body->rigidBody->getActivationState() != ISLAND_SLEEPING) {
@@ -1729,6 +1766,60 @@ void PhysicsWorld::PrepareForStep(BodyRecord& body, float dt) {
                                  ToBt(body.pendingAngularAcceleration * dt) * rigidBody.getAngularFactor());
     body.pendingAngularAcceleration = glm::vec3(0.0f);
   }
+}
+
+// A parked body with no trigger to carry along is seen by nothing until someone asks about it,
+// so its moves can wait (see "Stepping" in the header). Its centre is its frame (it has no solid
+// part), and as a kinematic body it never sleeps and feels no torque.
+bool PhysicsWorld::CanDeferMoves(const BodyRecord& body) {
+  if (body.inBulletWorld || !body.kinematic || !body.centreAtFrame) return false;
+  if (body.pendingAngularAcceleration != glm::vec3(0.0f)) return false;
+  if (body.rigidBody->getActivationState() == ISLAND_SLEEPING) return false;
+  for (const ColliderRecord* collider : body.colliders) {
+    if (collider->placement == Placement::Standalone) return false;
+  }
+  return true;
+}
+
+// What PrepareForStep and saveKinematicState would do, noted instead of done: the move's target
+// is built the same way, and where the body stood before it.
+void PhysicsWorld::DeferMoves(BodyRecord& body, float dt) {
+  BodyRecord::NotedMoves& noted = body.noted;
+  if (!noted.any) {
+    noted.any = true;
+    noted.moved = false;
+    noted.to = body.rigidBody->getWorldTransform();
+    noted.from = body.rigidBody->getInterpolationWorldTransform();
+  } else {
+    noted.from = noted.to;  // the noted step's saveKinematicState would have left it there
+  }
+  body.velocityBeforeStep = glm::vec3(0.0f);
+  if (body.pendingPosition || body.pendingRotation) {
+    btTransform target = noted.to;
+    if (body.pendingPosition) target.setOrigin(ToBt(*body.pendingPosition));
+    if (body.pendingRotation) target.setRotation(ToBt(*body.pendingRotation));
+    body.pendingPosition.reset();
+    body.pendingRotation.reset();
+    body.velocityBeforeStep = ToGlm((target.getOrigin() - noted.to.getOrigin()) / dt);
+    noted.to = target;
+    noted.moved = true;
+  }
+  noted.dt = dt;
+}
+
+// Bullet derives a kinematic body's velocity from its last step's move only, so the last noted
+// step, replayed, leaves the body as every step done in turn would have.
+void PhysicsWorld::CatchUp(const BodyRecord& body) const {
+  BodyRecord::NotedMoves& noted = body.noted;
+  if (!noted.any) return;
+  noted.any = false;
+  btRigidBody& rigidBody = *body.rigidBody;
+  if (noted.moved) {
+    rigidBody.setWorldTransform(noted.to);  // SetBodyTransform without teleport, centre at frame
+    rigidBody.updateInertiaTensor();
+  }
+  rigidBody.setInterpolationWorldTransform(noted.from);
+  rigidBody.saveKinematicState(noted.dt);
 }
 
 // Reads every manifold once and hands the touching pairs to the tracker, which diffs them with

@@ -42,6 +42,13 @@
 //   A kinematic body with no enabled solid collider and no joint to a dynamic body (a ragdoll bone
 //   while its ragdoll is off) has nothing to touch or push, so it is kept out of Bullet's world
 //   and costs no broadphase work; its pose, velocity and joints read as for any kinematic body.
+//   When such a parked body has no enabled trigger either, Step only notes its move (where it
+//   stood, where it went, the step length) and leaves its Bullet body as it was; the first call
+//   that reads or changes the body, or brings it back into Bullet's world, first replays the moves
+//   noted since: the body takes the last pose and the velocity Bullet would have derived from the
+//   last step's move, exactly (the same calls on the same values). So an animated ragdoll bone
+//   costs a few copies a step until something asks about it. (Hence even the const readers may
+//   write to a parked body: like every call here, they are for one thread at a time.)
 // - Contacts. After each step the world compares the set of touching collider pairs with the
 //   previous step's and fills TriggerEvents() and CollisionEvents() with copied records; they stay
 //   valid until the next Step. Nothing is ever called from inside Bullet. A pair counts as
@@ -127,6 +134,8 @@ class PhysicsWorld {
   void MovePosition(BodyId body, glm::vec3 position);
   /// As MovePosition, for the orientation.
   void MoveRotation(BodyId body, glm::quat rotation);
+  /// MovePosition and MoveRotation in one call.
+  void MoveTo(BodyId body, const Pose& pose);
 
   float GetMass(BodyId body) const;
   void SetMass(BodyId body, float mass);  ///< [Units: kg] [Limit: > 0]
@@ -260,7 +269,10 @@ class PhysicsWorld {
   class PairFilter;
   struct RayCollector;
 
+  /// The record with its Bullet body up to date (see CatchUp).
   BodyRecord* FindBody(BodyId body, const char* caller) const;
+  /// The record as it is: for calls that only note a request (MovePosition, MoveRotation).
+  BodyRecord* FindBodyAsIs(BodyId body, const char* caller) const;
   ColliderRecord* FindCollider(ColliderId collider, const char* caller) const;
   JointRecord* FindJoint(JointId joint, const char* caller) const;
   bool RefuseDuringStep(const char* caller) const;
@@ -281,6 +293,11 @@ class PhysicsWorld {
   void WakeBodiesInBounds(const ColliderBounds& bounds);
   ColliderBounds BodyBounds(const BodyRecord& body) const;
   void PrepareForStep(BodyRecord& body, float dt);
+  static bool CanDeferMoves(const BodyRecord& body);
+  void DeferMoves(BodyRecord& body, float dt);
+  /// Replays the moves Step only noted for a parked body (see "Stepping"); nothing when there are
+  /// none. Const: it changes when the work is done, not what any reading returns.
+  void CatchUp(const BodyRecord& body) const;
 
   // Colliders
   static bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1);

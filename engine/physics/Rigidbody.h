@@ -135,8 +135,8 @@ class Rigidbody final : public Component {
   glm::vec3 startAngularVelocity_{0.0f};
   std::optional<glm::vec3> pendingPosition_;
   std::optional<glm::quat> pendingRotation_;
-  bool movedByRequest_ = false;  // a requested move ran this step: the transform follows
-  std::uint64_t signature_ = 0;  // of its transform chain when the body and transform last agreed
+  bool movedByRequest_ = false;   // a requested move ran this step: the transform follows
+  std::uint64_t worldStamp_ = 0;  // Transform::worldStamp() when the body and transform last agreed
   glm::vec3 appliedScale_{1.0f};
   int depth_ = 0;              // ancestors above its object; parents are written back first
   std::size_t listIndex_ = 0;  // position in PhysicsSystem's body list

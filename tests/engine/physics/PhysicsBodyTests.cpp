@@ -1,8 +1,10 @@
 // [Physics][Body] Rigid bodies: resting, force modes, drag, kinematic moves, frozen axes, centre
 // of mass, and what the world refuses to create.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,129 @@ TEST(PhysicsBody, KinematicBodyWithoutSolidPartsMovesReportsAndCollidesOnceEnabl
     world.Step(kStep);
   }
   EXPECT_NEAR(world.GetBodyPose(weight).position.x, 5.5f, 0.05f);
+}
+
+// Two parked ragdoll bones (kinematic, parts disabled, hinged together), animated for a while and
+// then let go as a fighter's are when it dies. The world only notes a parked bone's moves until
+// something asks about it; a twin asked about its bones after every step must read exactly the
+// same poses, velocities and bounds all along, and the freed ragdolls must fall exactly alike.
+struct ParkedRagdoll {
+  PhysicsWorld world;
+  BodyId upper;
+  BodyId lower;
+  ColliderId upperPart;
+  ColliderId lowerPart;
+
+  ParkedRagdoll() {
+    AddFloor(world);
+    BodyOptions bone;
+    bone.kinematic = true;
+    bone.gravity = false;
+    upper = AddBody(world, glm::vec3(0.0f, 1.5f, 0.0f), bone);
+    lower = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f), bone);
+    upperPart = AddCollider(world, upper, ColliderShape::Capsule(0.1f, 0.5f), glm::vec3(0.0f, -0.25f, 0.0f));
+    lowerPart = AddCollider(world, lower, ColliderShape::Capsule(0.1f, 0.5f), glm::vec3(0.0f, -0.25f, 0.0f));
+    world.SetColliderEnabled(upperPart, false);
+    world.SetColliderEnabled(lowerPart, false);
+    HingeJointDesc knee;
+    knee.bodyA = lower;
+    knee.bodyB = upper;
+    knee.axis = glm::vec3(1.0f, 0.0f, 0.0f);
+    knee.useLimits = true;
+    knee.minAngle = -90.0f;
+    knee.maxAngle = 0.0f;
+    EXPECT_TRUE(world.CreateHingeJoint(knee));
+  }
+
+  // The animation of step `i`: a walk forward with the knee bending, holding still now and then
+  // (no request at all, or the same pose again), and one step moving only the position.
+  void Animate(int i) {
+    if (i % 7 == 3) return;
+    const float t = 0.05f * static_cast<float>(std::min(i, 25));
+    const glm::vec3 hip(0.3f * t, 1.5f - 0.05f * std::sin(4.0f * t), 0.1f * t);
+    world.MovePosition(upper, hip);
+    if (i == 11) return;
+    const glm::quat lean = glm::angleAxis(0.3f * std::sin(3.0f * t), glm::vec3(1.0f, 0.0f, 0.0f));
+    world.MoveRotation(upper, lean);
+    world.MovePosition(lower, hip + lean * glm::vec3(0.0f, -0.5f, 0.0f));
+    world.MoveRotation(lower, lean * glm::angleAxis(-0.6f * t, glm::vec3(1.0f, 0.0f, 0.0f)));
+  }
+
+  // What the fighter's death does to each bone.
+  void LetGo() {
+    for (BodyId bone : {upper, lower}) {
+      world.SetVelocity(bone, glm::vec3(0.0f));
+      world.SetKinematic(bone, false);
+      world.SetUseGravity(bone, true);
+    }
+    world.SetColliderEnabled(upperPart, true);
+    world.SetColliderEnabled(lowerPart, true);
+  }
+};
+
+// Both bones of the two ragdolls read the same, to the bit.
+void ExpectAlike(ParkedRagdoll& x, ParkedRagdoll& y) {
+  const std::pair<BodyId, BodyId> bones[] = {{x.upper, y.upper}, {x.lower, y.lower}};
+  for (const auto& [a, b] : bones) {
+    const Pose poseA = x.world.GetBodyPose(a);
+    const Pose poseB = y.world.GetBodyPose(b);
+    EXPECT_EQ(poseA.position, poseB.position);
+    EXPECT_EQ(poseA.rotation, poseB.rotation);
+    EXPECT_EQ(x.world.GetVelocity(a), y.world.GetVelocity(b));
+    EXPECT_EQ(x.world.GetAngularVelocity(a), y.world.GetAngularVelocity(b));
+  }
+}
+
+TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
+  ParkedRagdoll noted;  // read only at the end of the walk
+  ParkedRagdoll asked;  // read after every step
+  for (int i = 0; i < 30; ++i) {
+    noted.Animate(i);
+    asked.Animate(i);
+    noted.world.Step(kStep);
+    asked.world.Step(kStep);
+    asked.world.GetVelocity(asked.upper);
+    asked.world.GetVelocity(asked.lower);
+  }
+  // The last pose reached, and the velocity of the last step's move; the disabled parts' bounds
+  // follow the bones.
+  const glm::vec3 hip(0.3f * 1.25f, 1.5f - 0.05f * std::sin(5.0f), 0.1f * 1.25f);
+  ExpectNear(noted.world.GetBodyPose(noted.upper).position, hip, 1e-5f);
+  ExpectNear(noted.world.GetVelocity(noted.upper), glm::vec3(0.0f), 1e-6f);  // the walk ended at step 25
+  ExpectAlike(noted, asked);
+  EXPECT_EQ(noted.world.GetColliderBounds(noted.lowerPart).min, asked.world.GetColliderBounds(asked.lowerPart).min);
+
+  // Caught mid-stride: three more steps of animation, read right away.
+  for (int i = 18; i < 21; ++i) {
+    noted.Animate(i);
+    asked.Animate(i);
+    noted.world.Step(kStep);
+    asked.world.Step(kStep);
+    asked.world.GetBodyPose(asked.upper);
+    asked.world.GetBodyPose(asked.lower);
+  }
+  EXPECT_GT(glm::length(noted.world.GetVelocity(noted.lower)), 0.1f);
+  ExpectAlike(noted, asked);
+
+  // Two more animated steps unread, then the ragdoll goes limp and falls to the floor.
+  for (int i = 21; i < 23; ++i) {
+    noted.Animate(i);
+    asked.Animate(i);
+    noted.world.Step(kStep);
+    asked.world.Step(kStep);
+    asked.world.GetBodyPose(asked.upper);
+    asked.world.GetBodyPose(asked.lower);
+  }
+  noted.LetGo();
+  asked.LetGo();
+  ExpectAlike(noted, asked);
+  EXPECT_GT(glm::length(noted.world.GetVelocity(noted.lower)), 0.1f);  // it starts with the walk's speed
+  for (int i = 0; i < 60; ++i) {
+    noted.world.Step(kStep);
+    asked.world.Step(kStep);
+    ExpectAlike(noted, asked);
+  }
+  EXPECT_LT(noted.world.GetBodyPose(noted.lower).position.y, 0.5f);  // it fell
 }
 
 TEST(PhysicsBody, GravityFlagAndFrozenAxes) {

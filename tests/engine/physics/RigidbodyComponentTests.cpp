@@ -134,6 +134,52 @@ TEST_F(PhysicsRigidbody, KinematicBodyFollowsAParentThatCodeMoves) {
   EXPECT_NEAR(hit->point.y, 1.25f, 1e-3f);
 }
 
+// A ragdoll bone while its ragdoll is off: kinematic, its collider disabled, two levels below the
+// object that code walks around. The world only notes such a bone's moves, so every reading must
+// still see where the chain put it at the last step, after a re-parenting too, and the bone must
+// start falling with the speed the walk gave it.
+TEST_F(PhysicsRigidbody, ParkedBoneFollowsItsChainAndFallsWithTheWalksSpeed) {
+  MakeFloor();
+  GameObject* fighter = Make("Fighter", glm::vec3(0.0f));
+  GameObject* hips = Make("Hips", glm::vec3(0.0f, 1.0f, 0.0f), fighter);
+  GameObject* shin = MakeBox("Shin", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(0.1f, 0.4f, 0.1f), false, hips);
+  shin->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  Rigidbody* bone = shin->AddComponent<Rigidbody>();
+  bone->SetIsKinematic(true);
+  bone->SetUseGravity(false);
+  Steps(1);
+
+  const glm::vec3 walk(1.0f, 0.0f, 0.5f);  // [m/s]
+  for (int i = 1; i <= 20; ++i) {
+    fighter->transform().SetPosition(walk * (kFixedStep * static_cast<float>(i)));
+    Steps(1);
+  }
+  EXPECT_NEAR(glm::length(bone->position() - shin->transform().position()), 0.0f, 1e-6f);
+  EXPECT_NEAR(glm::length(bone->position() - glm::vec3(0.4f, 0.5f, 0.2f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(bone->velocity() - walk), 0.0f, 1e-3f);
+
+  // Carried off by another object: the next step puts it there, and it keeps following that one.
+  GameObject* cart = Make("Cart", glm::vec3(5.0f, 0.0f, 0.0f));
+  hips->transform().SetParent(&cart->transform(), false);
+  Steps(1);
+  EXPECT_NEAR(glm::length(bone->position() - glm::vec3(5.0f, 0.5f, 0.0f)), 0.0f, 1e-5f);
+  for (int i = 1; i <= 5; ++i) {
+    cart->transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f) + walk * (kFixedStep * static_cast<float>(i)));
+    Steps(1);
+  }
+  EXPECT_NEAR(glm::length(bone->position() - shin->transform().position()), 0.0f, 1e-6f);
+
+  // Its ragdoll goes limp: it starts with the walk's speed and falls.
+  bone->SetVelocity(glm::vec3(0.0f));
+  bone->SetIsKinematic(false);
+  bone->SetUseGravity(true);
+  shin->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  EXPECT_NEAR(glm::length(bone->velocity() - walk), 0.0f, 1e-3f);
+  Steps(5);
+  EXPECT_LT(bone->velocity().y, -0.3f);
+  EXPECT_GT(shin->transform().position().x, 5.0f + 5.0f * kFixedStep + 4.0f * kFixedStep * 0.9f);
+}
+
 TEST_F(PhysicsRigidbody, ConstraintsAreReflectedAsBoolsAndHoldTheBody) {
   Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f));
   ball->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotationX);
