@@ -48,6 +48,7 @@ JointId CharacterJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId o
   desc.lowTwistLimit = lowTwistLimit_;
   desc.highTwistLimit = highTwistLimit_;
   desc.enableCollision = enableCollision();
+  desc.solverIterations = solverIterations();
   return world.CreateConeTwistJoint(desc);
 }
 

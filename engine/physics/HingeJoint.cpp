@@ -43,6 +43,7 @@ JointId HingeJoint::CreateInWorld(PhysicsWorld& world, BodyId self, BodyId other
   desc.minAngle = minAngle_;
   desc.maxAngle = maxAngle_;
   desc.enableCollision = enableCollision();
+  desc.solverIterations = solverIterations();
   return world.CreateHingeJoint(desc);
 }
 

@@ -55,4 +55,10 @@ void Joint::SetEnableCollision(bool enable) {
   SettingsChanged();
 }
 
+void Joint::SetSolverIterations(int passes) {
+  if (passes < 0 || passes == solverIterations_) return;
+  solverIterations_ = passes;
+  if (system_ != nullptr && isConnected()) system_->world().SetJointSolverIterations(id_, passes);
+}
+
 }  // namespace engine

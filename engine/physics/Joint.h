@@ -44,6 +44,10 @@ class Joint : public Component {
   /// Whether the two joined bodies still collide with each other.
   bool enableCollision() const { return enableCollision_; }
   void SetEnableCollision(bool enable);
+  /// Solver passes over the joint each step; 0: the world's default for joints (40). Not saved
+  /// with the object. Changing it keeps the joint as it stands (no remake) [Limit: >= 0].
+  int solverIterations() const { return solverIterations_; }
+  void SetSolverIterations(int passes);
 
   /// The world joint; none while it does not exist (see the rules above).
   JointId jointId() const { return id_; }
@@ -72,6 +76,8 @@ class Joint : public Component {
   glm::vec3 anchor_{0.0f};
   glm::vec3 axis_{1.0f, 0.0f, 0.0f};
   bool enableCollision_ = false;
+
+  int solverIterations_ = 0;
 
   // Runtime state, kept by PhysicsSystem.
   JointId id_;

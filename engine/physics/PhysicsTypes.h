@@ -225,6 +225,9 @@ struct HingeJointDesc {
   float minAngle = 0.0f;         ///< [Units: degrees] [Limit: -180..maxAngle]
   float maxAngle = 0.0f;         ///< [Units: degrees] [Limit: minAngle..180]
   bool enableCollision = false;  ///< whether the two bodies still collide with each other
+  /// Solver passes over the joint each step; 0: the world's default for joints (see
+  /// PhysicsWorld::SetJointSolverIterations) [Limit: >= 0].
+  int solverIterations = 0;
 };
 
 /// A ball joint with a cone-shaped swing limit and a twist limit (ragdoll shoulders, hips,
@@ -244,6 +247,7 @@ struct ConeTwistJointDesc {
   float lowTwistLimit = -20.0f;           ///< [Units: degrees] [Limit: -180..highTwistLimit]
   float highTwistLimit = 20.0f;           ///< [Units: degrees] [Limit: lowTwistLimit..180]
   bool enableCollision = false;
+  int solverIterations = 0;  ///< as HingeJointDesc::solverIterations
 };
 
 // [SECTION] Queries

@@ -1255,9 +1255,11 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::ColliderOfContact(const btCollisionO
 
 namespace {
 
-// Solver passes for every joint each step (the world's default is 10). A ragdoll's light limbs hit
-// the floor hard at the 0.02 s step; with more passes their limits give little under the blow.
+// Solver passes for a joint each step unless its description asks otherwise (the world's default,
+// for contacts, is 10). A ragdoll's light limbs hit the floor hard at the 0.02 s step; with more
+// passes their limits give little under the blow.
 constexpr int kJointSolverIterations = 40;
+int JointPasses(int asked) { return asked > 0 ? asked : kJointSolverIterations; }
 
 // A frame whose columns are the given unit axes, placed at `origin`.
 btTransform FrameFromAxes(const btVector3& x, const btVector3& y, const btVector3& z, const btVector3& origin) {
@@ -1317,7 +1319,7 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
     hinge->setLimit(Radians(std::max(desc.minAngle, -180.0f)), Radians(std::min(desc.maxAngle, 180.0f)), 0.9f, 0.3f,
                     0.5f);
   }
-  hinge->setOverrideNumSolverIterations(kJointSolverIterations);
+  hinge->setOverrideNumSolverIterations(JointPasses(desc.solverIterations));
   joint->constraint = std::move(hinge);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
@@ -1381,7 +1383,7 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   }
   auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
   cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(0.5f * (high - low)));
-  cone->setOverrideNumSolverIterations(kJointSolverIterations);
+  cone->setOverrideNumSolverIterations(JointPasses(desc.solverIterations));
   joint->constraint = std::move(cone);
   world_->addConstraint(joint->constraint.get(), !desc.enableCollision);
   return AddJoint(std::move(joint));
@@ -1407,6 +1409,17 @@ void PhysicsWorld::UpdateJointFrames(JointRecord& joint) {
   } else {
     static_cast<btConeTwistConstraint*>(joint.constraint.get())->setFrames(frameA, frameB);
   }
+}
+
+void PhysicsWorld::SetJointSolverIterations(JointId id, int passes) {
+  constexpr const char* kCaller = "PhysicsWorld::SetJointSolverIterations";
+  if (RefuseDuringStep(kCaller)) return;
+  if (passes < 0) {
+    spdlog::error("{}: {} passes; give 0 for the default or more", kCaller, passes);
+    return;
+  }
+  if (JointRecord* joint = FindJoint(id, kCaller))
+    joint->constraint->setOverrideNumSolverIterations(JointPasses(passes));
 }
 
 void PhysicsWorld::DestroyJoint(JointId id) {

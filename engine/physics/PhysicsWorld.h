@@ -214,6 +214,10 @@ class PhysicsWorld {
   JointId CreateHingeJoint(const HingeJointDesc& desc);
   /// Cone-twist joint between two bodies (or a body and the world).
   JointId CreateConeTwistJoint(const ConeTwistJointDesc& desc);
+  /// Solver passes over the joint each step from the next step on; 0 is the default for joints
+  /// (40) [Limit: >= 0]. Bullet solves each joint's rows as many times as it asks (its island's
+  /// batch iterates as often as its most demanding joint), contacts the world's 10 times.
+  void SetJointSolverIterations(JointId joint, int passes);
   void DestroyJoint(JointId joint);
   bool JointExists(JointId joint) const;
   /// Rotation of body B (or the world) relative to body A about the hinge axis, right-handed,

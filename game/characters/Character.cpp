@@ -74,11 +74,18 @@ float Character::GetWeaponZoom() const {
   return first ? first->zoom : 1;
 }
 
+std::vector<engine::Rigidbody*> Character::RagdollBones() const {
+  std::vector<engine::Rigidbody*> bones;
+  if (engine::Transform* root = ragdoll.Get())
+    for (engine::Rigidbody* body : root->gameObject().GetComponentsInChildren<engine::Rigidbody>(true))
+      if (!body->gameObject().CompareTag("Weapon")) bones.push_back(body);
+  return bones;
+}
+
 void Character::EnableRagdoll(bool enable) {
   engine::Transform* root = ragdoll.Get();
   if (!root) return;
-  for (engine::Rigidbody* body : root->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) {
-    if (body->gameObject().CompareTag("Weapon")) continue;
+  for (engine::Rigidbody* body : RagdollBones()) {
     body->SetVelocity(glm::vec3(0));
     body->SetIsKinematic(!enable);
     body->SetUseGravity(enable);

@@ -48,6 +48,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Handle.h"
+#include "game/characters/RagdollRest.h"
 #include "game/core/Game.h"
 #include "game/core/VDBehaviour.h"
 #include "game/ui/Menus.h"
@@ -123,6 +124,8 @@ class Character : public VDBehaviour {
   void EnableRagdoll(bool enable);
   bool isGiant() const;
   float GiantScale() const;
+  /// The ragdoll's bodies: every Rigidbody below `ragdoll` not tagged "Weapon".
+  std::vector<engine::Rigidbody*> RagdollBones() const;
   /// Layers the floor probes hit ("Ground").
   std::uint32_t whatIsGround() const { return _whatIsGround; }
   /// Clip of the "Attack" slot while unarmed, and the default clip of the "RunLegs" slot.
@@ -227,12 +230,35 @@ class Character : public VDBehaviour {
   void _die(const glm::vec3& fxPosition, Weapon* weapon, float deathForce);
   /// Turns the fighter into a ragdoll pushed away from `target` (impulse on "mixamorig:Spine2").
   void KilledBy(const engine::Transform& target, Character* killer, float deathForce);
-  /// Seconds after death when a ragdoll, fallen and at rest by then, turns to scenery: its bones
-  /// become kinematic with their colliders off, so physics no longer simulates them [Units: s].
-  /// Left simulated, a corpse's jointed limbs kept trembling a little above Bullet's sleep speed and
-  /// never slept: each cost about 60 us a physics step until the next arena.
+  /// When a corpse turns to scenery: its bones become kinematic with their colliders off, so physics
+  /// no longer simulates them. Left simulated, a corpse's jointed limbs kept trembling a little above
+  /// Bullet's sleep speed and never slept: each cost about 60 us a physics step until the next arena.
+  /// The rule, checked every physics step from the death on (RagdollRest, RAGDOLL_REST):
+  ///   - at rest: once every bone has been slower than 0.1 m/s and has turned slower than 0.5 rad/s
+  ///     through the last 0.5 s, and no sooner than 1 s after death;
+  ///   - at the latest RAGDOLL_SETTLE_TIME (4 s) after death, moving or not [Units: s of game clock].
+  /// Meanwhile, while every bone is slower than 2 m/s and turns slower than 6 rad/s, the joints are
+  /// solved 10 times a step instead of the 40 a falling body needs (PhysicsWorld's joints).
+  /// Why these values (autoplay games, seeds 3 and 5, 266 deaths): a body thrown by the kill's push
+  /// is still bouncing and rolling at 1-2 m/s two seconds on; 35% come to rest before the 4 s (at
+  /// 2-4 s, median 3.2 s); once at rest by this rule, the bones left simulated moved at most 4 cm and
+  /// turned 11 degrees in the next 0.5 s (a slow creep of 1-3 cm/s); larger movements came from a
+  /// living fighter walking into the corpse, which scenery ignores. With 40 passes to the end the
+  /// limbs kept a 0.1-0.3 rad/s tremble and only 19% came to rest. The calm passes change the six falls
+  /// of the ragdoll test by 1 mm at most; below 10 passes a body at rest sags past its stops, and
+  /// calm from 4 m/s a limb's blow on the floor drives a joint 55 degrees past one.
+  /// Cost (bench_game, 60 s of play): Bullet's solver from 1,602 M to 1,214 M instructions with 10
+  /// fighters and from 1,053 M to 751 M with 6, against a freeze at 4 s with 40 passes throughout.
   static constexpr float RAGDOLL_SETTLE_TIME = 4;
-  /// Turns a dead fighter's fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME): EnableRagdoll(false).
+  static constexpr RagdollRest::Rule RAGDOLL_REST{.minTime = 1.0f,
+                                                  .linearSpeed = 0.1f,
+                                                  .angularSpeed = 0.5f,
+                                                  .quietTime = 0.5f,
+                                                  .calmLinearSpeed = 2.0f,
+                                                  .calmAngularSpeed = 6.0f,
+                                                  .calmSolverIterations = 10};
+  /// Turns a dead fighter's fallen ragdoll to scenery (see RAGDOLL_SETTLE_TIME): EnableRagdoll(false),
+  /// once; the rest watch ends.
   void FreezeRagdoll();
   /// Ends the game when the player is the last one alive, or is dead; then the combo text.
   void CheckWin(Character* killer);
@@ -315,6 +341,8 @@ class Character : public VDBehaviour {
   bool _isControlable = false;
   float _speed = 0;
   float _timerInvicibility = 0;
+  /// Watches the corpse's bones until it rests (KilledBy starts it, FreezeRagdoll ends it).
+  RagdollRest _ragdollRest;
   /// The player's fatal blow waits on the rescue prompt's answer (Die).
   bool _rescuePending = false;
   engine::Handle<IAPlayer> _IAAgent;

@@ -215,6 +215,8 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
   engine::GameObject* spine = VdGameObjectExtensions::GetChildGameObjectByNameRec(gameObject(), "mixamorig:Spine2");
   if (engine::Rigidbody* bone = spine ? spine->GetComponent<engine::Rigidbody>() : nullptr)
     bone->AddRelativeForce(u * deathForce, engine::ForceMode::Impulse);
+  _ragdollRest.Stop();  // a watch already on gives its joints back first
+  _ragdollRest = RagdollRest(RagdollBones(), RAGDOLL_REST);
   engine::Handle<Character> self = this;
   InvokeCallback(RAGDOLL_SETTLE_TIME, [self] {
     if (Character* c = self.Get()) c->FreezeRagdoll();
@@ -222,6 +224,8 @@ void Character::KilledBy(const engine::Transform& target, Character*, float deat
 }
 
 void Character::FreezeRagdoll() {
+  if (!_ragdollRest.watching()) return;  // frozen already (at rest before the longest wait)
+  _ragdollRest.Stop();
   if (!_isAlive) EnableRagdoll(false);  // kinematic, no gravity, colliders off: where it lies
 }
 

@@ -52,6 +52,8 @@ void Character::StopMove() {
 }
 
 void Character::FixedUpdate() {
+  // A corpse comes to rest whatever the game's state (the last one falls while the game ends).
+  if (_ragdollRest.watching() && _ragdollRest.Step(engine::Time::fixedDeltaTime())) FreezeRagdoll();
   if (!GAME || GAME->state() != Game::States::Playing) return;
   const bool clamped = MapLimits();
   if (!_isAlive || IsClimbing()) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,53 @@ TEST(PhysicsJoints, JointsKeepWorkingWhenABodyChangesAndDieWithIt) {
   EXPECT_FALSE(arm.world.JointExists(hinge));
   StepFor(arm.world, 5);  // nothing left pointing at the dead body
   EXPECT_EQ(arm.world.BodyCount(), 1u);
+}
+
+// Solver passes per joint. A heavy ball on the end of the limb (20 : 1) pulls the chain apart
+// when its joints are solved once a step and hardly at all with the joints' default passes;
+// passes given at creation and passes set later give the same motion.
+TEST(PhysicsJoints, FewerSolverPassesLetAHeavyChainStretchWhetherGivenAtCreationOrLater) {
+  enum class Passes { Default, OneAtCreation, OneSetLater };
+  auto worstStretch = [](Passes passes) {
+    Arm arm;
+    BodyOptions heavy;
+    heavy.mass = 20.0f;
+    const BodyId ball = AddBody(arm.world, glm::vec3(1.2f, 0.0f, 0.0f), heavy);
+    AddCollider(arm.world, ball, ColliderShape::Sphere(0.1f), glm::vec3(0.0f));
+    HingeJointDesc hinge;
+    hinge.bodyA = arm.post;
+    hinge.bodyB = arm.limb;
+    ConeTwistJointDesc cone;
+    cone.bodyA = arm.limb;
+    cone.bodyB = ball;
+    cone.anchor = glm::vec3(1.2f, 0.0f, 0.0f);
+    if (passes == Passes::OneAtCreation) hinge.solverIterations = cone.solverIterations = 1;
+    const JointId joints[] = {arm.world.CreateHingeJoint(hinge), arm.world.CreateConeTwistJoint(cone)};
+    if (passes == Passes::OneSetLater)
+      for (JointId joint : joints) arm.world.SetJointSolverIterations(joint, 1);
+    float worst = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+      arm.world.Step(kStep);
+      const Pose limb = arm.world.GetBodyPose(arm.limb);
+      const glm::vec3 end = limb.position + limb.rotation * glm::vec3(1.2f, 0.0f, 0.0f);
+      worst = std::max({worst, arm.Stretch(), glm::distance(end, arm.world.GetBodyPose(ball).position)});
+    }
+    return worst;
+  };
+  const float many = worstStretch(Passes::Default), once = worstStretch(Passes::OneAtCreation);
+  EXPECT_LT(many, 0.05f) << "the joints' default passes hold the chain [m]";
+  EXPECT_GT(once, 3 * many) << "one pass lets it stretch [m]";
+  EXPECT_EQ(worstStretch(Passes::OneSetLater), once) << "the same passes, the same motion";
+
+  Arm arm;
+  HingeJointDesc desc;
+  desc.bodyA = arm.post;
+  desc.bodyB = arm.limb;
+  const JointId hinge = arm.world.CreateHingeJoint(desc);
+  PhysicsLogCapture log;
+  arm.world.SetJointSolverIterations(hinge, -1);
+  EXPECT_NE(log.Text().find("PhysicsWorld::SetJointSolverIterations: -1 passes"), std::string::npos) << log.Text();
+  std::printf("[ joint passes ] worst stretch %.3f m with the default passes, %.3f m with one\n", many, once);
 }
 
 }  // namespace
