@@ -43,6 +43,9 @@ class Component : public Object {
   /// walks a component for those hooks only. ENGINE_COMPONENT answers for its class; a class
   /// without one is walked for all three.
   virtual uint8_t frameHooks() const { return kAllFrameHooks; }
+  /// Which contact callbacks the class overrides (ContactHook bits): the physics hands trigger and
+  /// collision contacts to those components only. Same rule as frameHooks.
+  virtual uint8_t contactHooks() const { return kAllContactHooks; }
 
   ~Component() override;
 

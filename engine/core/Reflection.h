@@ -489,6 +489,8 @@ void FieldTraits<S, std::enable_if_t<detail::ReflectedStruct<S>>>::Read(S& out, 
 }
 
 class Component;
+class Collider;
+struct Collision;
 
 /// The per-frame hooks a component class may override, as bits (Component::frameHooks).
 enum FrameHook : uint8_t {
@@ -496,6 +498,13 @@ enum FrameHook : uint8_t {
   kUpdateHook = 2,
   kLateUpdateHook = 4,
   kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+/// The contact callbacks a component class may override, as bits (Component::contactHooks).
+enum ContactHook : uint8_t {
+  kTriggerHooks = 1,    // OnTriggerEnter / Stay / Exit
+  kCollisionHooks = 2,  // OnCollisionEnter / Stay / Exit
+  kAllContactHooks = kTriggerHooks | kCollisionHooks,
 };
 
 namespace detail {
@@ -510,24 +519,44 @@ constexpr uint8_t FrameHooksOf(bool exact, Fixed, Update, Late) {
                               (std::is_same_v<Update, Own> ? 0 : kUpdateHook) |
                               (std::is_same_v<Late, Own> ? 0 : kLateUpdateHook));
 }
+
+/// Which contact callbacks a class overrides: any of OnTriggerEnter/Stay/Exit gives
+/// kTriggerHooks, any of OnCollisionEnter/Stay/Exit gives kCollisionHooks (same rule as above).
+template <class TE, class TS, class TX, class CE, class CS, class CX>
+constexpr uint8_t ContactHooksOf(bool exact, TE, TS, TX, CE, CS, CX) {
+  using OwnTrigger = void (Component::*)(Collider&);
+  using OwnCollision = void (Component::*)(const Collision&);
+  if (!exact) return kAllContactHooks;
+  const bool trigger =
+      !std::is_same_v<TE, OwnTrigger> || !std::is_same_v<TS, OwnTrigger> || !std::is_same_v<TX, OwnTrigger>;
+  const bool collision =
+      !std::is_same_v<CE, OwnCollision> || !std::is_same_v<CS, OwnCollision> || !std::is_same_v<CX, OwnCollision>;
+  return static_cast<uint8_t>((trigger ? kTriggerHooks : 0) | (collision ? kCollisionHooks : 0));
+}
 }  // namespace detail
 
 }  // namespace engine
 
 /// Declares the reflection hooks of a component class; put it first in the class body. It also
 /// tells the scene which frame hooks the class overrides, so that its components are walked for
-/// those only.
-#define ENGINE_COMPONENT(Type, Base)                                                                        \
- public:                                                                                                    \
-  using Super = Base;                                                                                       \
-  static const ::engine::TypeInfo& StaticType();                                                            \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                               \
-  static void Reflect(::engine::TypeBuilder<Type>& t);                                                      \
-  uint8_t frameHooks() const override {                                                                     \
-    return ::engine::detail::FrameHooksOf(typeid(*this) == typeid(Type), &Type::FixedUpdate, &Type::Update, \
-                                          &Type::LateUpdate);                                               \
-  }                                                                                                         \
-                                                                                                            \
+/// those only, and the physics which contact callbacks it overrides, so that contacts are handed
+/// to those only.
+#define ENGINE_COMPONENT(Type, Base)                                                                             \
+ public:                                                                                                         \
+  using Super = Base;                                                                                            \
+  static const ::engine::TypeInfo& StaticType();                                                                 \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                    \
+  static void Reflect(::engine::TypeBuilder<Type>& t);                                                           \
+  uint8_t frameHooks() const override {                                                                          \
+    return ::engine::detail::FrameHooksOf(typeid(*this) == typeid(Type), &Type::FixedUpdate, &Type::Update,      \
+                                          &Type::LateUpdate);                                                    \
+  }                                                                                                              \
+  uint8_t contactHooks() const override {                                                                        \
+    return ::engine::detail::ContactHooksOf(typeid(*this) == typeid(Type), &Type::OnTriggerEnter,                \
+                                            &Type::OnTriggerStay, &Type::OnTriggerExit, &Type::OnCollisionEnter, \
+                                            &Type::OnCollisionStay, &Type::OnCollisionExit);                     \
+  }                                                                                                              \
+                                                                                                                 \
  private:
 
 /// Defines StaticType() and opens the body of Reflect(t), in the class's .cpp file.

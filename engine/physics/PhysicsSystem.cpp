@@ -10,6 +10,7 @@
 //   [SECTION] Queries
 
 #include <algorithm>
+#include <optional>
 
 #include <spdlog/spdlog.h>
 
@@ -428,11 +429,36 @@ bool PhysicsSystem::StillTouching(const Handle<Collider>& a, const Handle<Collid
   return ca != nullptr && cb != nullptr && ca->inWorld_ && cb->inWorld_;
 }
 
-void PhysicsSystem::CollectReceivers(Collider& collider, std::vector<Handle<Component>>& out) const {
+namespace {
+
+// The record side `self` receives: `other` is the collider it touched. `flip` when self is the
+// event's b side (the world's normals point from b towards a, its velocity is a's minus b's).
+Collision MakeCollision(const CollisionEvent& event, Collider& self, Collider& other, bool flip) {
+  Collision collision;
+  collision.collider = &other;
+  collision.rigidbody = other.attachedRigidbody();
+  collision.gameObject = &other.gameObject();
+  collision.thisCollider = &self;
+  collision.relativeVelocity = flip ? event.relativeVelocity : -event.relativeVelocity;
+  collision.contactCount = event.contactCount;
+  collision.contacts = event.contacts;
+  if (flip) {
+    for (std::uint32_t i = 0; i < collision.contactCount; ++i) {
+      collision.contacts[i].normal = -collision.contacts[i].normal;
+    }
+  }
+  return collision;
+}
+
+}  // namespace
+
+void PhysicsSystem::CollectReceivers(Collider& collider, uint8_t hook, std::vector<Handle<Component>>& out) const {
   out.clear();
-  auto addComponentsOf = [&out](const GameObject& object) {
+  auto addComponentsOf = [&out, hook](const GameObject& object) {
     for (const auto& component : object.components()) {
-      if (component.get() != &object.transform()) out.emplace_back(component.get());
+      if (component.get() != &object.transform() && (component->contactHooks() & hook) != 0) {
+        out.emplace_back(component.get());
+      }
     }
   };
   const GameObject& own = collider.gameObject();
@@ -442,9 +468,13 @@ void PhysicsSystem::CollectReceivers(Collider& collider, std::vector<Handle<Comp
 }
 
 void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
-                                const Collision* collision) {
+                                const CollisionEvent* event, bool flip) {
   if (!StillTouching(self, other)) return;
-  CollectReceivers(*self.Get(), receivers_);
+  CollectReceivers(*self.Get(), event != nullptr ? kCollisionHooks : kTriggerHooks, receivers_);
+  if (receivers_.empty()) return;
+  std::optional<Collision> seen;
+  if (event != nullptr) seen = MakeCollision(*event, *self.Get(), *other.Get(), flip);
+  const Collision* collision = seen ? &*seen : nullptr;
   for (const Handle<Component>& handle : receivers_) {
     // Re-checked before every call: the last callback may have removed either side.
     if (!StillTouching(self, other)) return;
@@ -479,29 +509,6 @@ void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self
   }
 }
 
-namespace {
-
-// The record side `self` receives: `other` is the collider it touched. `flip` when self is the
-// event's b side (the world's normals point from b towards a, its velocity is a's minus b's).
-Collision MakeCollision(const CollisionEvent& event, Collider& self, Collider& other, bool flip) {
-  Collision collision;
-  collision.collider = &other;
-  collision.rigidbody = other.attachedRigidbody();
-  collision.gameObject = &other.gameObject();
-  collision.thisCollider = &self;
-  collision.relativeVelocity = flip ? event.relativeVelocity : -event.relativeVelocity;
-  collision.contactCount = event.contactCount;
-  collision.contacts = event.contacts;
-  if (flip) {
-    for (std::uint32_t i = 0; i < collision.contactCount; ++i) {
-      collision.contacts[i].normal = -collision.contacts[i].normal;
-    }
-  }
-  return collision;
-}
-
-}  // namespace
-
 void PhysicsSystem::DeliverContacts() {
   // The world's lists stay as they are until the next step, whatever the callbacks do.
   const std::vector<TriggerEvent>& triggers = world_.TriggerEvents();
@@ -509,22 +516,16 @@ void PhysicsSystem::DeliverContacts() {
     const TriggerEvent event = triggers[i];
     const Handle<Collider> a = ColliderFromUserValue(event.userA);
     const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    DeliverSide(event.phase, a, b, nullptr);
-    DeliverSide(event.phase, b, a, nullptr);
+    DeliverSide(event.phase, a, b, nullptr, false);
+    DeliverSide(event.phase, b, a, nullptr, false);
   }
   const std::vector<CollisionEvent>& collisions = world_.CollisionEvents();
   for (std::size_t i = 0; i < collisions.size(); ++i) {
     const CollisionEvent event = collisions[i];
     const Handle<Collider> a = ColliderFromUserValue(event.userA);
     const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    if (StillTouching(a, b)) {
-      const Collision seenByA = MakeCollision(event, *a.Get(), *b.Get(), false);
-      DeliverSide(event.phase, a, b, &seenByA);
-    }
-    if (StillTouching(a, b)) {
-      const Collision seenByB = MakeCollision(event, *b.Get(), *a.Get(), true);
-      DeliverSide(event.phase, b, a, &seenByB);
-    }
+    DeliverSide(event.phase, a, b, &event, false);
+    DeliverSide(event.phase, b, a, &event, true);
   }
   receivers_.clear();
 }

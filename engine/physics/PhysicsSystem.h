@@ -144,11 +144,13 @@ class PhysicsSystem final : public SceneSystem {
 
   // Delivery.
   void DeliverContacts();
-  /// Calls the callbacks of `self`'s side about `other` (a trigger contact when `collision` is
-  /// null).
+  /// Calls the callbacks of `self`'s side about `other`: a trigger contact when `event` is null,
+  /// else the collision as `self` sees it (`flip` when self is the event's b side).
   void DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
-                   const Collision* collision);
-  void CollectReceivers(Collider& collider, std::vector<Handle<Component>>& out) const;
+                   const CollisionEvent* event, bool flip);
+  /// The components of the collider's object and of its body's object, Transform aside, whose
+  /// class overrides a callback of the kind (ContactHook) — the rest would ignore the contact.
+  void CollectReceivers(Collider& collider, uint8_t hook, std::vector<Handle<Component>>& out) const;
   static bool StillTouching(const Handle<Collider>& a, const Handle<Collider>& b);
 
   PhysicsWorld world_;

@@ -79,6 +79,54 @@ TEST_F(PhysicsCallbacksWithZone, DisabledReceiversAndInactiveObjectsHearNothing)
   EXPECT_THAT(ContactJournal::Take(), ElementsAre("Zone.TriggerEnter(Hand)", "Hand.TriggerEnter(Zone)"));
 }
 
+/// Hears trigger exits only.
+class ExitListener : public engine::Component {
+  ENGINE_COMPONENT(ExitListener, engine::Component)
+ protected:
+  void OnTriggerExit(Collider& other) override { ContactJournal::Entries().push_back(name() + ".OnlyExit"); }
+};
+ENGINE_REFLECT(ExitListener) {}
+/// Overrides nothing itself: hears what ExitListener hears.
+class ExitListenerHeir : public ExitListener {
+  ENGINE_COMPONENT(ExitListenerHeir, ExitListener)
+};
+ENGINE_REFLECT(ExitListenerHeir) {}
+/// Hears collisions only.
+class CollisionListener : public engine::Component {
+  ENGINE_COMPONENT(CollisionListener, engine::Component)
+ protected:
+  void OnCollisionStay(const engine::Collision&) override {}
+};
+ENGINE_REFLECT(CollisionListener) {}
+/// A subclass without ENGINE_COMPONENT of its own: nothing is known of it, so it hears everything.
+class UnmarkedJournal : public ContactJournal {
+ protected:
+  void OnTriggerExit(Collider& other) override { ContactJournal::Entries().push_back(name() + ".UnmarkedExit"); }
+};
+
+TEST_F(PhysicsCallbacksWithZone, ContactsGoToTheComponentsWhoseClassOverridesThatKindOfCallback) {
+  using engine::kAllContactHooks, engine::kCollisionHooks, engine::kTriggerHooks;
+  GameObject* listeners = Make("Listeners", glm::vec3(0.0f), walker.root);
+  auto* exit = listeners->AddComponent<ExitListener>();
+  auto* heir = listeners->AddComponent<ExitListenerHeir>();
+  auto* collisions = listeners->AddComponent<CollisionListener>();
+  auto* unmarked = listeners->AddComponent<UnmarkedJournal>();
+  listeners->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+  EXPECT_EQ(exit->contactHooks(), kTriggerHooks);
+  EXPECT_EQ(heir->contactHooks(), kTriggerHooks) << "an inherited override counts";
+  EXPECT_EQ(collisions->contactHooks(), kCollisionHooks);
+  EXPECT_EQ(unmarked->contactHooks(), kAllContactHooks) << "an unmarked subclass may override anything";
+  EXPECT_EQ(walker.body->contactHooks(), 0);
+
+  WalkTo(0.0f);
+  WalkTo(3.0f);
+  std::vector<std::string> heard = ContactJournal::Take();
+  EXPECT_EQ(Count(heard, "Listeners.OnlyExit"), 2) << "ExitListener and its heir, once each";
+  EXPECT_EQ(Count(heard, "Listeners.UnmarkedExit"), 1);
+  EXPECT_EQ(Count(heard, "Listeners.TriggerEnter(Zone)"), 1) << "the unmarked journal's own enter";
+  EXPECT_EQ(Count(heard, "Walker.TriggerExit(Zone)"), 2) << "the body's object hears both of its colliders";
+}
+
 // What takes the walker's hand out of the zone while they touch; `comesBack` undoes it.
 struct RemovalCase {
   const char* name;
