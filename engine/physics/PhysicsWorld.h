@@ -230,11 +230,11 @@ class PhysicsWorld {
   /// `maxDistance` [Units: metres] (cut at kMaxRayDistance), on the colliders `filter` lets through.
   /// A ray starting inside a collider does not hit that collider. Nothing for a zero direction or
   /// a distance <= 0.
-  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
-                                    const QueryFilter& filter = {}) const;
   /// Rays whose filter lets through only a few static colliders (the floor probes of the fighters,
   /// blood drops against "Ground") skip Bullet's broadphase walk over every limb in the arena and
   /// test those colliders directly (RayShortlist below); the answer is the same either way.
+  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
+                                    const QueryFilter& filter = {}) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
   std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                      const QueryFilter& filter = {}) const;

@@ -25,8 +25,8 @@
 // footprint, effect and dropped weapon has some), so each one remembers its place in the list:
 // enabling appends, disabling empties its place, and the list closes its holes (keeping the order)
 // once they outnumber the renderers in it. Enabling and disabling cost the same however many
-// renderers the scene has; the draw order stays the order of enabling. Components of a scene that has no RenderSystem
-// yet add one (Of). Main thread only; the renderer must outlive its attachment (Detach, or the
+// renderers the scene has; the draw order stays the order of enabling. Components of a scene that
+// has no RenderSystem yet add one (Of). Main thread only; the renderer must outlive its attachment (Detach, or the
 // scene's quit, lets it go).
 
 #include "engine/core/Handle.h"

@@ -280,17 +280,29 @@ void ExpectAlike(ParkedRagdoll& x, ParkedRagdoll& y) {
   }
 }
 
-TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
-  ParkedRagdoll noted;  // read only at the end of the walk
-  ParkedRagdoll asked;  // read after every step
-  for (int i = 0; i < 30; ++i) {
+// Steps both ragdolls through the animation's steps [from, to); after each step `asked` has its
+// bones read (their velocities or their poses), `noted` is left alone.
+enum class Read { Velocities, Poses };
+void WalkBoth(ParkedRagdoll& noted, ParkedRagdoll& asked, int from, int to, Read read) {
+  for (int i = from; i < to; ++i) {
     noted.Animate(i);
     asked.Animate(i);
     noted.world.Step(kStep);
     asked.world.Step(kStep);
-    asked.world.GetVelocity(asked.upper);
-    asked.world.GetVelocity(asked.lower);
+    for (BodyId bone : {asked.upper, asked.lower}) {
+      if (read == Read::Velocities) {
+        asked.world.GetVelocity(bone);
+      } else {
+        asked.world.GetBodyPose(bone);
+      }
+    }
   }
+}
+
+TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
+  ParkedRagdoll noted;  // read only at the end of the walk
+  ParkedRagdoll asked;  // read after every step
+  WalkBoth(noted, asked, 0, 30, Read::Velocities);
   // The last pose reached, and the velocity of the last step's move; the disabled parts' bounds
   // follow the bones.
   const glm::vec3 hip(0.3f * 1.25f, 1.5f - 0.05f * std::sin(5.0f), 0.1f * 1.25f);
@@ -300,26 +312,12 @@ TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
   EXPECT_EQ(noted.world.GetColliderBounds(noted.lowerPart).min, asked.world.GetColliderBounds(asked.lowerPart).min);
 
   // Caught mid-stride: three more steps of animation, read right away.
-  for (int i = 18; i < 21; ++i) {
-    noted.Animate(i);
-    asked.Animate(i);
-    noted.world.Step(kStep);
-    asked.world.Step(kStep);
-    asked.world.GetBodyPose(asked.upper);
-    asked.world.GetBodyPose(asked.lower);
-  }
+  WalkBoth(noted, asked, 18, 21, Read::Poses);
   EXPECT_GT(glm::length(noted.world.GetVelocity(noted.lower)), 0.1f);
   ExpectAlike(noted, asked);
 
   // Two more animated steps unread, then the ragdoll goes limp and falls to the floor.
-  for (int i = 21; i < 23; ++i) {
-    noted.Animate(i);
-    asked.Animate(i);
-    noted.world.Step(kStep);
-    asked.world.Step(kStep);
-    asked.world.GetBodyPose(asked.upper);
-    asked.world.GetBodyPose(asked.lower);
-  }
+  WalkBoth(noted, asked, 21, 23, Read::Poses);
   noted.LetGo();
   asked.LetGo();
   ExpectAlike(noted, asked);
