@@ -24,6 +24,7 @@
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/FlatPlate.h"
 #include "engine/physics/FlatPlateContacts.h"
+#include "engine/physics/SolverRows.h"
 
 namespace engine {
 
@@ -230,7 +231,7 @@ PhysicsWorld::PhysicsWorld() : serial_(NextWorldSerial()), bodies_(serial_), col
   // A floor that is one flat polygon gets plane contacts instead of triangle tests (FlatPlateContacts.h).
   plateContacts_ = std::make_unique<FlatPlateContacts>(*dispatcher_, *configuration_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<physics_detail::SseRowSolver>();
   pairFilter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
