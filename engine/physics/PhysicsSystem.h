@@ -27,7 +27,10 @@
 // its moves: the system marks it stale in the world and notes each step's move itself, in the
 // Rigidbody, exactly as the world would have; the world asks for the notes when something first
 // reads or changes the body. So an animated bone costs its pose and a few copies a step, and no
-// call into the world.
+// call into the world. The pose itself is still taken every step: a freed bone starts with the
+// velocity of its last animated step, its own swing included, which needs where the chain held it
+// at the last two steps; taking the pose only when the bone is read (and a velocity from the body
+// it hangs under) would save that too, but changes how every corpse falls.
 //
 // [SECTION] Contact delivery. For every trigger event of the step, then every collision event,
 // in the world's deterministic pair order: the callbacks of side A (the components of A's
