@@ -254,6 +254,12 @@ void AnimatorRuntime::CheckTransitions(int layer) {
 
 // [SECTION] The pose.
 
+ClipSampler& AnimatorRuntime::SamplerOf(const std::shared_ptr<const AnimationClip>& clip) {
+  auto found = samplers_.find(clip.get());
+  if (found != samplers_.end()) return found->second;
+  return samplers_.emplace(clip.get(), ClipSampler(clip)).first->second;
+}
+
 void AnimatorRuntime::SampleState(int layer, int state, double time, SkeletonBinding& binding,
                                   const std::vector<BonePose>& base, std::vector<BonePose>& out,
                                   std::vector<unsigned char>& channels) {
@@ -266,20 +272,21 @@ void AnimatorRuntime::SampleState(int layer, int state, double time, SkeletonBin
   const bool additive = controller_->layers[static_cast<size_t>(layer)].additive;
   const float local = clip->LocalTime(time);
   const std::vector<int>& bones = binding.BonesOf(clip);
+  ClipSampler& sampler = SamplerOf(clip);
   for (size_t j = 0; j < clip->tracks.size(); ++j) {
     const int bone = bones[j];
     if (bone < 0) continue;
     const size_t b = static_cast<size_t>(bone);
     const BoneTrack& track = clip->tracks[j];
     if (!track.rotations.empty()) {
-      glm::quat q = AnimationClip::SampleRotation(track.rotations, local);
+      glm::quat q = sampler.SampleRotation(j, local);
       // Additive layers add the change from the clip's first key.
       if (additive) q = glm::inverse(track.rotations.front().rotation) * q;
       out[b].rotation = q;
       channels[b] |= kRotation;
     }
     if (!track.positions.empty()) {
-      glm::vec3 p = AnimationClip::SamplePosition(track.positions, local);
+      glm::vec3 p = sampler.SamplePosition(j, local);
       if (additive) p -= track.positions.front().position;
       out[b].position = p;
       channels[b] |= kPosition;

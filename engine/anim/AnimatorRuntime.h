@@ -24,11 +24,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/anim/ClipSampler.h"
 
 namespace engine {
 
@@ -127,6 +130,8 @@ class AnimatorRuntime {
   bool ExitTimeReached(int layer, double exitTime) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void Fire(int layer, const AnimatorTransition& transition);
+  /// The sampler of `clip` (made on its first use, kept with the clip alive for this runtime's life).
+  ClipSampler& SamplerOf(const std::shared_ptr<const AnimationClip>& clip);
   /// Samples one state of a layer into `out` (from `base` for bones it does not animate).
   void SampleState(int layer, int state, double time, SkeletonBinding& binding, const std::vector<BonePose>& base,
                    std::vector<BonePose>& out, std::vector<unsigned char>& channels);
@@ -144,6 +149,7 @@ class AnimatorRuntime {
   std::vector<BonePose> identity_;
   std::vector<BonePose> sampleA_, sampleB_;
   std::vector<unsigned char> channelsA_, channelsB_, written_;
+  std::unordered_map<const AnimationClip*, ClipSampler> samplers_;
 };
 
 }  // namespace engine

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "AnimTestFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -145,6 +149,59 @@ TEST_F(AnimatorPoseTest, PositionsLerpAndBonesAndChannelsNoClipAnimatesAreLeftAl
   EXPECT_NEAR(Yaw("mixamorig:Hips"), 12, kTolerance) << "a track without rotations leaves the rotation";
   EXPECT_EQ(Bone("mixamorig:LeftUpLeg").localPosition(), glm::vec3(0.1f, 0, 0));
   EXPECT_EQ(capture.Count("mixamorig:Tail"), 1) << "a missing bone is named once, not every frame";
+}
+
+// The pose follows the clip through every way play time can move: frame by frame over several
+// keys, a seek backwards, a loop wrapping round, and a clip swapped in the slot while playing (the
+// sampler keeps a key cursor per track; each of these must move it to the right keys).
+TEST_F(AnimatorPoseTest, ThePoseFollowsTheKeysThroughSeeksLoopWrapsAndClipSwaps) {
+  struct YawKey {
+    float time, yaw;
+  };
+  const std::vector<YawKey> zigzag = {{0, 0}, {0.2f, 60}, {0.4f, -20}, {0.6f, 70}, {0.8f, 10}, {1, 0}};
+  const std::vector<YawKey> dip = {{0, 0}, {0.5f, -80}, {1, 0}};
+  auto write = [&](const std::string& path, const std::vector<YawKey>& keys) {
+    std::string json = R"({"kind": "AnimationClip", "length": 1, "loop": true, "tracks": [{"bone": "mixamorig:Spine",
+        "rotations": [)";
+    for (size_t i = 0; i < keys.size(); ++i)
+      json += (i ? ", " : "") + std::string(R"({"time": )") + std::to_string(keys[i].time) + R"(, "value": [0, )" +
+              std::to_string(keys[i].yaw) + ", 0]}";
+    Write(path + ".json", json + "]}]}");
+  };
+  write("Anims/Zigzag", zigzag);
+  write("Anims/Dip", dip);
+  Write("Anims/Slot.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "Attack", "slot": "Attack"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Slot");
+
+  // The yaw the keys give at the animator's current play time (same-axis keys less than 180
+  // degrees apart: slerp is linear in the angle).
+  auto expectedYaw = [&](const std::vector<YawKey>& keys) {
+    const double normalized = animator.GetNormalizedTime(0);
+    const float t = static_cast<float>(normalized - std::floor(normalized));
+    size_t next = 1;
+    while (next + 1 < keys.size() && keys[next].time <= t) ++next;
+    const YawKey& a = keys[next - 1];
+    const YawKey& b = keys[next];
+    return a.yaw + (b.yaw - a.yaw) * (t - a.time) / (b.time - a.time);
+  };
+  auto follow = [&](const std::vector<YawKey>& keys, int frames, const char* what) {
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      SCOPED_TRACE(what);
+      ASSERT_NEAR(Yaw("mixamorig:Spine"), expectedYaw(keys), 0.01f) << "at " << animator.GetNormalizedTime(0);
+    }
+  };
+
+  animator.SetOverride("Attack", Clip("Anims/Zigzag"));
+  follow(zigzag, 15, "forward over several keys");
+  animator.Play("Attack", 0, 0.1f);
+  follow(zigzag, 1, "after a seek backwards");
+  follow(zigzag, 18, "through the loop's end");
+  animator.SetOverride("Attack", Clip("Anims/Dip"));
+  follow(dip, 4, "after swapping in a clip with other keys");
+  animator.SetOverride("Attack", Clip("Anims/Zigzag"));
+  follow(zigzag, 4, "after swapping the first clip back");
 }
 
 }  // namespace
