@@ -254,30 +254,33 @@ void AnimatorRuntime::CheckTransitions(int layer) {
 
 // [SECTION] The pose.
 
-ClipSampler& AnimatorRuntime::SamplerOf(const std::shared_ptr<const AnimationClip>& clip) {
+AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
+                                                     const std::shared_ptr<const AnimationClip>& clip) {
+  if (!clip) return {};
+  ClipInPlay playing;
+  playing.clip = clip.get();
+  playing.bones = &binding.BonesOf(clip);
   auto found = samplers_.find(clip.get());
-  if (found != samplers_.end()) return found->second;
-  return samplers_.emplace(clip.get(), ClipSampler(clip)).first->second;
+  if (found == samplers_.end()) found = samplers_.emplace(clip.get(), ClipSampler(clip)).first;
+  playing.sampler = &found->second;
+  return playing;
 }
 
-void AnimatorRuntime::SampleState(int layer, int state, double time, SkeletonBinding& binding,
-                                  const std::vector<BonePose>& base, std::vector<BonePose>& out,
+void AnimatorRuntime::SampleState(const ClipInPlay& playing, double time, bool additive, std::vector<BonePose>& out,
                                   std::vector<unsigned char>& channels) {
-  const size_t n = base.size();
+  const size_t n = channels.size();
   out.resize(n);
-  channels.assign(n, 0);
-  std::copy(base.begin(), base.end(), out.begin());
-  const auto& clip = ClipOf(layer, state);
-  if (!clip) return;
-  const bool additive = controller_->layers[static_cast<size_t>(layer)].additive;
-  const float local = clip->LocalTime(time);
-  const std::vector<int>& bones = binding.BonesOf(clip);
-  ClipSampler& sampler = SamplerOf(clip);
-  for (size_t j = 0; j < clip->tracks.size(); ++j) {
+  std::fill(channels.begin(), channels.end(), 0);
+  if (!playing.clip) return;
+  const AnimationClip& clip = *playing.clip;
+  const float local = clip.LocalTime(time);
+  const std::vector<int>& bones = *playing.bones;
+  ClipSampler& sampler = *playing.sampler;
+  for (size_t j = 0; j < clip.tracks.size(); ++j) {
     const int bone = bones[j];
     if (bone < 0) continue;
     const size_t b = static_cast<size_t>(bone);
-    const BoneTrack& track = clip->tracks[j];
+    const BoneTrack& track = clip.tracks[j];
     if (!track.rotations.empty()) {
       glm::quat q = sampler.SampleRotation(j, local);
       // Additive layers add the change from the clip's first key.
@@ -300,50 +303,59 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
   timePassed_ = false;
 
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
+  layerClips_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const int layer = static_cast<int>(i);
-    if (const auto& clip = ClipOf(layer, layers_[i].current.state)) binding.BonesOf(clip);
-    if (layers_[i].fading && !layers_[i].fadeFromSnapshot)
-      if (const auto& clip = ClipOf(layer, layers_[i].outgoing.state)) binding.BonesOf(clip);
+    const LayerRuntime& l = layers_[i];
+    layerClips_[i].current = Resolve(binding, ClipOf(layer, l.current.state));
+    layerClips_[i].outgoing =
+        l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
+  boneTransforms_.resize(n);
   final_.resize(n);
   identity_.resize(n);  // never written: every element stays the identity pose
   written_.assign(n, 0);
-  for (size_t b = 0; b < n; ++b)
-    if (Transform* t = binding.bone(b)) final_[b] = {t->localRotation(), t->localPosition()};
+  channelsA_.resize(n);
+  channelsB_.resize(n);
+  for (size_t b = 0; b < n; ++b) {
+    Transform* t = binding.bone(b);
+    boneTransforms_[b] = t;
+    if (t) final_[b] = {t->localRotation(), t->localPosition()};
+  }
 
   for (size_t i = 0; i < layers_.size(); ++i) {
-    const int layer = static_cast<int>(i);
     LayerRuntime& l = layers_[i];
     if (l.weight <= 0) continue;
     const bool additive = controller_->layers[i].additive;
     const std::vector<BonePose>& base = additive ? identity_ : final_;
+    l.poseChannels.resize(n);
 
     if (!l.fading) {
-      SampleState(layer, l.current.state, l.current.time, binding, base, l.pose, l.poseChannels);
+      SampleState(layerClips_[i].current, l.current.time, additive, l.pose, l.poseChannels);
     } else {
-      SampleState(layer, l.current.state, l.current.time, binding, base, sampleA_, channelsA_);
+      SampleState(layerClips_[i].current, l.current.time, additive, sampleA_, channelsA_);
       const std::vector<BonePose>* from = &l.snapshot;
       const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
       if (!l.fadeFromSnapshot) {
-        SampleState(layer, l.outgoing.state, l.outgoing.time, binding, base, sampleB_, channelsB_);
+        SampleState(layerClips_[i].outgoing, l.outgoing.time, additive, sampleB_, channelsB_);
         from = &sampleB_;
         fromChannels = &channelsB_;
       }
       const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
       l.pose.resize(n);
-      l.poseChannels.resize(n);
       for (size_t b = 0; b < n; ++b) {
         const unsigned char to = channelsA_[b];
         const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
         l.poseChannels[b] = to | was;
         if (!(to | was)) continue;
-        // A channel the other side does not animate blends with the pose below the layer.
+        // A channel one side does not animate blends with the pose below the layer.
         glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : base[b].rotation;
         glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : base[b].position;
-        l.pose[b].rotation = glm::slerp(fromRotation, sampleA_[b].rotation, f);
-        l.pose[b].position = glm::mix(fromPosition, sampleA_[b].position, f);
+        glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : base[b].rotation;
+        glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : base[b].position;
+        l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
+        l.pose[b].position = glm::mix(fromPosition, toPosition, f);
       }
     }
 
@@ -370,7 +382,7 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
 
   for (size_t b = 0; b < n; ++b) {
     if (!written_[b]) continue;
-    Transform* t = binding.bone(b);
+    Transform* t = boneTransforms_[b];
     if (!t) continue;
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);

@@ -40,6 +40,7 @@ class AnimatorController;
 struct AnimationEvent;
 struct AnimatorTransition;
 class SkeletonBinding;
+class Transform;
 
 /// Slot name -> clip, set at run time (Animator::SetOverride). A slot holding nullptr plays nothing.
 using AnimatorOverrideTable = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
@@ -130,11 +131,23 @@ class AnimatorRuntime {
   bool ExitTimeReached(int layer, double exitTime) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void Fire(int layer, const AnimatorTransition& transition);
-  /// The sampler of `clip` (made on its first use, kept with the clip alive for this runtime's life).
-  ClipSampler& SamplerOf(const std::shared_ptr<const AnimationClip>& clip);
-  /// Samples one state of a layer into `out` (from `base` for bones it does not animate).
-  void SampleState(int layer, int state, double time, SkeletonBinding& binding, const std::vector<BonePose>& base,
-                   std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+  /// A clip in play this pose, looked up once: its bones in the binding and its sampler.
+  struct ClipInPlay {
+    const AnimationClip* clip = nullptr;  // null: the state plays nothing
+    const std::vector<int>* bones = nullptr;
+    ClipSampler* sampler = nullptr;
+  };
+  struct LayerClips {
+    ClipInPlay current;
+    ClipInPlay outgoing;  // only while fading from a state (not from a snapshot)
+  };
+  /// Binds `clip` (on first use) and finds its sampler (made on first use, kept with the clip
+  /// alive for this runtime's life).
+  ClipInPlay Resolve(SkeletonBinding& binding, const std::shared_ptr<const AnimationClip>& clip);
+  /// Samples a clip at play time `time` into `out`, setting `channels` for what it animates; the
+  /// other bones' entries are left as they are (nothing reads them).
+  static void SampleState(const ClipInPlay& playing, double time, bool additive, std::vector<BonePose>& out,
+                          std::vector<unsigned char>& channels);
 
   std::shared_ptr<const AnimatorController> controller_;
   const AnimatorOverrideTable& overrides_;
@@ -144,7 +157,9 @@ class AnimatorRuntime {
   bool poseDirty_ = true;
   bool timePassed_ = false;
 
-  // Pose scratch buffers, sized to the bone count.
+  // Pose scratch buffers, sized to the bone count (and to the layer count).
+  std::vector<LayerClips> layerClips_;
+  std::vector<Transform*> boneTransforms_;  // null where the bone is gone
   std::vector<BonePose> final_;
   std::vector<BonePose> identity_;
   std::vector<BonePose> sampleA_, sampleB_;
