@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
@@ -266,13 +267,41 @@ AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
   return playing;
 }
 
-void AnimatorRuntime::SampleState(const ClipInPlay& playing, double time, bool additive, std::vector<BonePose>& out,
-                                  std::vector<unsigned char>& channels) {
+void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
+  const size_t n = binding.boneCount();
+  hidingClipsNow_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const LayerRuntime& l = layers_[i];
+    const bool hides = l.weight >= 1 && !l.fading && !controller_->layers[i].additive;
+    hidingClipsNow_[i] = hides ? layerClips_[i].current.clip : nullptr;
+  }
+  // Unchanged since the last pose (ApplyPose forgets hidingClips_ when the binding changes).
+  if (hidingClipsNow_ == hidingClips_ && rotationHiddenBy_.size() == n) return;
+  hidingClips_ = hidingClipsNow_;
+  rotationHiddenBy_.assign(n, -1);
+  positionHiddenBy_.assign(n, -1);
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const ClipInPlay& playing = layerClips_[i].current;
+    if (!hidingClips_[i]) continue;
+    const std::vector<int>& bones = *playing.bones;
+    for (size_t j = 0; j < bones.size(); ++j) {
+      if (bones[j] < 0 || !binding.InMask(i, static_cast<size_t>(bones[j]))) continue;
+      const BoneTrack& track = playing.clip->tracks[j];
+      if (!track.rotations.empty()) rotationHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+      if (!track.positions.empty()) positionHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+    }
+  }
+}
+
+void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
+                                  bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels) {
   const size_t n = channels.size();
   out.resize(n);
   std::fill(channels.begin(), channels.end(), 0);
   if (!playing.clip) return;
   const AnimationClip& clip = *playing.clip;
+  const bool additive = controller_->layers[layer].additive;
+  const int hiddenAbove = skipHidden ? static_cast<int>(layer) : std::numeric_limits<int>::max();
   const float local = clip.LocalTime(time);
   const std::vector<int>& bones = *playing.bones;
   ClipSampler& sampler = *playing.sampler;
@@ -280,15 +309,16 @@ void AnimatorRuntime::SampleState(const ClipInPlay& playing, double time, bool a
     const int bone = bones[j];
     if (bone < 0) continue;
     const size_t b = static_cast<size_t>(bone);
+    if (!binding.InMask(layer, b)) continue;
     const BoneTrack& track = clip.tracks[j];
-    if (!track.rotations.empty()) {
+    if (!track.rotations.empty() && rotationHiddenBy_[b] <= hiddenAbove) {
       glm::quat q = sampler.SampleRotation(j, local);
       // Additive layers add the change from the clip's first key.
       if (additive) q = glm::inverse(track.rotations.front().rotation) * q;
       out[b].rotation = q;
       channels[b] |= kRotation;
     }
-    if (!track.positions.empty()) {
+    if (!track.positions.empty() && positionHiddenBy_[b] <= hiddenAbove) {
       glm::vec3 p = sampler.SamplePosition(j, local);
       if (additive) p -= track.positions.front().position;
       out[b].position = p;
@@ -303,11 +333,18 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
   timePassed_ = false;
 
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
+  if (binding.generation() != resolvedFor_) {  // bound anew: every lookup into the binding is stale
+    resolvedFor_ = binding.generation();
+    layerClips_.clear();
+    hidingClips_.clear();
+  }
   layerClips_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const int layer = static_cast<int>(i);
     const LayerRuntime& l = layers_[i];
-    layerClips_[i].current = Resolve(binding, ClipOf(layer, l.current.state));
+    // Mostly the clip of the last pose: then its lookups are kept.
+    if (const auto& clip = ClipOf(layer, l.current.state); clip.get() != layerClips_[i].current.clip)
+      layerClips_[i].current = Resolve(binding, clip);
     layerClips_[i].outgoing =
         l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
@@ -323,6 +360,7 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     boneTransforms_[b] = t;
     if (t) final_[b] = {t->localRotation(), t->localPosition()};
   }
+  FindHiddenChannels(binding);
 
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerRuntime& l = layers_[i];
@@ -332,13 +370,13 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     l.poseChannels.resize(n);
 
     if (!l.fading) {
-      SampleState(layerClips_[i].current, l.current.time, additive, l.pose, l.poseChannels);
+      SampleState(binding, i, layerClips_[i].current, l.current.time, true, l.pose, l.poseChannels);
     } else {
-      SampleState(layerClips_[i].current, l.current.time, additive, sampleA_, channelsA_);
+      SampleState(binding, i, layerClips_[i].current, l.current.time, false, sampleA_, channelsA_);
       const std::vector<BonePose>* from = &l.snapshot;
       const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
       if (!l.fadeFromSnapshot) {
-        SampleState(layerClips_[i].outgoing, l.outgoing.time, additive, sampleB_, channelsB_);
+        SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, sampleB_, channelsB_);
         from = &sampleB_;
         fromChannels = &channelsB_;
       }
