@@ -1,10 +1,12 @@
 // The clip sampler gives exactly (bit for bit) what the clip's own sampling functions give, however
 // play time moves: forward frame by frame, wrapping round a loop, seeking backwards, jumping over
-// keys, and on keys that meet its special cases (equal times, the long way round, near-equal keys).
+// keys, and on keys that meet its special cases (equal times, the long way round, near-equal keys);
+// and the clip's play time wraps round its loop exactly as std::fmod does.
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +110,31 @@ TEST(ClipSampler, MatchesTheClipsOwnSamplingBitForBitHoweverTimeMoves) {
           }
         }
       }
+    }
+  }
+}
+
+// Wrapping a looping clip's play time: exactly std::fmod, on the loop boundaries (and a hair either
+// side of them, where the division rounds), over long play, and for lengths of every kind.
+TEST(ClipSampler, WrappingThePlayTimeIsFmodBitForBit) {
+  const float lengths[] = {0.25f, 0.6f, 0.7f, 1.1f, 1.6f, 1.0f / 3.0f, 1e-3f, 1234.5f};
+  uint32_t state = 777;
+  for (const float length : lengths) {
+    const double y = length;
+    std::vector<double> times = {0, y, 2 * y, 1e9 * y, 1e12};
+    for (double k : {1.0, 2.0, 3.0, 7.0, 1000.0, 123456.0, 4e6}) {
+      const double boundary = k * y;
+      times.insert(times.end(), {boundary, std::nextafter(boundary, 0.0), std::nextafter(boundary, 1e300)});
+    }
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      times.push_back(static_cast<double>(state) / 4294967296.0 * 1e4 * y);
+    }
+    for (double t = 0; t < 30; t += 1 / 60.0) times.push_back(t);  // frames, as the game adds them up
+    for (double t : times) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " time " << t);
+      ASSERT_EQ(std::bit_cast<uint64_t>(engine::AnimationClip::WrapTime(t, y)),
+                std::bit_cast<uint64_t>(std::fmod(t, y)));
     }
   }
 }
