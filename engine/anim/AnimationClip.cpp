@@ -13,8 +13,24 @@ using Json = nlohmann::json;
 float AnimationClip::LocalTime(double playTime) const {
   if (playTime <= 0) return 0;
   if (!loop) return static_cast<float>(std::min(playTime, static_cast<double>(length)));
-  double wrapped = std::fmod(playTime, static_cast<double>(length));
+  double wrapped = WrapTime(playTime, static_cast<double>(length));
   return wrapped < 0 ? 0 : static_cast<float>(wrapped);
+}
+
+double AnimationClip::WrapTime(double time, double length) {
+  // time - k * length for the whole number of loops k, which is what std::fmod gives, exactly: a
+  // float length times a whole number below 2^29 is exact in a double, and so is the difference,
+  // since the remainder of a division is always a representable number. Several times cheaper
+  // than std::fmod, which is kept for what lies outside that range.
+  constexpr double kMaxLoops = 536870912.0;  // 2^29
+  const double loops = std::floor(time / length);
+  if (!(loops >= 0 && loops < kMaxLoops) || static_cast<double>(static_cast<float>(length)) != length)
+    return std::fmod(time, length);
+  double wrapped = time - loops * length;
+  // Should the division round onto a neighbouring whole number (at most at a rounding tie), step back.
+  if (wrapped < 0) wrapped = time - (loops - 1) * length;
+  if (wrapped >= length) wrapped = time - (loops + 1) * length;
+  return wrapped;
 }
 
 namespace {

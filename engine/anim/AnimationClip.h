@@ -77,6 +77,8 @@ class AnimationClip {
   /// Where in the clip a play time falls: wrapped for a looping clip, clamped to [0, length] for
   /// the others [Units: s].
   float LocalTime(double playTime) const;
+  /// std::fmod(time, length) for time >= 0 and length > 0, bit for bit, for less work.
+  static double WrapTime(double time, double length);
 
   static glm::quat SampleRotation(const std::vector<RotationKey>& keys, float localTime);
   static glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float localTime);

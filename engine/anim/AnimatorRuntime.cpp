@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
@@ -254,32 +255,71 @@ void AnimatorRuntime::CheckTransitions(int layer) {
 
 // [SECTION] The pose.
 
-void AnimatorRuntime::SampleState(int layer, int state, double time, SkeletonBinding& binding,
-                                  const std::vector<BonePose>& base, std::vector<BonePose>& out,
-                                  std::vector<unsigned char>& channels) {
-  const size_t n = base.size();
+AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
+                                                     const std::shared_ptr<const AnimationClip>& clip) {
+  if (!clip) return {};
+  ClipInPlay playing;
+  playing.clip = clip.get();
+  playing.bones = &binding.BonesOf(clip);
+  auto found = samplers_.find(clip.get());
+  if (found == samplers_.end()) found = samplers_.emplace(clip.get(), ClipSampler(clip)).first;
+  playing.sampler = &found->second;
+  return playing;
+}
+
+void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
+  const size_t n = binding.boneCount();
+  hidingClipsNow_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const LayerRuntime& l = layers_[i];
+    const bool hides = l.weight >= 1 && !l.fading && !controller_->layers[i].additive;
+    hidingClipsNow_[i] = hides ? layerClips_[i].current.clip : nullptr;
+  }
+  // Unchanged since the last pose (ApplyPose forgets hidingClips_ when the binding changes).
+  if (hidingClipsNow_ == hidingClips_ && rotationHiddenBy_.size() == n) return;
+  hidingClips_ = hidingClipsNow_;
+  rotationHiddenBy_.assign(n, -1);
+  positionHiddenBy_.assign(n, -1);
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const ClipInPlay& playing = layerClips_[i].current;
+    if (!hidingClips_[i]) continue;
+    const std::vector<int>& bones = *playing.bones;
+    for (size_t j = 0; j < bones.size(); ++j) {
+      if (bones[j] < 0 || !binding.InMask(i, static_cast<size_t>(bones[j]))) continue;
+      const BoneTrack& track = playing.clip->tracks[j];
+      if (!track.rotations.empty()) rotationHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+      if (!track.positions.empty()) positionHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+    }
+  }
+}
+
+void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
+                                  bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels) {
+  const size_t n = channels.size();
   out.resize(n);
-  channels.assign(n, 0);
-  std::copy(base.begin(), base.end(), out.begin());
-  const auto& clip = ClipOf(layer, state);
-  if (!clip) return;
-  const bool additive = controller_->layers[static_cast<size_t>(layer)].additive;
-  const float local = clip->LocalTime(time);
-  const std::vector<int>& bones = binding.BonesOf(clip);
-  for (size_t j = 0; j < clip->tracks.size(); ++j) {
+  std::fill(channels.begin(), channels.end(), 0);
+  if (!playing.clip) return;
+  const AnimationClip& clip = *playing.clip;
+  const bool additive = controller_->layers[layer].additive;
+  const int hiddenAbove = skipHidden ? static_cast<int>(layer) : std::numeric_limits<int>::max();
+  const float local = clip.LocalTime(time);
+  const std::vector<int>& bones = *playing.bones;
+  ClipSampler& sampler = *playing.sampler;
+  for (size_t j = 0; j < clip.tracks.size(); ++j) {
     const int bone = bones[j];
     if (bone < 0) continue;
     const size_t b = static_cast<size_t>(bone);
-    const BoneTrack& track = clip->tracks[j];
-    if (!track.rotations.empty()) {
-      glm::quat q = AnimationClip::SampleRotation(track.rotations, local);
+    if (!binding.InMask(layer, b)) continue;
+    const BoneTrack& track = clip.tracks[j];
+    if (!track.rotations.empty() && rotationHiddenBy_[b] <= hiddenAbove) {
+      glm::quat q = sampler.SampleRotation(j, local);
       // Additive layers add the change from the clip's first key.
       if (additive) q = glm::inverse(track.rotations.front().rotation) * q;
       out[b].rotation = q;
       channels[b] |= kRotation;
     }
-    if (!track.positions.empty()) {
-      glm::vec3 p = AnimationClip::SamplePosition(track.positions, local);
+    if (!track.positions.empty() && positionHiddenBy_[b] <= hiddenAbove) {
+      glm::vec3 p = sampler.SamplePosition(j, local);
       if (additive) p -= track.positions.front().position;
       out[b].position = p;
       channels[b] |= kPosition;
@@ -293,50 +333,67 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
   timePassed_ = false;
 
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
+  if (binding.generation() != resolvedFor_) {  // bound anew: every lookup into the binding is stale
+    resolvedFor_ = binding.generation();
+    layerClips_.clear();
+    hidingClips_.clear();
+  }
+  layerClips_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const int layer = static_cast<int>(i);
-    if (const auto& clip = ClipOf(layer, layers_[i].current.state)) binding.BonesOf(clip);
-    if (layers_[i].fading && !layers_[i].fadeFromSnapshot)
-      if (const auto& clip = ClipOf(layer, layers_[i].outgoing.state)) binding.BonesOf(clip);
+    const LayerRuntime& l = layers_[i];
+    // Mostly the clip of the last pose: then its lookups are kept.
+    if (const auto& clip = ClipOf(layer, l.current.state); clip.get() != layerClips_[i].current.clip)
+      layerClips_[i].current = Resolve(binding, clip);
+    layerClips_[i].outgoing =
+        l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
+  boneTransforms_.resize(n);
   final_.resize(n);
   identity_.resize(n);  // never written: every element stays the identity pose
   written_.assign(n, 0);
-  for (size_t b = 0; b < n; ++b)
-    if (Transform* t = binding.bone(b)) final_[b] = {t->localRotation(), t->localPosition()};
+  channelsA_.resize(n);
+  channelsB_.resize(n);
+  for (size_t b = 0; b < n; ++b) {
+    Transform* t = binding.bone(b);
+    boneTransforms_[b] = t;
+    if (t) final_[b] = {t->localRotation(), t->localPosition()};
+  }
+  FindHiddenChannels(binding);
 
   for (size_t i = 0; i < layers_.size(); ++i) {
-    const int layer = static_cast<int>(i);
     LayerRuntime& l = layers_[i];
     if (l.weight <= 0) continue;
     const bool additive = controller_->layers[i].additive;
     const std::vector<BonePose>& base = additive ? identity_ : final_;
+    l.poseChannels.resize(n);
 
     if (!l.fading) {
-      SampleState(layer, l.current.state, l.current.time, binding, base, l.pose, l.poseChannels);
+      SampleState(binding, i, layerClips_[i].current, l.current.time, true, l.pose, l.poseChannels);
     } else {
-      SampleState(layer, l.current.state, l.current.time, binding, base, sampleA_, channelsA_);
+      SampleState(binding, i, layerClips_[i].current, l.current.time, false, sampleA_, channelsA_);
       const std::vector<BonePose>* from = &l.snapshot;
       const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
       if (!l.fadeFromSnapshot) {
-        SampleState(layer, l.outgoing.state, l.outgoing.time, binding, base, sampleB_, channelsB_);
+        SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, sampleB_, channelsB_);
         from = &sampleB_;
         fromChannels = &channelsB_;
       }
       const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
       l.pose.resize(n);
-      l.poseChannels.resize(n);
       for (size_t b = 0; b < n; ++b) {
         const unsigned char to = channelsA_[b];
         const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
         l.poseChannels[b] = to | was;
         if (!(to | was)) continue;
-        // A channel the other side does not animate blends with the pose below the layer.
+        // A channel one side does not animate blends with the pose below the layer.
         glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : base[b].rotation;
         glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : base[b].position;
-        l.pose[b].rotation = glm::slerp(fromRotation, sampleA_[b].rotation, f);
-        l.pose[b].position = glm::mix(fromPosition, sampleA_[b].position, f);
+        glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : base[b].rotation;
+        glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : base[b].position;
+        l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
+        l.pose[b].position = glm::mix(fromPosition, toPosition, f);
       }
     }
 
@@ -363,7 +420,7 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
 
   for (size_t b = 0; b < n; ++b) {
     if (!written_[b]) continue;
-    Transform* t = binding.bone(b);
+    Transform* t = boneTransforms_[b];
     if (!t) continue;
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);

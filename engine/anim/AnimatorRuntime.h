@@ -17,6 +17,11 @@
 //        order — and the first whose conditions (and exit time) hold starts; its triggers are reset.
 //   then the pose: each layer's states are sampled and cross-faded, then the layer is laid over the
 //   layers below it by its weight, through its bone mask, and the animated bones are written.
+//   What cannot show is not sampled: bones outside a layer's mask, and the channels of a bone that
+//   a layer above replaces outright (a layer at full weight, not additive, not fading, whose clip
+//   animates that channel of that bone, in its mask) in layers that are not fading. The one place
+//   this shows: a layer whose fade is interrupted before a pose was made during that fade fades
+//   from what it showed, so a hidden channel there fades from the pose below the layer.
 // The pose buffers are reused: an update allocates nothing once every clip in play has been seen
 // (what the operations called by events do is their own business).
 
@@ -24,11 +29,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/anim/ClipSampler.h"
 
 namespace engine {
 
@@ -37,6 +45,7 @@ class AnimatorController;
 struct AnimationEvent;
 struct AnimatorTransition;
 class SkeletonBinding;
+class Transform;
 
 /// Slot name -> clip, set at run time (Animator::SetOverride). A slot holding nullptr plays nothing.
 using AnimatorOverrideTable = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
@@ -127,9 +136,27 @@ class AnimatorRuntime {
   bool ExitTimeReached(int layer, double exitTime) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void Fire(int layer, const AnimatorTransition& transition);
-  /// Samples one state of a layer into `out` (from `base` for bones it does not animate).
-  void SampleState(int layer, int state, double time, SkeletonBinding& binding, const std::vector<BonePose>& base,
-                   std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+  /// A clip in play this pose, looked up once: its bones in the binding and its sampler.
+  struct ClipInPlay {
+    const AnimationClip* clip = nullptr;  // null: the state plays nothing
+    const std::vector<int>* bones = nullptr;
+    ClipSampler* sampler = nullptr;
+  };
+  struct LayerClips {
+    ClipInPlay current;
+    ClipInPlay outgoing;  // only while fading from a state (not from a snapshot)
+  };
+  /// Binds `clip` (on first use) and finds its sampler (made on first use, kept with the clip
+  /// alive for this runtime's life).
+  ClipInPlay Resolve(SkeletonBinding& binding, const std::shared_ptr<const AnimationClip>& clip);
+  /// Samples a clip of layer `layer` at play time `time` into `out`, setting `channels` for what it
+  /// animates; the other bones' entries are left as they are (nothing reads them). Bones outside
+  /// the layer's mask are skipped, and so, when `skipHidden`, are channels a layer above hides.
+  void SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
+                   bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+  /// Fills rotationHiddenBy_ / positionHiddenBy_ for this pose (again only when a layer that
+  /// hides channels, its clip, or the bones changed since the last pose).
+  void FindHiddenChannels(const SkeletonBinding& binding);
 
   std::shared_ptr<const AnimatorController> controller_;
   const AnimatorOverrideTable& overrides_;
@@ -139,11 +166,19 @@ class AnimatorRuntime {
   bool poseDirty_ = true;
   bool timePassed_ = false;
 
-  // Pose scratch buffers, sized to the bone count.
+  // Pose scratch buffers, sized to the bone count (and to the layer count).
+  std::vector<LayerClips> layerClips_;
+  std::vector<Transform*> boneTransforms_;  // null where the bone is gone
   std::vector<BonePose> final_;
   std::vector<BonePose> identity_;
   std::vector<BonePose> sampleA_, sampleB_;
   std::vector<unsigned char> channelsA_, channelsB_, written_;
+  uint64_t resolvedFor_ = 0;  // the binding generation layerClips_ and the hidden channels were found for
+  // Per bone: the highest layer that hides the channel of every layer below it (-1: none), and per
+  // layer the clip it hides them with (null: it hides nothing), as they were last found.
+  std::vector<int> rotationHiddenBy_, positionHiddenBy_;
+  std::vector<const AnimationClip*> hidingClips_, hidingClipsNow_;
+  std::unordered_map<const AnimationClip*, ClipSampler> samplers_;
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@
 namespace engine {
 
 void SkeletonBinding::Bind(GameObject& root, const AnimatorController* controller) {
+  static uint64_t binds = 0;
   bound_ = true;
+  generation_ = ++binds;
   root_ = &root;
   bones_.clear();
   boneByName_.clear();

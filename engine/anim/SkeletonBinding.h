@@ -12,6 +12,7 @@
 // A layer's mask lists bone names; a bone is in the mask when it or one of its ancestors below the
 // root carries a listed name. A layer with no mask lets every bone through.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ class SkeletonBinding {
   /// (which may be null: no masks).
   void Bind(GameObject& root, const AnimatorController* controller);
   bool bound() const { return bound_; }
+  /// Changes on every Bind (and differs between bindings): what was looked up in the binding before
+  /// (bone indices, masks) is stale once it changes.
+  uint64_t generation() const { return generation_; }
 
   /// The bone index of each track of `clip` (-1 where the bone is missing), binding it on first use.
   /// The binding keeps the clip alive, so that its address cannot be reused by another clip.
@@ -52,6 +56,7 @@ class SkeletonBinding {
     Handle<Transform> transform;
   };
   bool bound_ = false;
+  uint64_t generation_ = 0;
   Handle<GameObject> root_;
   std::vector<std::vector<std::string>> masks_;  // per layer: the mask's names (empty: all)
   std::vector<Bone> bones_;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "AnimTestFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -145,6 +150,132 @@ TEST_F(AnimatorPoseTest, PositionsLerpAndBonesAndChannelsNoClipAnimatesAreLeftAl
   EXPECT_NEAR(Yaw("mixamorig:Hips"), 12, kTolerance) << "a track without rotations leaves the rotation";
   EXPECT_EQ(Bone("mixamorig:LeftUpLeg").localPosition(), glm::vec3(0.1f, 0, 0));
   EXPECT_EQ(capture.Count("mixamorig:Tail"), 1) << "a missing bone is named once, not every frame";
+}
+
+// The pose follows the clip through every way play time can move: frame by frame over several
+// keys, a seek backwards, a loop wrapping round, and a clip swapped in the slot while playing (the
+// sampler keeps a key cursor per track; each of these must move it to the right keys).
+TEST_F(AnimatorPoseTest, ThePoseFollowsTheKeysThroughSeeksLoopWrapsAndClipSwaps) {
+  struct YawKey {
+    float time, yaw;
+  };
+  const std::vector<YawKey> zigzag = {{0, 0}, {0.2f, 60}, {0.4f, -20}, {0.6f, 70}, {0.8f, 10}, {1, 0}};
+  const std::vector<YawKey> dip = {{0, 0}, {0.5f, -80}, {1, 0}};
+  auto write = [&](const std::string& path, const std::vector<YawKey>& keys) {
+    std::string json = R"({"kind": "AnimationClip", "length": 1, "loop": true, "tracks": [{"bone": "mixamorig:Spine",
+        "rotations": [)";
+    for (size_t i = 0; i < keys.size(); ++i)
+      json += (i ? ", " : "") + std::string(R"({"time": )") + std::to_string(keys[i].time) + R"(, "value": [0, )" +
+              std::to_string(keys[i].yaw) + ", 0]}";
+    Write(path + ".json", json + "]}]}");
+  };
+  write("Anims/Zigzag", zigzag);
+  write("Anims/Dip", dip);
+  Write("Anims/Slot.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "Attack", "slot": "Attack"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Slot");
+
+  // The yaw the keys give at the animator's current play time (same-axis keys less than 180
+  // degrees apart: slerp is linear in the angle).
+  auto expectedYaw = [&](const std::vector<YawKey>& keys) {
+    const double normalized = animator.GetNormalizedTime(0);
+    const float t = static_cast<float>(normalized - std::floor(normalized));
+    size_t next = 1;
+    while (next + 1 < keys.size() && keys[next].time <= t) ++next;
+    const YawKey& a = keys[next - 1];
+    const YawKey& b = keys[next];
+    return a.yaw + (b.yaw - a.yaw) * (t - a.time) / (b.time - a.time);
+  };
+  auto follow = [&](const std::vector<YawKey>& keys, int frames, const char* what) {
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      SCOPED_TRACE(what);
+      ASSERT_NEAR(Yaw("mixamorig:Spine"), expectedYaw(keys), 0.01f) << "at " << animator.GetNormalizedTime(0);
+    }
+  };
+
+  animator.SetOverride("Attack", Clip("Anims/Zigzag"));
+  follow(zigzag, 15, "forward over several keys");
+  animator.Play("Attack", 0, 0.1f);
+  follow(zigzag, 1, "after a seek backwards");
+  follow(zigzag, 18, "through the loop's end");
+  animator.SetOverride("Attack", Clip("Anims/Dip"));
+  follow(dip, 4, "after swapping in a clip with other keys");
+  animator.SetOverride("Attack", Clip("Anims/Zigzag"));
+  follow(zigzag, 4, "after swapping the first clip back");
+}
+
+// A layer at full weight replaces the channels its clip animates in its mask, so the layers below
+// skip them; what shows must not change when that layer's weight, clip or fade changes. Base:
+// spine 10, arm 20, leg 30. Upper (masked to the spine): "Attack" on a slot, "Guard" spine 50 and
+// arm 60.
+TEST_F(AnimatorPoseTest, ChannelsALayerAboveReplacesShowTheLayersBelowAsSoonAsItStopsReplacingThem) {
+  WritePoseClip("Anims/Base", {{"mixamorig:Spine", 10}, {"mixamorig:RightArm", 20}, {"mixamorig:LeftUpLeg", 30}});
+  WritePoseClip("Anims/UpBoth", {{"mixamorig:Spine", 50}, {"mixamorig:RightArm", 60}});
+  WritePoseClip("Anims/UpArm", {{"mixamorig:RightArm", 70}});
+  Write("Anims/Hide.json", R"({"kind": "AnimatorController", "layers": [
+      {"name": "Base", "states": [{"name": "Idle", "clip": "Anims/Base"}]},
+      {"name": "Upper", "mask": ["mixamorig:Spine"],
+       "states": [{"name": "Attack", "slot": "Attack"}, {"name": "Guard", "clip": "Anims/UpBoth"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Hide");
+  const auto both = Clip("Anims/UpBoth");
+  const auto arm = Clip("Anims/UpArm");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float spine, arm;
+  };
+  const Step steps[] = {
+      {"the upper layer replaces both", [&] { animator.SetOverride("Attack", both); }, 50, 60},
+      {"at half weight it blends with the base", [&] { animator.SetLayerWeight(1, 0.5f); }, 30, 40},
+      {"back at full weight", [&] { animator.SetLayerWeight(1, 1); }, 50, 60},
+      {"a clip that leaves the spine out", [&] { animator.SetOverride("Attack", arm); }, 10, 70},
+      {"an empty slot", [&] { animator.SetOverride("Attack", nullptr); }, 10, 20},
+      {"the clip back", [&] { animator.SetOverride("Attack", both); }, 50, 60},
+      {"no weight", [&] { animator.SetLayerWeight(1, 0); }, 10, 20},
+      {"full weight, the clip without the spine",
+       [&] {
+         animator.SetLayerWeight(1, 1);
+         animator.SetOverride("Attack", arm);
+       },
+       10, 70},
+      // 0.05 s of a 0.2 s fade: a quarter of the way from the arm clip (no spine: the base's 10) to
+      // Guard. While it fades, the upper layer blends with the base under it.
+      {"fading to another state", [&] { animator.CrossFade("Guard", 0.2f, 1); }, 20, 67.5f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    RunFrames(1);
+    EXPECT_NEAR(Yaw("mixamorig:Spine"), step.spine, kTolerance);
+    EXPECT_NEAR(Yaw("mixamorig:RightArm"), step.arm, kTolerance);
+    EXPECT_NEAR(Yaw("mixamorig:LeftUpLeg"), 30, kTolerance) << "outside the upper layer's mask";
+  }
+}
+
+// A fade interrupted before a pose of it was made fades from what the layer showed: a channel a
+// layer above replaced was not the layer's to show, so it fades from the pose below the layer (what
+// was on screen) rather than from the layer's own sample.
+TEST_F(AnimatorPoseTest, AFadeInterruptedBeforeItsFirstPoseFadesAReplacedChannelFromWhatWasShown) {
+  WritePoseClip("Anims/S1", {{"mixamorig:Spine", 40}, {"mixamorig:RightArm", 20}});
+  WritePoseClip("Anims/S2", {{"mixamorig:Spine", -40}, {"mixamorig:RightArm", -40}});
+  WritePoseClip("Anims/S3", {{"mixamorig:Spine", 0}, {"mixamorig:RightArm", 0}});
+  WritePoseClip("Anims/Over", {{"mixamorig:Spine", 90}});
+  Write("Anims/Interrupt.json", R"({"kind": "AnimatorController", "layers": [
+      {"name": "Base", "states": [{"name": "S1", "clip": "Anims/S1"}, {"name": "S2", "clip": "Anims/S2"},
+                                  {"name": "S3", "clip": "Anims/S3"}]},
+      {"name": "Over", "mask": ["mixamorig:Spine"], "states": [{"name": "Over", "clip": "Anims/Over"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Interrupt");
+  RunFrames(1);
+  ASSERT_NEAR(Yaw("mixamorig:Spine"), 90, kTolerance);
+
+  animator.CrossFade("S2", 0.2f, 0);
+  animator.CrossFade("S3", 0.2f, 0);  // interrupts the first fade before any pose of it
+  animator.SetLayerWeight(1, 0);
+  RunFrames(1);  // a quarter of the fade
+  EXPECT_NEAR(Yaw("mixamorig:Spine"), 90 * 0.75f, kTolerance) << "from the spine shown (90)";
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 20 * 0.75f, kTolerance) << "from the base layer's own arm (20)";
 }
 
 }  // namespace
