@@ -23,10 +23,17 @@
 
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/ConeTwistConstraint.h"
+#include "engine/physics/FlatPlate.h"
+#include "engine/physics/FlatPlateContacts.h"
 #include "engine/physics/HingeConstraint.h"
+#include "engine/physics/SolverRows.h"
 
 namespace engine {
 
+using physics_detail::FlatPlate;
+using physics_detail::FlatPlateContacts;
+using physics_detail::FlatPlateMeshShape;
+using physics_detail::PlateOf;
 using physics_detail::ToBt;
 using physics_detail::ToGlm;
 using physics_detail::ToPose;
@@ -219,10 +226,14 @@ bool PhysicsWorld::ChildShapesMayCollide(const btCollisionShape* shape0, const b
 // [SECTION] World
 
 PhysicsWorld::PhysicsWorld() : serial_(NextWorldSerial()), bodies_(serial_), colliders_(serial_), joints_(serial_) {
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  btDefaultCollisionConstructionInfo construction;
+  construction.m_customCollisionAlgorithmMaxElementSize = FlatPlateContacts::AlgorithmSize();
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(construction);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  // A floor that is one flat polygon gets plane contacts instead of triangle tests (FlatPlateContacts.h).
+  plateContacts_ = std::make_unique<FlatPlateContacts>(*dispatcher_, *configuration_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<physics_detail::SseRowSolver>();
   pairFilter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -941,13 +952,18 @@ void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& sha
       const TriangleMesh& mesh = *shape.mesh;
       triangles = std::make_unique<btTriangleMesh>(/*use32bitIndices=*/true,
                                                    /*use4componentVertices=*/false);
+      std::vector<btVector3> scaled;
+      scaled.reserve(mesh.vertices.size());
+      for (const glm::vec3& vertex : mesh.vertices) scaled.push_back(ToBt(vertex * scale));
       for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        triangles->addTriangle(ToBt(mesh.vertices[mesh.indices[i]] * scale),
-                               ToBt(mesh.vertices[mesh.indices[i + 1]] * scale),
-                               ToBt(mesh.vertices[mesh.indices[i + 2]] * scale));
+        triangles->addTriangle(scaled[mesh.indices[i]], scaled[mesh.indices[i + 1]], scaled[mesh.indices[i + 2]]);
       }
-      built = std::make_unique<btBvhTriangleMeshShape>(triangles.get(),
-                                                       /*useQuantizedAabbCompression=*/true);
+      if (std::optional<FlatPlate> plate = FlatPlate::FromTriangles(scaled, mesh.indices)) {
+        built = std::make_unique<FlatPlateMeshShape>(triangles.get(), std::move(*plate));
+      } else {
+        built = std::make_unique<btBvhTriangleMeshShape>(triangles.get(),
+                                                         /*useQuantizedAabbCompression=*/true);
+      }
       break;
     }
   }
@@ -1611,6 +1627,18 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     if (collector.m_closestHitFraction == 0.0f) break;  // nothing can be nearer (Bullet stops too)
     const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!SegmentMeetsBox(collector.from, collector.to, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    if (const FlatPlate* plate = PlateOf(object->getCollisionShape())) {
+      // A flat plate answers directly what its triangles would (FlatPlate.h).
+      const btTransform& pose = object->getWorldTransform();
+      const std::optional<btScalar> fraction =
+          plate->SegmentFraction(pose.invXform(collector.from), pose.invXform(collector.to));
+      if (fraction && *fraction < collector.m_closestHitFraction) {
+        btCollisionWorld::LocalRayResult hit(object, nullptr, pose.getBasis() * plate->frame().getBasis().getColumn(1),
+                                             *fraction);
+        collector.addSingleResult(hit, /*normalInWorldSpace=*/true);
+      }
+      continue;
+    }
     // Bullet's own single-object ray test, as its broadphase walk calls it; it takes a mutable object.
     btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
                                     object->getWorldTransform(), collector);

@@ -90,6 +90,10 @@ class btTransform;
 
 namespace engine {
 
+namespace physics_detail {
+class FlatPlateContacts;
+}
+
 class PhysicsWorld {
  public:
   /// Solid pairs closer than this count as touching (resting contacts hover around 0).
@@ -334,6 +338,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<physics_detail::FlatPlateContacts> plateContacts_;  // registered in dispatcher_
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<PairFilter> pairFilter_;
