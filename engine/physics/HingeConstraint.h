@@ -25,9 +25,9 @@ class HingeConstraint final : public btHingeConstraint {
 
  private:
   btScalar step_ = btScalar(1) / 50;
-  // Set by getInfo1 for getInfo2: a speculative limit row this step, its axis (the hinge angle's
-  // row velocity, (wA - wB) . axis_, is kept at or above -gap_ / step) and the gap to the stop
-  // [Units: rad].
+  // Set by getInfo1 for getInfo2: a speculative limit row this step, its axis (the row holds
+  // (wA - wB) . axis_ at or above -gap_ / step, so the angle closes at most the gap) and the gap
+  // to the stop [Units: rad].
   bool speculative_ = false;
   btVector3 axis_{0, 0, 0};
   btScalar gap_ = 0;
