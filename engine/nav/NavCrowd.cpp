@@ -145,6 +145,7 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) 
     spdlog::error("NavCrowd::AddAgent: the position is not finite");
     return {};
   }
+  ++revision_;
   Agent agent;
   agent.params = params;
   agent.params.speed = std::max(params.speed, 0.0f);
@@ -333,7 +334,8 @@ glm::vec3 NavCrowd::GetSteeringTarget(NavAgentId id) const {
 float NavCrowd::GetRemainingDistance(NavAgentId id) const {
   if (IsPathPending(id)) return std::numeric_limits<float>::infinity();
   if (!HasPath(id)) return 0.0f;
-  return RemainingDistance(*Find(id));
+  const Agent& agent = *Find(id);
+  return agent.measuredAt == revision_ ? agent.measuredRemaining : RemainingDistance(agent);
 }
 
 // [SECTION] Simulation
@@ -342,6 +344,7 @@ void NavCrowd::Update(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   const auto started = std::chrono::steady_clock::now();
   crowd_->update(dt, nullptr);
+  ++revision_;
 
   for (auto& [key, agent] : agents_) {
     dtCrowdAgent* crowdAgent = EditableCrowdAgent(agent);
@@ -354,7 +357,13 @@ void NavCrowd::Update(float dt) {
     agent.position = ToVec3(crowdAgent->npos);
     if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
     const float arrival = std::max(agent.params.stoppingDistance, settings_.arrivalTolerance);
-    if (RemainingDistance(agent) <= arrival) ClearMove(agent);
+    const float remaining = RemainingDistance(agent);
+    if (remaining <= arrival) {
+      ClearMove(agent);
+    } else {
+      agent.measuredRemaining = remaining;  // what the agent's walkers ask for next
+      agent.measuredAt = revision_;
+    }
   }
   updateWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
@@ -362,6 +371,7 @@ void NavCrowd::Update(float dt) {
 // [SECTION] Internals
 
 NavCrowd::Agent* NavCrowd::Find(NavAgentId id) {
+  ++revision_;  // the caller is about to change the agent
   const auto it = agents_.find(id.value);
   return it == agents_.end() ? nullptr : &it->second;
 }

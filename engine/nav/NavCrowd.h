@@ -153,6 +153,9 @@ class NavCrowd {
     bool stopped = false;
     int crowdIndex = -1;       // slot in dtCrowd while the agent is in it (enabled, on the mesh)
     glm::vec3 position{0.0f};  // kept while out of the crowd
+    // The remaining distance Update measured, while nothing has changed since (see revision_).
+    float measuredRemaining = 0.0f;
+    std::uint64_t measuredAt = 0;
   };
 
   struct CrowdDeleter {
@@ -181,6 +184,9 @@ class NavCrowd {
   std::unordered_map<std::uint32_t, Agent> agents_;
   std::uint32_t nextId_ = 1;
   double updateWallSeconds_ = 0;
+  // Moves on with every update and every change to an agent (each goes through the writable
+  // Find), so a value measured at one revision holds while it stands.
+  std::uint64_t revision_ = 1;
 };
 
 }  // namespace engine

@@ -158,6 +158,7 @@ std::optional<FlatPlate> FlatPlate::FromTriangles(const std::vector<btVector3>& 
 }
 
 bool FlatPlate::Contains(btScalar x, btScalar z, btScalar slack) const {
+  if (x * x + z * z <= inradius_ * inradius_) return true;  // inside the inscribed circle
   for (const Edge& edge : edges_) {
     if (edge.normalX * x + edge.normalZ * z > edge.offset + slack) return false;
   }

@@ -10,6 +10,7 @@
 //   [SECTION] Queries
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <spdlog/spdlog.h>
@@ -51,21 +52,26 @@ int DepthOf(const GameObject& object) {
   return depth;
 }
 
-// World colliders carry their component's registry slot, so an event resolves to the component
-// exactly like a weak handle does (and to nothing once it is gone).
-std::uint64_t UserValueOf(const Collider& collider) {
-  return (static_cast<std::uint64_t>(collider.registrySlot()) << 32) | collider.registryGeneration();
+// World colliders (and stale bodies) carry their component's registry slot, so an event resolves
+// to the component exactly like a weak handle does (and to nothing once it is gone).
+std::uint64_t UserValueOf(const Object& component) {
+  return (static_cast<std::uint64_t>(component.registrySlot()) << 32) | component.registryGeneration();
 }
 
-Collider* ColliderFromUserValue(std::uint64_t value) {
-  Object* object =
-      ObjectRegistry::Resolve(static_cast<std::uint32_t>(value >> 32), static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
-  return static_cast<Collider*>(object);
+Object* ObjectFromUserValue(std::uint64_t value) {
+  return ObjectRegistry::Resolve(static_cast<std::uint32_t>(value >> 32),
+                                 static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
 }
+
+Collider* ColliderFromUserValue(std::uint64_t value) { return static_cast<Collider*>(ObjectFromUserValue(value)); }
+
+bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(); }
+
+PhysicsSystem::PhysicsSystem() { world_.SetStaleBodySource(&PhysicsSystem::TakeParkedMoves); }
 
 // [SECTION] The step
 
@@ -84,6 +90,13 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
     if (body == nullptr) continue;
+    // A synced move first, as SyncTransforms would have sent it: requests made by code win.
+    if (body->parked_.stale) {
+      NoteParkedStep(*body, fixedDeltaTime);
+    } else if (body->parked_.target) {
+      world_.MoveTo(body->id_, *body->parked_.target);  // read since it was synced: no longer stale
+      body->parked_.target.reset();
+    }
     if (body->pendingPosition_) world_.MovePosition(body->id_, *body->pendingPosition_);
     if (body->pendingRotation_) world_.MoveRotation(body->id_, *body->pendingRotation_);
     body->movedByRequest_ = body->pendingPosition_ || body->pendingRotation_;
@@ -116,16 +129,27 @@ void PhysicsSystem::SortBodiesByDepth() {
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& body) {
+  // A parked body's move is kept for FixedStep to note (NoteParkedStep) instead of sent. It stays
+  // stale until the world asks for its notes (TakeParkedMoves), so one question to the world
+  // marks it for all the steps it stays parked.
+  const bool parked = body.isKinematic_ && !body.pendingPosition_ && !body.pendingRotation_ &&
+                      (body.parked_.stale || world_.MarkStale(body.id_, UserValueOf(body)));
+  if (parked) body.parked_.stale = true;
   // The stamp changes exactly when a transform on the body's chain, or the chain, changed.
   const std::uint64_t stamp = body.transform().worldStamp();
   if (stamp == body.worldStamp_) return;
   body.worldStamp_ = stamp;
-  const WorldFrame frame = WorldFrame::Of(body.gameObject());
-  const Pose pose{frame.position(), frame.rotation};
-  if (body.isKinematic_) {
-    world_.MoveTo(body.id_, pose);
+  const Transform::WorldValues& frame = body.transform().world();  // kept by the transform: no copy
+  const Pose pose{glm::vec3(frame.matrix[3]), frame.rotation};
+  if (parked && IsFinite(pose.position)) {
+    body.parked_.target = pose;
   } else {
-    world_.SetBodyPose(body.id_, pose);
+    body.parked_.target.reset();  // replaced by this move, or dropped by the teleport
+    if (body.isKinematic_) {
+      world_.MoveTo(body.id_, pose);  // (a body left stale is read first: no longer stale)
+    } else {
+      world_.SetBodyPose(body.id_, pose);
+    }
   }
   const int depth = DepthOf(body.gameObject());
   if (depth != body.depth_) {
@@ -141,6 +165,36 @@ void PhysicsSystem::SyncBody(Rigidbody& body) {
       if (collider != nullptr && collider->body_.Get() == &body) PlaceCollider(*collider, false);
     }
   }
+}
+
+// DeferMoves in PhysicsWorld.cpp, on poses: the first step starts from the body's own last move,
+// each later one from where the step before went.
+void PhysicsSystem::NoteParkedStep(Rigidbody& body, float dt) {
+  Rigidbody::ParkedMoves& parked = body.parked_;
+  if (parked.steps == 0) {
+    parked.steps = 1;
+    parked.to.reset();
+  } else {
+    parked.from = parked.to;
+    parked.steps = 2;
+  }
+  if (parked.target) {
+    parked.to = parked.target;
+    parked.target.reset();
+  }
+  parked.dt = dt;
+}
+
+PhysicsWorld::StaleBodyMoves PhysicsSystem::TakeParkedMoves(std::uint64_t key) {
+  auto* body = static_cast<Rigidbody*>(ObjectFromUserValue(key));
+  if (body == nullptr) return {};
+  Rigidbody::ParkedMoves& parked = body->parked_;
+  PhysicsWorld::StaleBodyMoves moves{parked.steps, parked.from, parked.to, parked.dt};
+  parked.stale = false;
+  parked.steps = 0;
+  parked.from.reset();
+  parked.to.reset();
+  return moves;  // the target stays: it is the next step's move
 }
 
 void PhysicsSystem::WriteBackTransforms() {
@@ -303,6 +357,7 @@ void PhysicsSystem::AddBody(Rigidbody& body) {
     return;
   }
   body.system_ = this;
+  body.parked_ = {};
   body.startVelocity_ = glm::vec3(0.0f);
   body.startAngularVelocity_ = glm::vec3(0.0f);
   body.worldStamp_ = body.transform().worldStamp();
@@ -321,6 +376,7 @@ void PhysicsSystem::TeleportBody(Rigidbody& body) {
   if (!body.id_) return;
   const WorldFrame frame = WorldFrame::Of(body.gameObject());
   world_.SetBodyPose(body.id_, Pose{frame.position(), frame.rotation});
+  body.parked_.target.reset();  // a teleport drops the move in waiting, as it drops requests
   body.worldStamp_ = body.transform().worldStamp();
 }
 
@@ -342,6 +398,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& body) {
   body.pendingRotation_.reset();
   body.movedByRequest_ = false;
   world_.DestroyBody(id);  // its colliders stay, static where they stand; its joints end
+  body.parked_ = {};
   const std::size_t index = body.listIndex_;
   if (index < bodies_.size() && bodies_[index].Get() == &body) {
     bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -23,6 +23,14 @@
 // exactly when a transform on the body's chain, or the chain itself, changed) and through the
 // change counts of the transforms between a collider and its body, so an idle step costs a stamp
 // read per body and a short walk per collider and nothing more.
+// A parked body (PhysicsWorld.h, "Stepping": a ragdoll bone while its ragdoll is off) is not sent
+// its moves: the system marks it stale in the world and notes each step's move itself, in the
+// Rigidbody, exactly as the world would have; the world asks for the notes when something first
+// reads or changes the body. So an animated bone costs its pose and a few copies a step, and no
+// call into the world. The pose itself is still taken every step: a freed bone starts with the
+// velocity of its last animated step, its own swing included, which needs where the chain held it
+// at the last two steps; taking the pose only when the bone is read (and a velocity from the body
+// it hangs under) would save that too, but changes how every corpse falls.
 //
 // [SECTION] Contact delivery. For every trigger event of the step, then every collision event,
 // in the world's deterministic pair order: the callbacks of side A (the components of A's
@@ -72,6 +80,8 @@ class PhysicsSystem final : public SceneSystem {
 
   /// The scene's physics system, added on first use.
   static PhysicsSystem& Of(Scene& scene);
+
+  PhysicsSystem();
 
   PhysicsWorld& world() { return world_; }
   const PhysicsWorld& world() const { return world_; }
@@ -134,6 +144,11 @@ class PhysicsSystem final : public SceneSystem {
 
   // Sync.
   void SyncBody(Rigidbody& body);
+  /// Notes the step's move of a stale body as the world's Step would have (see SyncBody).
+  static void NoteParkedStep(Rigidbody& body, float dt);
+  /// The world's StaleBodySource: the notes of the body named by `key` (registry slot and
+  /// generation), handed over and forgotten.
+  static PhysicsWorld::StaleBodyMoves TakeParkedMoves(std::uint64_t key);
   void SyncCollider(Collider& collider);
   void PlaceCollider(Collider& collider, bool reshape);
   Rigidbody* BodyFor(const Collider& collider) const;

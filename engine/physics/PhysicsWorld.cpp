@@ -179,6 +179,10 @@ struct PhysicsWorld::BodyRecord {
     float dt = 0.0f;     // the last noted step's length
   };
   mutable NotedMoves noted;
+  // The owner notes the moves instead (MarkStale); the first reading asks for them. Mutable as
+  // `noted` is.
+  mutable bool stale = false;
+  std::uint64_t staleKey = 0;
 };
 
 struct PhysicsWorld::JointRecord {
@@ -288,7 +292,10 @@ PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller
 }
 
 PhysicsWorld::BodyRecord* PhysicsWorld::FindBodyAsIs(BodyId body, const char* caller) const {
-  return FindOrLog(bodies_, body, caller, "body", "BodyExists");
+  BodyRecord* record = FindOrLog(bodies_, body, caller, "body", "BodyExists");
+  // A request on a stale body must start from the moves its owner noted.
+  if (record != nullptr && record->stale) Refresh(*record);
+  return record;
 }
 
 PhysicsWorld::ColliderRecord* PhysicsWorld::FindCollider(ColliderId collider, const char* caller) const {
@@ -554,6 +561,22 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
   btRigidBody& rigidBody = *body->rigidBody;
   rigidBody.setAngularVelocity(ToBt(angularVelocity) * rigidBody.getAngularFactor());
   rigidBody.activate(true);
+}
+
+void PhysicsWorld::SetStaleBodySource(StaleBodySource source) { staleSource_ = std::move(source); }
+
+bool PhysicsWorld::MarkStale(BodyId id, std::uint64_t key) {
+  constexpr const char* kCaller = "PhysicsWorld::MarkStale";
+  if (RefuseDuringStep(kCaller)) return false;
+  BodyRecord* body = FindOrLog(bodies_, id, kCaller, "body", "BodyExists");  // as it is: no refresh
+  if (body == nullptr || !staleSource_) return false;
+  if (!body->stale) {
+    if (!CanDeferMoves(*body) || body->pendingPosition || body->pendingRotation) return false;
+    CatchUp(*body);  // the owner's notes start from the body as the world's own notes leave it
+    body->stale = true;
+  }
+  body->staleKey = key;
+  return true;
 }
 
 bool PhysicsWorld::IsSleeping(BodyId id) const {
@@ -1756,6 +1779,7 @@ void PhysicsWorld::Step(float dt) {
     });
   }
   for (BodyRecord* body : bodyOrder_) {
+    if (body->stale) continue;  // its owner notes its moves
     if (CanDeferMoves(*body)) {
       DeferMoves(*body, dt);
       continue;
@@ -1851,6 +1875,7 @@ void PhysicsWorld::DeferMoves(BodyRecord& body, float dt) {
 // Bullet derives a kinematic body's velocity from its last step's move only, so the last noted
 // step, replayed, leaves the body as every step done in turn would have.
 void PhysicsWorld::CatchUp(const BodyRecord& body) const {
+  if (body.stale) Refresh(body);
   BodyRecord::NotedMoves& noted = body.noted;
   if (!noted.any) return;
   noted.any = false;
@@ -1861,6 +1886,26 @@ void PhysicsWorld::CatchUp(const BodyRecord& body) const {
   }
   rigidBody.setInterpolationWorldTransform(noted.from);
   rigidBody.saveKinematicState(noted.dt);
+}
+
+// The owner's notes, replayed as CatchUp replays the world's own: a stale body was marked with
+// no notes of the world's, its centre at its frame, and nothing changed its Bullet body since.
+void PhysicsWorld::Refresh(const BodyRecord& body) const {
+  body.stale = false;
+  const StaleBodyMoves moves = staleSource_(body.staleKey);
+  if (moves.steps == 0) return;
+  btRigidBody& rigidBody = *body.rigidBody;
+  // The first noted step starts where the body's last move left it; a later one where the step
+  // before went (the body's own pose when no step had moved it yet).
+  const btTransform from = moves.steps == 1 ? rigidBody.getInterpolationWorldTransform()
+                           : moves.from     ? PoseTransform(*moves.from)
+                                            : rigidBody.getWorldTransform();
+  if (moves.to) {
+    rigidBody.setWorldTransform(PoseTransform(*moves.to));
+    rigidBody.updateInertiaTensor();
+  }
+  rigidBody.setInterpolationWorldTransform(from);
+  rigidBody.saveKinematicState(moves.dt);
 }
 
 // Reads every manifold once and hands the touching pairs to the tracker, which diffs them with

@@ -49,6 +49,9 @@
 //   last step's move, exactly (the same calls on the same values). So an animated ragdoll bone
 //   costs a few copies a step until something asks about it. (Hence even the const readers may
 //   write to a parked body: like every call here, they are for one thread at a time.)
+//   The body's owner can take over that noting (MarkStale): Step then leaves the body alone, and
+//   the first call that reads or changes it (a move request included) asks the world's
+//   StaleBodySource for the moves the owner noted and replays them the same way.
 // - Contacts. After each step the world compares the set of touching collider pairs with the
 //   previous step's and fills TriggerEvents() and CollisionEvents() with copied records; they stay
 //   valid until the next Step. Nothing is ever called from inside Bullet. A pair counts as
@@ -67,6 +70,7 @@
 //   world sets to the same stateless function. Nothing else may set them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -175,6 +179,24 @@ class PhysicsWorld {
   void AddTorque(BodyId body, glm::vec3 torque, ForceMode mode = ForceMode::Force);
   /// AddTorque with the torque given in the body's own axes.
   void AddRelativeTorque(BodyId body, glm::vec3 torque, ForceMode mode = ForceMode::Force);
+
+  /// The moves the owner of a stale body noted for it since it was left stale, as Step would have
+  /// noted them (see "Stepping"), for the steps since the body was last read.
+  struct StaleBodyMoves {
+    int steps = 0;             ///< steps noted: 0 (nothing to replay), 1, or 2 for two or more
+    std::optional<Pose> from;  ///< with 2: the pose the last step started from; none: the body's own
+    std::optional<Pose> to;    ///< the last pose a noted step went to; none: no step moved it
+    float dt = 0.0f;           ///< the last noted step's length [Units: s]
+  };
+  /// Answers for a stale body from the key given to MarkStale (and forgets what it noted: the
+  /// body is no longer stale). It must not call the world.
+  using StaleBodySource = std::function<StaleBodyMoves(std::uint64_t key)>;
+  void SetStaleBodySource(StaleBodySource source);
+  /// Hands the noting of a parked body's moves to its owner until the next call that reads or
+  /// changes it (see "Stepping"). Only a body whose moves Step could note qualifies, with no move
+  /// requested: for any other body this returns false and changes nothing. Moves the world noted
+  /// itself are replayed first. Marking a stale body again only replaces the key.
+  bool MarkStale(BodyId body, std::uint64_t key);
 
   /// Bodies at rest for a while sleep (no simulation cost) until something touches or moves them.
   bool IsSleeping(BodyId body) const;
@@ -302,6 +324,8 @@ class PhysicsWorld {
   /// Replays the moves Step only noted for a parked body (see "Stepping"); nothing when there are
   /// none. Const: it changes when the work is done, not what any reading returns.
   void CatchUp(const BodyRecord& body) const;
+  /// Replays the moves the owner of a stale body noted (see MarkStale).
+  void Refresh(const BodyRecord& body) const;
 
   // Colliders
   static bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1);
@@ -346,6 +370,7 @@ class PhysicsWorld {
 
   LayerCollisionMatrix layerMatrix_;
   ContactTracker contacts_;
+  StaleBodySource staleSource_;
   float dampingStep_ = 0.02f;  // the step length the bodies' Bullet damping was computed for
   bool inStep_ = false;
   double stepWallSeconds_ = 0;

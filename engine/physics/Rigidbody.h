@@ -138,6 +138,17 @@ class Rigidbody final : public Component {
   bool movedByRequest_ = false;   // a requested move ran this step: the transform follows
   std::uint64_t worldStamp_ = 0;  // Transform::worldStamp() when the body and transform last agreed
   glm::vec3 appliedScale_{1.0f};
+  // A parked body's moves, noted by PhysicsSystem while the world leaves the body stale (see
+  // PhysicsSystem::SyncBody): what the world would have noted, as poses.
+  struct ParkedMoves {
+    bool stale = false;          // the world asks for the notes on its first reading of the body
+    std::optional<Pose> target;  // synced, for the next step
+    int steps = 0;               // as PhysicsWorld::StaleBodyMoves
+    std::optional<Pose> from;
+    std::optional<Pose> to;
+    float dt = 0.0f;
+  };
+  ParkedMoves parked_;
   int depth_ = 0;              // ancestors above its object; parents are written back first
   std::size_t listIndex_ = 0;  // position in PhysicsSystem's body list
 };

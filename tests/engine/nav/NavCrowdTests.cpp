@@ -129,6 +129,15 @@ TEST_F(NavCrowdTest, SteeringTargetAndRemainingDistanceFollowThePath) {
   const float walked = before - crowd_->GetRemainingDistance(agent);
   EXPECT_GT(walked, 2.0f);
   EXPECT_LE(walked, crowd_->GetSpeed(agent) * 1.0f + 0.05f);
+
+  // The crowd keeps what its update measured; a move of the agent afterwards is seen at once.
+  const float measured = crowd_->GetRemainingDistance(agent);
+  const glm::vec3 along =
+      crowd_->GetPosition(agent) + 0.5f * glm::normalize(crowd_->GetSteeringTarget(agent) - crowd_->GetPosition(agent));
+  ASSERT_TRUE(crowd_->MovePosition(agent, along));
+  ASSERT_TRUE(crowd_->HasPath(agent));
+  EXPECT_NEAR(crowd_->GetRemainingDistance(agent), measured - 0.5f, 0.05f) << "half a metre nearer, at once";
+
   ASSERT_TRUE(std::isfinite(RunUntil([&] { return !crowd_->HasPath(agent); }, 10.0f)));
   EXPECT_LT(glm::distance(crowd_->GetPosition(agent), goal), 0.2f);
 

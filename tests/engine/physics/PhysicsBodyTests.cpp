@@ -330,6 +330,66 @@ TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
   EXPECT_LT(noted.world.GetBodyPose(noted.lower).position.y, 0.5f);  // it fell
 }
 
+// The owner of a parked body may take over noting its moves (MarkStale); only such a body
+// qualifies, Step leaves it alone, and the first reading or request replays the owner's notes.
+TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndReplayTheirOwnersNotesWhenFirstAsked) {
+  PhysicsWorld world;
+  AddFloor(world);
+  BodyOptions bone;
+  bone.kinematic = true;
+  bone.gravity = false;
+  auto parked = [&](glm::vec3 at) {
+    const BodyId body = AddBody(world, at, bone);
+    world.SetColliderEnabled(AddCollider(world, body, ColliderShape::Sphere(0.1f), glm::vec3(0.0f)), false);
+    return body;
+  };
+  const BodyId stale = parked(glm::vec3(0.0f, 2.0f, 0.0f));
+  EXPECT_FALSE(world.MarkStale(stale, 1)) << "no source to ask";
+
+  int asked = 0;
+  PhysicsWorld::StaleBodyMoves answer;
+  world.SetStaleBodySource([&](std::uint64_t key) {
+    EXPECT_EQ(key, 7u);
+    ++asked;
+    return answer;
+  });
+  const BodyId dynamic = AddBody(world, glm::vec3(2.0f, 2.0f, 0.0f));
+  AddCollider(world, dynamic, ColliderShape::Sphere(0.1f), glm::vec3(0.0f));
+  const BodyId solid = AddBody(world, glm::vec3(4.0f, 2.0f, 0.0f), bone);
+  AddCollider(world, solid, ColliderShape::Sphere(0.1f), glm::vec3(0.0f));
+  const BodyId requested = parked(glm::vec3(6.0f, 2.0f, 0.0f));
+  world.MovePosition(requested, glm::vec3(6.0f, 3.0f, 0.0f));
+  const struct {
+    const char* name;
+    BodyId body;
+    bool marked;
+  } cases[] = {{"dynamic", dynamic, false},
+               {"kinematic with an enabled part", solid, false},
+               {"parked with a move requested", requested, false},
+               {"parked", stale, true}};
+  for (const auto& c : cases) EXPECT_EQ(world.MarkStale(c.body, 7), c.marked) << c.name;
+
+  StepFor(world, 3);
+  EXPECT_EQ(asked, 0) << "stepping asks nothing";
+  const glm::vec3 from(0.0f, 2.0f, 0.0f);
+  const glm::vec3 to(0.1f, 2.0f, -0.04f);
+  answer = {2, Pose{from}, Pose{to}, kStep};
+  EXPECT_EQ(world.GetBodyPose(stale).position, to);
+  ExpectNear(world.GetVelocity(stale), (to - from) / kStep, 1e-3f);
+  world.GetBodyPose(stale);
+  EXPECT_EQ(asked, 1) << "asked once, then no longer stale";
+
+  // Nothing noted: it stays; a request asks first, then moves it in the next step.
+  ASSERT_TRUE(world.MarkStale(stale, 7));
+  answer = {};
+  EXPECT_EQ(world.GetBodyPose(stale).position, to);
+  ASSERT_TRUE(world.MarkStale(stale, 7));
+  world.MovePosition(stale, glm::vec3(1.0f, 2.0f, 0.0f));
+  EXPECT_EQ(asked, 3);
+  world.Step(kStep);
+  ExpectNear(world.GetBodyPose(stale).position, glm::vec3(1.0f, 2.0f, 0.0f), 1e-6f);
+}
+
 TEST(PhysicsBody, GravityFlagAndFrozenAxes) {
   PhysicsWorld world;
   BodyOptions floating;

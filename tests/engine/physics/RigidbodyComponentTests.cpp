@@ -180,6 +180,130 @@ TEST_F(PhysicsRigidbody, ParkedBoneFollowsItsChainAndFallsWithTheWalksSpeed) {
   EXPECT_GT(shin->transform().position().x, 5.0f + 5.0f * kFixedStep + 4.0f * kFixedStep * 0.9f);
 }
 
+// A fighter's leg while its ragdoll is off: two kinematic bones (thigh, and the shin below it)
+// with their colliders disabled, under hips that the animation turns, under a fighter that code
+// walks. The system notes such bones' moves itself and the world asks for the notes only when
+// the bones are read; a twin read after every step (and after a SyncTransforms between steps)
+// must read the same to the bit all along, and the freed legs must fall exactly alike.
+struct WalkedLeg {
+  engine::Scene scene;
+  GameObject* fighter = nullptr;
+  GameObject* hips = nullptr;
+  GameObject* thigh = nullptr;
+  GameObject* shin = nullptr;
+  Rigidbody* thighBone = nullptr;
+  Rigidbody* shinBone = nullptr;
+
+  GameObject* Make(const char* name, glm::vec3 position, GameObject* parent) {
+    GameObject* object = scene.CreateGameObject(name);
+    if (parent != nullptr) object->transform().SetParent(&parent->transform(), false);
+    object->transform().SetLocalPosition(position);
+    return object;
+  }
+  Rigidbody* Bone(GameObject* object) {
+    auto* part = object->AddComponent<engine::BoxCollider>();
+    part->SetSize(glm::vec3(0.1f, 0.4f, 0.1f));
+    part->SetCenter(glm::vec3(0.0f, -0.2f, 0.0f));
+    part->SetEnabled(false);
+    auto* bone = object->AddComponent<Rigidbody>();
+    bone->SetIsKinematic(true);
+    bone->SetUseGravity(false);
+    return bone;
+  }
+
+  WalkedLeg() {
+    Make("Floor", glm::vec3(0.0f, -0.5f, 0.0f), nullptr)
+        ->AddComponent<engine::BoxCollider>()
+        ->SetSize(glm::vec3(20.0f, 1.0f, 20.0f));
+    fighter = Make("Fighter", glm::vec3(0.0f), nullptr);
+    hips = Make("Hips", glm::vec3(0.0f, 1.0f, 0.0f), fighter);
+    thigh = Make("Thigh", glm::vec3(0.1f, -0.05f, 0.0f), hips);
+    shin = Make("Shin", glm::vec3(0.0f, -0.45f, 0.0f), thigh);
+    thighBone = Bone(thigh);
+    shinBone = Bone(shin);
+    scene.Tick(kFixedStep);
+  }
+
+  // The animation of step `i`: a walk with the hips swaying and the knee bending, holding still
+  // now and then (nothing moves at all), and once a move the game asks of the shin itself.
+  void Animate(int i) {
+    if (i % 6 == 4) return;
+    const float t = kFixedStep * static_cast<float>(i);
+    fighter->transform().SetPosition(glm::vec3(1.2f * t, 0.0f, 0.4f * t));
+    hips->transform().SetLocalRotation(AboutY(20.0f * std::sin(5.0f * t)));
+    thigh->transform().SetLocalRotation(glm::angleAxis(0.5f * std::sin(6.0f * t), glm::vec3(1.0f, 0.0f, 0.0f)));
+    shin->transform().SetLocalRotation(glm::angleAxis(-0.4f - 0.3f * std::cos(6.0f * t), glm::vec3(1.0f, 0.0f, 0.0f)));
+    if (i == 9) shinBone->MovePosition(shin->transform().position() + glm::vec3(0.0f, 0.0f, 0.05f));
+  }
+
+  void LetGo() {
+    for (Rigidbody* bone : {thighBone, shinBone}) {
+      bone->SetVelocity(glm::vec3(0.0f));
+      bone->SetIsKinematic(false);
+      bone->SetUseGravity(true);
+    }
+    thigh->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+    shin->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  }
+};
+
+void ExpectAlike(WalkedLeg& x, WalkedLeg& y) {
+  const std::pair<Rigidbody*, Rigidbody*> bones[] = {{x.thighBone, y.thighBone}, {x.shinBone, y.shinBone}};
+  for (const auto& [a, b] : bones) {
+    EXPECT_EQ(a->position(), b->position()) << a->name();
+    EXPECT_EQ(a->rotation(), b->rotation()) << a->name();
+    EXPECT_EQ(a->velocity(), b->velocity()) << a->name();
+    EXPECT_EQ(a->angularVelocity(), b->angularVelocity()) << a->name();
+  }
+}
+
+// Steps both legs through the animation's steps [from, to); `asked` has its bones read after each
+// step, and once (step 12) right after a SyncTransforms of the moves made before that step.
+void WalkBoth(WalkedLeg& noted, WalkedLeg& asked, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    noted.Animate(i);
+    asked.Animate(i);
+    if (i == 12) {
+      engine::PhysicsSystem::Of(noted.scene).SyncTransforms();
+      engine::PhysicsSystem::Of(asked.scene).SyncTransforms();
+      asked.shinBone->velocity();
+    }
+    noted.scene.Tick(kFixedStep);
+    asked.scene.Tick(kFixedStep);
+    for (Rigidbody* bone : {asked.thighBone, asked.shinBone}) {
+      bone->position();
+      bone->velocity();
+    }
+  }
+}
+
+TEST(PhysicsParkedBones, ReadWhenAskedTheyMatchATwinReadEveryStepAndFallAlike) {
+  WalkedLeg noted;                // read only at the checks below
+  WalkedLeg asked;                // read after every step
+  WalkBoth(noted, asked, 1, 13);  // the game's request and the SyncTransforms between steps
+  ExpectAlike(noted, asked);
+  WalkBoth(noted, asked, 13, 30);
+  // Where the chain held the shin at the last step, moving with the walk and the swing.
+  EXPECT_NEAR(glm::length(noted.shinBone->position() - noted.shin->transform().position()), 0.0f, 1e-5f);
+  EXPECT_GT(glm::length(noted.shinBone->velocity()), 0.5f);
+  ExpectAlike(noted, asked);
+
+  // Read again after a single step, then two unread ones, then freed mid-stride.
+  WalkBoth(noted, asked, 30, 31);
+  ExpectAlike(noted, asked);
+  WalkBoth(noted, asked, 31, 33);
+  noted.LetGo();
+  asked.LetGo();
+  ExpectAlike(noted, asked);
+  EXPECT_GT(glm::length(noted.shinBone->velocity()), 0.5f) << "it starts with the walk's speed";
+  for (int i = 0; i < 50; ++i) {
+    noted.scene.Tick(kFixedStep);
+    asked.scene.Tick(kFixedStep);
+    ExpectAlike(noted, asked);
+  }
+  EXPECT_LT(noted.shinBone->position().y, 0.3f) << "it fell";
+}
+
 TEST_F(PhysicsRigidbody, ConstraintsAreReflectedAsBoolsAndHoldTheBody) {
   Rigidbody* ball = MakeBall("Ball", glm::vec3(0.0f));
   ball->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotationX);
