@@ -92,7 +92,7 @@ class FlatPlateAlgorithm : public btCollisionAlgorithm {
     btVector3 min;
     btVector3 max;
     convex->getCollisionShape()->getAabb(pose, min, max);
-    if (!(pose.getOrigin().y() > 0 && plate->CoversFootprint(min, max))) {
+    if (!(max.y() > 0 && plate->CoversFootprint(min, max))) {
       DropManifold();
       if (meshAlgorithm_ == nullptr) {
         btCollisionAlgorithmConstructionInfo made;

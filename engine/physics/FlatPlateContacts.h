@@ -6,12 +6,15 @@
 // FlatPlateMeshShape: still Bullet's triangle mesh, so every query that walks triangles works on
 // it as before, but carrying its plate. FlatPlateContacts puts its own collision algorithm into a
 // dispatcher for boxes, spheres and capsules against triangle meshes. Against a plate, while the
-// body's box seen from above lies over the polygon and its centre is above the plane, the
+// body's box seen from above lies over the polygon and some of the body is above the plane, the
 // contacts are those with a plane: each sphere end of a capsule, a sphere, a box's lowest corners,
 // with the plane's normal. That is what the triangles give there too, but Bullet's general test
 // finds it by a GJK search per triangle under the body. Anywhere else (over the plate's edge, or
-// underneath it) the pair is handed to Bullet's own triangle-mesh algorithm, so a body going over
-// the rim meets the edge exactly as it did. Other meshes get Bullet's algorithm unchanged.
+// wholly underneath it) the pair is handed to Bullet's own triangle-mesh algorithm, so a body going
+// over the rim meets the edge exactly as it did. A body whose centre has gone under the plane but
+// not all of it (a dead fighter's forearm landing at 8 m/s sinks 18 cm in one step) is still
+// pushed back up: handed to the triangles then, it was held under the floor. Other meshes get
+// Bullet's algorithm unchanged.
 
 #include <memory>
 

@@ -22,8 +22,10 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/physics/BulletConversions.h"
+#include "engine/physics/ConeTwistConstraint.h"
 #include "engine/physics/FlatPlate.h"
 #include "engine/physics/FlatPlateContacts.h"
+#include "engine/physics/HingeConstraint.h"
 #include "engine/physics/SolverRows.h"
 
 namespace engine {
@@ -1343,15 +1345,17 @@ JointId PhysicsWorld::CreateHingeJoint(const HingeJointDesc& desc) {
   // Bullet's frames are relative to each body's centre of mass. With the reference frame on A,
   // the hinge angle is B's rotation relative to A.
   const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
-  std::unique_ptr<btHingeConstraint> hinge;
+  // Bullet's hinge with a speculative limit (HingeConstraint.h).
+  std::unique_ptr<physics_detail::HingeConstraint> hinge;
   if (b != nullptr) {
-    hinge = std::make_unique<btHingeConstraint>(*a->rigidBody, *b->rigidBody, frameA,
-                                                b->centerOfMass.inverse() * joint->frameB,
-                                                /*useReferenceFrameA=*/true);
+    hinge = std::make_unique<physics_detail::HingeConstraint>(*a->rigidBody, *b->rigidBody, frameA,
+                                                              b->centerOfMass.inverse() * joint->frameB,
+                                                              /*useReferenceFrameA=*/true);
   } else {
-    hinge = std::make_unique<btHingeConstraint>(*a->rigidBody, frameA,
-                                                /*useReferenceFrameA=*/true);
+    hinge = std::make_unique<physics_detail::HingeConstraint>(*a->rigidBody, frameA,
+                                                              /*useReferenceFrameA=*/true);
   }
+  hinge->SetStep(dampingStep_);
   if (desc.useLimits) {
     // Half of Bullet's relaxation: a limb resting on its stop (a straight elbow on the floor) no
     // longer bounces off it for ever.
@@ -1413,13 +1417,15 @@ JointId PhysicsWorld::CreateConeTwistJoint(const ConeTwistJointDesc& desc) {
   joint->frameA.setBasis(joint->frameA.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -Radians(middle))));
 
   const btTransform frameA = a->centerOfMass.inverse() * joint->frameA;
-  std::unique_ptr<btConeTwistConstraint> cone;
+  // Bullet's cone-twist with a twist limit that holds (ConeTwistConstraint.h).
+  std::unique_ptr<physics_detail::ConeTwistConstraint> cone;
   if (b != nullptr) {
-    cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, *b->rigidBody, frameA,
-                                                   b->centerOfMass.inverse() * joint->frameB);
+    cone = std::make_unique<physics_detail::ConeTwistConstraint>(*a->rigidBody, *b->rigidBody, frameA,
+                                                                 b->centerOfMass.inverse() * joint->frameB);
   } else {
-    cone = std::make_unique<btConeTwistConstraint>(*a->rigidBody, frameA);
+    cone = std::make_unique<physics_detail::ConeTwistConstraint>(*a->rigidBody, frameA);
   }
+  cone->SetStep(dampingStep_);
   auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
   cone->setLimit(span(desc.swing1Limit), span(desc.swing2Limit), span(0.5f * (high - low)));
   cone->setOverrideNumSolverIterations(JointPasses(desc.solverIterations));
@@ -1764,6 +1770,13 @@ void PhysicsWorld::Step(float dt) {
   if (dt != dampingStep_) {
     dampingStep_ = dt;
     for (BodyRecord* body : bodyOrder_) ApplyDamping(*body);
+    joints_.ForEach([dt](JointRecord& joint) {
+      if (joint.isHinge) {
+        static_cast<physics_detail::HingeConstraint*>(joint.constraint.get())->SetStep(dt);
+      } else {
+        static_cast<physics_detail::ConeTwistConstraint*>(joint.constraint.get())->SetStep(dt);
+      }
+    });
   }
   for (BodyRecord* body : bodyOrder_) {
     if (body->stale) continue;  // its owner notes its moves

@@ -129,6 +129,12 @@ TEST(FlatPlate, BodiesComeToRestOnAPlateAsOnABoxTop) {
        {0, 0.6f, 6},
        glm::angleAxis(1.5708f, glm::vec3(0, 0, 1)),
        0.1f},
+      // A limb landing fast can sink past its centre in one step; the rest of it still above.
+      {"a capsule lying sunk past its centre",
+       ColliderShape::Capsule(0.1f, 0.8f),
+       {-2, -0.03f, -5},
+       glm::angleAxis(1.5708f, glm::vec3(0, 0, 1)),
+       0.1f},
       {"a box falling on an edge",
        ColliderShape::Box(glm::vec3(0.6f, 0.3f, 0.4f)),
        {4, 1, -4},

@@ -153,6 +153,79 @@ TEST(PhysicsJoints, ConeTwistUnevenTwistLimitsHoldEachWay) {
   }
 }
 
+// A limb turned into a stop (a dead fighter's arm hitting the floor) stops there however far it
+// has swung: turned fast, within the step that reaches the stop (20 rad/s is 23 degrees a step),
+// and pushed on steadily, for as long as it is pushed. The limb is the joint's own body and the
+// post the connected one, as a ragdoll bone is; no gravity.
+TEST(PhysicsJoints, ALimbTurnedIntoAStopStopsThere) {
+  constexpr float kStop = 30.0f;  // [degrees]
+  struct Case {
+    float swing;   // the cone-twist limb swung out about Z first [degrees]
+    float spin;    // then turning about its own length [rad/s]
+    float torque;  // and pushed about it, every step [N m]
+  };
+  for (const Case& c : {Case{0, 20, 0}, Case{45, 20, 0}, Case{80, 20, 0}, Case{80, 0, 0.2f}}) {
+    SCOPED_TRACE(testing::Message() << "cone-twist swung " << c.swing << ", spun " << c.spin << " rad/s, pushed "
+                                    << c.torque << " N m");
+    Arm arm;
+    arm.world.SetGravity(glm::vec3(0.0f));
+    ConeTwistJointDesc desc;
+    desc.bodyA = arm.limb;
+    desc.bodyB = arm.post;
+    desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
+    desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+    desc.swing1Limit = 85.0f;
+    desc.swing2Limit = 85.0f;
+    desc.lowTwistLimit = -kStop;
+    desc.highTwistLimit = kStop;
+    ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
+    Pose pose = arm.world.GetBodyPose(arm.limb);
+    pose.rotation = glm::angleAxis(glm::radians(c.swing), glm::vec3(0.0f, 0.0f, 1.0f));
+    arm.world.SetBodyPose(arm.limb, pose);  // about the joint, which sits at the limb's origin
+    const glm::vec3 along = pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    arm.world.SetAngularVelocity(arm.limb, along * c.spin);
+    float furthest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+      const glm::quat q = arm.world.GetBodyPose(arm.limb).rotation;
+      arm.world.AddTorque(arm.limb, (q * glm::vec3(1.0f, 0.0f, 0.0f)) * c.torque);
+      arm.world.Step(kStep);
+      // The limb's rotation is swing * twist, the twist about its own X.
+      const glm::quat turned = arm.world.GetBodyPose(arm.limb).rotation;
+      furthest = std::max(furthest, glm::degrees(2.0f * std::atan2(turned.x, turned.w)));
+      EXPECT_LT(arm.Stretch(), 0.03f);
+    }
+    EXPECT_LT(furthest, kStop + 3.0f) << "no further than the stop";
+    EXPECT_GT(furthest, kStop - 3.0f) << "it did turn up to it";
+  }
+  {
+    SCOPED_TRACE("hinge turned at 20 rad/s");
+    Arm arm;
+    arm.world.SetGravity(glm::vec3(0.0f));
+    HingeJointDesc desc;
+    desc.bodyA = arm.post;
+    desc.bodyB = arm.limb;
+    desc.axis = glm::vec3(0.0f, 0.0f, 1.0f);
+    desc.useLimits = true;
+    desc.minAngle = -kStop;
+    desc.maxAngle = kStop;
+    const JointId hinge = arm.world.CreateHingeJoint(desc);
+    ASSERT_TRUE(hinge);
+    // Turning about the hinge: the limb's centre, 0.6 m out along X, moves with the turn.
+    const glm::vec3 spin(0.0f, 0.0f, -20.0f);
+    arm.world.SetAngularVelocity(arm.limb, spin);
+    arm.world.SetVelocity(arm.limb, glm::cross(spin, glm::vec3(0.6f, 0.0f, 0.0f)));
+    float lowest = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+      arm.world.Step(kStep);
+      lowest = std::min(lowest, arm.world.GetHingeAngle(hinge));
+    }
+    EXPECT_GT(lowest, -kStop - 3.0f) << "no further than the stop";
+    EXPECT_LT(lowest, -kStop + 3.0f) << "it did turn up to it";
+    // The first steps open the joint a little (a straight step along a turning path); it closes.
+    EXPECT_LT(arm.Stretch(), 0.03f);
+  }
+}
+
 TEST(PhysicsJoints, JointsKeepWorkingWhenABodyChangesAndDieWithIt) {
   Arm arm;
   HingeJointDesc desc;

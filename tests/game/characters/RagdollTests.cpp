@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/ResourcesManager.h"
 #include "game/weapons/Weapon.h"
@@ -269,92 +271,166 @@ TEST(RagdollTest, TheShippedFighterHasElevenBodiesWithHingedKneesAndElbowsAndThe
   EXPECT_EQ(ragdoll.WorstPenetration(&which), 0.0f) << which << ": unjoined shapes apart in the bind pose";
 }
 
-// Death pushes from several sides, of a fighter standing, running and armed; each lands the body on
-// the floor in one piece.
-TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
-  struct Case {
-    const char* name;
-    float heading;         // the victim's [degrees]
-    glm::vec3 killerSide;  // where the killer stands, from the victim
-    bool running;          // dies in its run clip (else its idle clip)
-    const char* weapon;    // held, with its attack clip on the upper body, or none
-  };
-  const Case cases[] = {
-      {"struck from the front", 0, {0, 0, 1}, false, nullptr},
-      {"struck from behind while running", 0, {0, 0, -1}, true, nullptr},
-      {"struck from its right", 90, {0, 0, 1}, false, nullptr},
-      {"struck from its left, holding a spear", 0, {1, 0, 0}, false, "Spear"},
-      {"struck at a slant while running with a hammer", 45, {-1, 0, -1}, true, "Hammer"},
-      {"struck from behind, holding swords", 180, {0, 0, 1}, false, "Swords"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ArenaWorld world;
-    ASSERT_TRUE(world.loaded);
-    world.Play();
-    // Everybody else well away.
-    for (size_t i = 0; i < world.map()->GetCharacters().size(); ++i)
-      if (i != 1) ArenaWorld::Place(*world.fighter(i), {-6.0f + 1.5f * static_cast<float>(i), 0, -6});
-    Character& victim = *world.fighter(1);
-    const glm::vec3 spot(0, 0, 4.5f);
-    ArenaWorld::Place(victim, spot, c.heading);
-    if (c.weapon) {
+// How a fighter dies: its heading, who strikes it and what it was doing.
+struct Death {
+  const char* name;
+  float heading;         // the victim's [degrees]
+  glm::vec3 killerSide;  // where the killer stands, from the victim
+  bool running;          // dies in its run clip (else its idle clip)
+  const char* weapon;    // held, with its attack clip on the upper body, or none
+};
+
+// Death pushes from several sides, of a fighter standing, running and armed.
+const Death kDeaths[] = {
+    {"struck from the front", 0, {0, 0, 1}, false, nullptr},
+    {"struck from behind while running", 0, {0, 0, -1}, true, nullptr},
+    {"struck from its right", 90, {0, 0, 1}, false, nullptr},
+    {"struck from its left, holding a spear", 0, {1, 0, 0}, false, "Spear"},
+    {"struck at a slant while running with a hammer", 45, {-1, 0, -1}, true, "Hammer"},
+    {"struck from behind, holding swords", 180, {0, 0, 1}, false, "Swords"},
+};
+
+// The floor the bodies fall on: the arena's own (a fan of triangles about the centre), or a flat
+// box in its place (a box's top: one normal, straight up, wherever a limb lands).
+enum class Floor { Shipped, FlatBox };
+
+/// One victim's fall, judged step by step from the death.
+struct Fall {
+  Character* victim = nullptr;
+  glm::vec3 deathSpot{0};
+  glm::vec3 push{0};  // on the ground
+  float fastest = 0, worstLimit = 0, worstPenetration = 0, worstStretch = 0;
+  int worstLimitStep = 0;
+  std::vector<float> lastSpeeds;  // the fastest bone's speed in each of the last steps
+  std::string limitJoint, penetrationPair;
+
+  void Judge(const Ragdoll& ragdoll, int step) {
+    if (step > 2) fastest = std::max(fastest, ragdoll.FastestSpeed());
+    if (step > 140) lastSpeeds.push_back(ragdoll.FastestSpeed());
+    // The death pose comes from the animation and may start past a stop; judged once settled in.
+    if (step > 25) {
+      std::string joint, pair;
+      const float limit = ragdoll.WorstLimitExcess(&joint);
+      if (limit > worstLimit) worstLimit = limit, limitJoint = joint, worstLimitStep = step;
+      const float depth = ragdoll.WorstPenetration(&pair);
+      if (depth > worstPenetration) worstPenetration = depth, penetrationPair = pair;
+    }
+    for (const Bone& b : ragdoll.bones)
+      if (b.parent) {
+        // The joint's point on the child is its bone's origin (or its anchor); the parent keeps
+        // the same point where the bind pose put it.
+        const glm::vec3 onChild = b.body->transform().TransformPoint(b.cone ? b.cone->anchor() : b.hinge->anchor());
+        worstStretch =
+            std::max(worstStretch, glm::distance(onChild, b.parent->transform().TransformPoint(b.anchorOnParent)));
+      }
+  }
+
+  void Print(const Ragdoll& ragdoll, const char* death) const {
+    const glm::vec3 hips = ragdoll.At("Hips");
+    std::printf(
+        "[ ragdoll ] %-46s at (%4.1f, %4.1f): fastest %.2f m/s, limits +%.1f deg (%s, step %d), overlap %.3f m (%s), "
+        "stretch %.3f m, moved %.2f m, hips %.2f m, head %.2f m, speed at 3 s %.2f m/s\n",
+        death, deathSpot.x, deathSpot.z, fastest, worstLimit, limitJoint.c_str(), worstLimitStep, worstPenetration,
+        penetrationPair.c_str(), worstStretch, glm::length(glm::vec2(hips.x - deathSpot.x, hips.z - deathSpot.z)),
+        hips.y, ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y, ragdoll.FastestSpeed());
+  }
+};
+
+/// The arena with `death` dealt to one bot at each of `spots` in the same step, the floor being
+/// `floor`; the other fighters stand well away. Returns the falls (the push given, nothing stepped
+/// since) and fills `ragdolls` alike.
+std::vector<Fall> Kill(ArenaWorld& world, const Death& death, const std::vector<glm::vec3>& spots, Floor floor,
+                       std::vector<Ragdoll>& ragdolls) {
+  std::vector<Fall> falls(spots.size());
+  if (floor == Floor::FlatBox) {
+    engine::GameObject* shipped = world.map()->gameObject().FindDescendant("Floor");
+    EXPECT_TRUE(shipped && shipped->GetComponent<engine::MeshCollider>());
+    if (shipped && shipped->GetComponent<engine::MeshCollider>())
+      shipped->GetComponent<engine::MeshCollider>()->SetEnabled(false);
+    world.AddBlock("FlatFloor", {0, -0.5f, 0}, {24, 1, 24}, "Untagged", "Ground");
+  }
+  world.Play();
+  const size_t fighters = world.map()->GetCharacters().size();
+  EXPECT_GT(fighters, spots.size()) << "a bot for each spot";
+  // The bots 1.. are the victims; everybody else well away.
+  for (size_t i = 0; i < fighters; ++i)
+    if (i == 0 || i > spots.size()) ArenaWorld::Place(*world.fighter(i), {-6.0f + 1.5f * static_cast<float>(i), 0, -6});
+  for (size_t v = 0; v < spots.size() && v + 1 < fighters; ++v) {
+    falls[v].victim = world.fighter(v + 1);
+    ArenaWorld::Place(*falls[v].victim, spots[v], death.heading);
+    if (death.weapon) {
       Weapon* weapon = nullptr;
       for (const auto& w : VDBehaviour::RESOURCESMANAGER->weapons())
-        if (w && w->WeaponKind() == c.weapon) weapon = w.Get();
-      ASSERT_NE(weapon, nullptr) << c.weapon;
-      victim.SetWeapon(*weapon);
+        if (w && w->WeaponKind() == death.weapon) weapon = w.Get();
+      EXPECT_NE(weapon, nullptr) << death.weapon;
+      if (weapon) falls[v].victim->SetWeapon(*weapon);
     }
-    world.Steps(25);
-    if (c.running) {
-      world.SetHeading(victim, c.heading, true);
-      world.Steps(20);
+  }
+  std::erase_if(falls, [](const Fall& f) { return f.victim == nullptr; });
+  world.Steps(25);
+  if (death.running) {
+    // As ArenaWorld::SetHeading, for every victim in the same steps.
+    std::vector<bool> controllable;
+    for (Fall& fall : falls) {
+      controllable.push_back(fall.victim->isControlable());
+      fall.victim->SetIsControlable(true);
+      fall.victim->SetAnimationBool("Moving", true);
+      fall.victim->PlayAnimation("Run");
     }
+    world.Steps(1);  // the animation phase starts the clip
+    for (size_t v = 0; v < falls.size(); ++v) {
+      falls[v].victim->Move(death.heading);
+      falls[v].victim->SetIsControlable(controllable[v]);
+    }
+    world.Steps(20);
+  }
+  for (Fall& fall : falls) {
+    Character& victim = *fall.victim;
     engine::GameObject* killer = world.scene->CreateGameObject("Killer");
-    killer->transform().SetPosition(victim.transform().position() + glm::normalize(c.killerSide));
-    const glm::vec3 deathSpot = victim.transform().position();
-
-    Ragdoll ragdoll(victim);
-    ASSERT_EQ(ragdoll.bones.size(), 11u);
+    killer->transform().SetPosition(victim.transform().position() + glm::normalize(death.killerSide));
+    fall.deathSpot = victim.transform().position();
+    ragdolls.emplace_back(victim);
+    EXPECT_EQ(ragdolls.back().bones.size(), 11u);
     // Where the push goes: u in the chest's own frame (see KilledBy), on the ground.
-    const glm::vec3 away = glm::normalize(deathSpot - killer->transform().position()) + glm::vec3(0, 1, 0);
-    glm::vec3 push = ragdoll.Find("Spine2")->body->transform().TransformDirection(away);
-    push.y = 0;
+    const glm::vec3 away = glm::normalize(fall.deathSpot - killer->transform().position()) + glm::vec3(0, 1, 0);
+    fall.push = ragdolls.back().Find("Spine2")->body->transform().TransformDirection(away);
+    fall.push.y = 0;
     victim.KilledBy(killer->transform(), nullptr, kDeathForce);
-    ASSERT_FALSE(victim.isAlive());
+    EXPECT_FALSE(victim.isAlive());
+  }
+  return falls;
+}
 
-    float fastest = 0, worstLimit = 0, worstPenetration = 0, worstStretch = 0;
-    std::vector<float> lastSpeeds;  // the fastest bone's speed in each of the last steps
-    std::string limitJoint, penetrationPair;
-    for (int step = 1; step <= 150; ++step) {  // three seconds
-      world.Steps(1);
-      if (step > 2) fastest = std::max(fastest, ragdoll.FastestSpeed());
-      if (step > 140) lastSpeeds.push_back(ragdoll.FastestSpeed());
-      // The death pose comes from the animation and may start past a stop; judged once settled in.
-      if (step > 25) {
-        std::string joint, pair;
-        const float limit = ragdoll.WorstLimitExcess(&joint);
-        if (limit > worstLimit) worstLimit = limit, limitJoint = joint;
-        const float depth = ragdoll.WorstPenetration(&pair);
-        if (depth > worstPenetration) worstPenetration = depth, penetrationPair = pair;
-      }
-      for (const Bone& b : ragdoll.bones)
-        if (b.parent) {
-          // The joint's point on the child is its bone's origin (or its anchor); the parent keeps
-          // the same point where the bind pose put it.
-          const glm::vec3 onChild = b.body->transform().TransformPoint(b.cone ? b.cone->anchor() : b.hinge->anchor());
-          worstStretch =
-              std::max(worstStretch, glm::distance(onChild, b.parent->transform().TransformPoint(b.anchorOnParent)));
-        }
-    }
+/// Three seconds: every fall judged after each step.
+void FallFor3Seconds(ArenaWorld& world, std::vector<Fall>& falls, const std::vector<Ragdoll>& ragdolls) {
+  for (int step = 1; step <= 150; ++step) {
+    world.Steps(1);
+    for (size_t v = 0; v < falls.size(); ++v) falls[v].Judge(ragdolls[v], step);
+  }
+}
 
-    EXPECT_LT(fastest, 9.0f) << "nothing flies off: the push starts the chest at about 4-6 m/s";
-    EXPECT_LT(worstStretch, 0.08f) << "the joints hold together [m]";
-    EXPECT_LT(worstLimit, kLimitToleranceFalling) << limitJoint << " past its stop [degrees]";
-    EXPECT_LT(worstPenetration, kPenetrationTolerance) << penetrationPair << " sank into each other [m]";
+// Each death lands the body on the floor in one piece.
+TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
+  for (const Death& death : kDeaths) {
+    SCOPED_TRACE(death.name);
+    ArenaWorld world;
+    ASSERT_TRUE(world.loaded);
+    std::vector<Ragdoll> ragdolls;
+    std::vector<Fall> falls = Kill(world, death, {{0, 0, 4.5f}}, Floor::Shipped, ragdolls);
+    ASSERT_EQ(falls.size(), 1u);
+    FallFor3Seconds(world, falls, ragdolls);
+    const Fall& fall = falls[0];
+    const Ragdoll& ragdoll = ragdolls[0];
+
+    EXPECT_LT(fall.fastest, 9.0f) << "nothing flies off: the push starts the chest at about 4-6 m/s";
+    EXPECT_LT(fall.worstStretch, 0.08f) << "the joints hold together [m]";
+    EXPECT_LT(fall.worstLimit, kLimitToleranceFalling) << fall.limitJoint << " past its stop [degrees]";
+    EXPECT_LT(fall.worstPenetration, kPenetrationTolerance) << fall.penetrationPair << " sank into each other [m]";
 
     // At rest on the floor.
     // Still over the last 0.2 s, not at one instant: a limb resting on another may twitch for a step.
+    std::vector<float> lastSpeeds = fall.lastSpeeds;
+    ASSERT_FALSE(lastSpeeds.empty());
     std::sort(lastSpeeds.begin(), lastSpeeds.end());
     EXPECT_LT(lastSpeeds[lastSpeeds.size() / 2], 0.1f) << "lies still [m/s]";
     for (const Bone& b : ragdoll.bones) {
@@ -365,11 +441,11 @@ TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
     const glm::vec3 hips = ragdoll.At("Hips");
     EXPECT_GT(hips.y, 0.08f) << "the hips rest on the floor, not in it";
     EXPECT_LT(hips.y, 0.45f);
-    glm::vec2 moved(hips.x - deathSpot.x, hips.z - deathSpot.z);
+    glm::vec2 moved(hips.x - fall.deathSpot.x, hips.z - fall.deathSpot.z);
     EXPECT_GT(glm::length(moved), 0.3f) << "the push moved the body";
     // A body struck while running slides about 3 m on the flat floor.
     EXPECT_LT(glm::length(moved), 3.5f) << "but not across the arena";
-    EXPECT_GT(glm::dot(moved, glm::vec2(push.x, push.z)), 0) << "along the push";
+    EXPECT_GT(glm::dot(moved, glm::vec2(fall.push.x, fall.push.z)), 0) << "along the push";
 
     // A body, not a folded one.
     const float head = ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y;
@@ -401,11 +477,7 @@ TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
     std::string joint, pair;
     EXPECT_LT(ragdoll.WorstLimitExcess(&joint), kLimitToleranceAtRest) << joint << " at rest past its stop";
     EXPECT_LT(ragdoll.WorstPenetration(&pair), 0.03f) << pair << " at rest";
-    std::printf(
-        "[ ragdoll ] %-48s fastest %.2f m/s, limits +%.1f deg (%s), overlap %.3f m (%s), stretch %.3f m, "
-        "moved %.2f m, hips %.2f m, head %.2f m\n",
-        c.name, fastest, worstLimit, limitJoint.c_str(), worstPenetration, penetrationPair.c_str(), worstStretch,
-        glm::length(moved), hips.y, head);
+    fall.Print(ragdoll, death.name);
 
     // At rest the corpse turns to scenery: no longer simulated, and it stays where it lay.
     world.Steps(static_cast<int>((Character::RAGDOLL_SETTLE_TIME - 3) / 0.02f) + 2);
@@ -418,6 +490,36 @@ TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
     world.Steps(50);
     for (size_t i = 0; i < ragdoll.bones.size(); ++i)
       EXPECT_LT(glm::distance(lying[i], ragdoll.bones[i].body->transform().position()), 1e-4f) << ragdoll.bones[i].name;
+  }
+}
+
+// Where a limb lands decides how hard it hits (the shipped floor's triangles meet along edges about
+// its centre), and the joints hold wherever that is: the deaths above at several spots at once, one
+// bot at each, on the shipped floor and on a flat box in its place. The spots keep 3 m or more from
+// each other, from the blocks and from the sea, and every push of one death goes the same way, so
+// each body falls alone. Checked here are the joints only: whether a body has come to rest by 3 s
+// and how far it slides depend on the spot too, and are the test above's, at its spot.
+TEST(RagdollTest, APushedDeathStaysWithinItsJointsWhereverItFalls) {
+  const std::vector<glm::vec3> spots = {{0, 0, 4.5f}, {5, 0, -3.5f}, {-6, 0, 0.5f}, {-0.8f, 0, 1}, {2.5f, 0, -5.5f}};
+  for (const Floor floor : {Floor::Shipped, Floor::FlatBox}) {
+    SCOPED_TRACE(floor == Floor::Shipped ? "on the shipped floor" : "on a flat box");
+    for (const Death& death : kDeaths) {
+      SCOPED_TRACE(death.name);
+      ArenaWorld world;
+      ASSERT_TRUE(world.loaded);
+      std::vector<Ragdoll> ragdolls;
+      std::vector<Fall> falls = Kill(world, death, spots, floor, ragdolls);
+      ASSERT_EQ(falls.size(), spots.size());
+      FallFor3Seconds(world, falls, ragdolls);
+      for (size_t v = 0; v < falls.size(); ++v) {
+        SCOPED_TRACE(testing::Message() << "at (" << spots[v].x << ", " << spots[v].z << ")");
+        EXPECT_LT(falls[v].worstLimit, kLimitToleranceFalling)
+            << falls[v].limitJoint << " past its stop [degrees], step " << falls[v].worstLimitStep;
+        std::string joint;
+        EXPECT_LT(ragdolls[v].WorstLimitExcess(&joint), kLimitToleranceAtRest) << joint << " past its stop at 3 s";
+        falls[v].Print(ragdolls[v], death.name);
+      }
+    }
   }
 }
 
