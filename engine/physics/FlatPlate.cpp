@@ -166,9 +166,6 @@ bool FlatPlate::Contains(btScalar x, btScalar z, btScalar slack) const {
 }
 
 bool FlatPlate::CoversFootprint(const btVector3& min, const btVector3& max) const {
-  const btScalar farX = std::max(std::abs(min.x()), std::abs(max.x()));
-  const btScalar farZ = std::max(std::abs(min.z()), std::abs(max.z()));
-  if (farX * farX + farZ * farZ <= inradius_ * inradius_) return true;  // inside the inscribed circle
   return Contains(min.x(), min.z()) && Contains(min.x(), max.z()) && Contains(max.x(), min.z()) &&
          Contains(max.x(), max.z());
 }

@@ -48,15 +48,16 @@ inline float UnclampedDelta(const btSolverBody& a, const btSolverBody& b, const 
   return delta;
 }
 
-}  // namespace
-
-btScalar SolveRowSse(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
+// One row: the impulse change it asks for, clamped to its bounds (the upper one only when
+// `bothWays`), applied to both bodies; the change in the row's own units, for the residual.
+template <bool bothWays>
+inline btScalar SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
   float delta = UnclampedDelta(bodyA, bodyB, row);
   const float sum = row.m_appliedImpulse + delta;
   if (sum < row.m_lowerLimit) {
     delta = row.m_lowerLimit - row.m_appliedImpulse;
     row.m_appliedImpulse = row.m_lowerLimit;
-  } else if (sum > row.m_upperLimit) {
+  } else if (bothWays && sum > row.m_upperLimit) {
     delta = row.m_upperLimit - row.m_appliedImpulse;
     row.m_appliedImpulse = row.m_upperLimit;
   } else {
@@ -67,18 +68,14 @@ btScalar SolveRowSse(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverCon
   return delta * (1. / row.m_jacDiagABInv);
 }
 
+}  // namespace
+
+btScalar SolveRowSse(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
+  return SolveRow<true>(bodyA, bodyB, row);
+}
+
 btScalar SolveRowLowerLimitSse(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
-  float delta = UnclampedDelta(bodyA, bodyB, row);
-  const float sum = row.m_appliedImpulse + delta;
-  if (sum < row.m_lowerLimit) {
-    delta = row.m_lowerLimit - row.m_appliedImpulse;
-    row.m_appliedImpulse = row.m_lowerLimit;
-  } else {
-    row.m_appliedImpulse = sum;
-  }
-  ApplyImpulse(bodyA, row.m_contactNormal1, row.m_angularComponentA, delta);
-  ApplyImpulse(bodyB, row.m_contactNormal2, row.m_angularComponentB, delta);
-  return delta * (1. / row.m_jacDiagABInv);
+  return SolveRow<false>(bodyA, bodyB, row);
 }
 
 btScalar SseRowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,

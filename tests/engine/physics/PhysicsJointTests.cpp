@@ -39,6 +39,20 @@ struct Arm {
   }
   // How far the limb's joint end has drifted from the post. [metres]
   float Stretch() const { return glm::length(world.GetBodyPose(limb).position); }
+  // A cone-twist on the limb, connected to the post as a ragdoll bone is to its parent: twist
+  // about the limb's length (X), swing 1 about Z. [degrees]
+  ConeTwistJointDesc LimbConeTwist(float swingLimit, float lowTwist, float highTwist) const {
+    ConeTwistJointDesc desc;
+    desc.bodyA = limb;
+    desc.bodyB = post;
+    desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
+    desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
+    desc.swing1Limit = swingLimit;
+    desc.swing2Limit = swingLimit;
+    desc.lowTwistLimit = lowTwist;
+    desc.highTwistLimit = highTwist;
+    return desc;
+  }
 };
 
 TEST(PhysicsJoints, HingeLimitHolds) {
@@ -123,16 +137,7 @@ TEST(PhysicsJoints, ConeTwistUnevenTwistLimitsHoldEachWay) {
       SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " turned " << (sense > 0 ? "+" : "-"));
       Arm arm;
       arm.world.SetGravity(glm::vec3(0.0f));
-      ConeTwistJointDesc desc;
-      desc.bodyA = arm.limb;
-      desc.bodyB = arm.post;
-      desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
-      desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
-      desc.swing1Limit = 20.0f;
-      desc.swing2Limit = 20.0f;
-      desc.lowTwistLimit = c.low;
-      desc.highTwistLimit = c.high;
-      ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
+      ASSERT_TRUE(arm.world.CreateConeTwistJoint(arm.LimbConeTwist(20.0f, c.low, c.high)));
       // The limb's turn about its own axis, read from its pose. [degrees]
       auto twist = [&] {
         const glm::vec3 up = arm.world.GetBodyPose(arm.limb).rotation * glm::vec3(0.0f, 1.0f, 0.0f);
@@ -169,16 +174,7 @@ TEST(PhysicsJoints, ALimbTurnedIntoAStopStopsThere) {
                                     << c.torque << " N m");
     Arm arm;
     arm.world.SetGravity(glm::vec3(0.0f));
-    ConeTwistJointDesc desc;
-    desc.bodyA = arm.limb;
-    desc.bodyB = arm.post;
-    desc.twistAxis = glm::vec3(1.0f, 0.0f, 0.0f);
-    desc.swingAxis = glm::vec3(0.0f, 0.0f, 1.0f);
-    desc.swing1Limit = 85.0f;
-    desc.swing2Limit = 85.0f;
-    desc.lowTwistLimit = -kStop;
-    desc.highTwistLimit = kStop;
-    ASSERT_TRUE(arm.world.CreateConeTwistJoint(desc));
+    ASSERT_TRUE(arm.world.CreateConeTwistJoint(arm.LimbConeTwist(85.0f, -kStop, kStop)));
     Pose pose = arm.world.GetBodyPose(arm.limb);
     pose.rotation = glm::angleAxis(glm::radians(c.swing), glm::vec3(0.0f, 0.0f, 1.0f));
     arm.world.SetBodyPose(arm.limb, pose);  // about the joint, which sits at the limb's origin
