@@ -409,6 +409,15 @@ Pose PhysicsWorld::GetBodyPose(BodyId id) const {
   return ToPose(BodyTransform(*body));
 }
 
+glm::vec3 PhysicsWorld::GetBodyPosition(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetBodyPosition");
+  if (body == nullptr) return {};
+  const btTransform& centre = body->rigidBody->getWorldTransform();
+  if (body->centreAtFrame) return ToGlm(centre.getOrigin());
+  // The origin of BodyTransform's product, computed as Bullet's product computes it.
+  return ToGlm(centre(body->centerOfMass.inverse().getOrigin()));
+}
+
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   constexpr const char* kCaller = "PhysicsWorld::SetBodyPose";
   if (RefuseDuringStep(kCaller)) return;

@@ -131,6 +131,9 @@ class PhysicsWorld {
 
   /// The world pose of the body's frame.
   Pose GetBodyPose(BodyId body) const;
+  /// The world position of the body's frame: GetBodyPose(body).position to the bit, without
+  /// turning the rotation into a quaternion (fighters read their position several times a step).
+  glm::vec3 GetBodyPosition(BodyId body) const;
   /// Teleports the body: no velocity is derived from the jump, for kinematic bodies either.
   void SetBodyPose(BodyId body, const Pose& pose);
   /// World position of the centre of mass. [Units: metres]

@@ -132,7 +132,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
 }
 
 glm::vec3 Rigidbody::position() const {
-  if (PhysicsSystem* s = system()) return s->world().GetBodyPose(id_).position;
+  if (PhysicsSystem* s = system()) return s->world().GetBodyPosition(id_);
   return transform().position();
 }
 

@@ -141,6 +141,9 @@ void Character::PlayAnimation(const std::string& state) {
 void Character::SetAnimationBool(const std::string& key, bool mode) {
   if (engine::Animator* a = AnimatorOf(*this)) a->SetBool(key, mode);
 }
+void Character::SetAnimationBool(int parameterId, bool mode) {
+  if (engine::Animator* a = AnimatorOf(*this)) a->SetBool(parameterId, mode);
+}
 void Character::SetAnimationTrigger(const std::string& key) {
   if (engine::Animator* a = AnimatorOf(*this)) a->SetTrigger(key);
 }

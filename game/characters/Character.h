@@ -278,6 +278,9 @@ class Character : public VDBehaviour {
   // Animation, through the fighter's animator.
   void PlayAnimation(const std::string& state);
   void SetAnimationBool(const std::string& key, bool mode);
+  /// The same by the parameter's id (engine::Animator::ParameterId): for the calls made every
+  /// step, which need not hash the name each time.
+  void SetAnimationBool(int parameterId, bool mode);
   void SetAnimationTrigger(const std::string& key);
   void SetAnimationSpeed(float value);
   /// Sets the float parameter `key`.

@@ -27,6 +27,10 @@
 
 namespace {
 
+// The parameters set every step, by id.
+const int kMovingParameter = engine::Animator::ParameterId("Moving");
+const int kFallingParameter = engine::Animator::ParameterId("Falling");
+
 /// The clips during which a movement request may change the heading.
 bool ClipLetsTurn(std::string_view clip) {
   for (std::string_view prefix : {"Run", "NewWeapon", "Jump", "Falling"})
@@ -40,14 +44,14 @@ void Character::Move(float angle) {
   _joystickAngle = angle;
   if (!_isAlive || !_isControlable) return;
   _isMoving = true;
-  SetAnimationBool("Moving", true);
+  SetAnimationBool(kMovingParameter, true);
   AnimatorManager* animation = animatorManager();
   std::shared_ptr<const engine::AnimationClip> clip = animation ? animation->GetCurrentClip() : nullptr;
   if (clip && ClipLetsTurn(clip->name)) _angle = angle;
 }
 
 void Character::StopMove() {
-  SetAnimationBool("Moving", false);
+  SetAnimationBool(kMovingParameter, false);
   _isMoving = false;
 }
 
@@ -104,12 +108,12 @@ void Character::CheckFloor() {
   if (!grounded) {
     if (!_isFalling) LaunchJump(glm::vec3(0));  // running off an edge makes a hop
     _isFalling = true;
-    SetAnimationBool("Falling", true);
+    SetAnimationBool(kFallingParameter, true);
     return;
   }
   if (_isFalling) Land();
   _isFalling = false;
-  SetAnimationBool("Falling", false);
+  SetAnimationBool(kFallingParameter, false);
 }
 
 void Character::Land() {
