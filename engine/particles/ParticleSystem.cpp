@@ -22,6 +22,21 @@ constexpr float kMinLifetime = 1e-3f;  // [s]
 constexpr float kLifetimeEpsilon = 1e-5f;  // [s]
 // A bounced particle rests this far off the surface, so its next ray does not start inside it.
 constexpr float kSurfaceGap = 1e-3f;  // [m]
+// A move's box is grown by this much before it is held against the boxes a ray can hit: far more
+// than the rounding between the move and the ray cast along it.
+constexpr float kRayBoxMargin = 1e-3f;  // [m]
+
+// Whether the segment start..end may touch one of `boxes` (its own box overlaps one).
+bool MoveNearAny(const glm::vec3& start, const glm::vec3& end, const std::vector<Bounds>& boxes) {
+  const glm::vec3 low = glm::min(start, end) - kRayBoxMargin;
+  const glm::vec3 high = glm::max(start, end) + kRayBoxMargin;
+  for (const Bounds& box : boxes) {
+    if (low.x <= box.max.x && high.x >= box.min.x && low.y <= box.max.y && high.y >= box.min.y && low.z <= box.max.z &&
+        high.z >= box.min.z)
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -160,7 +175,14 @@ ParticleSystem::Frame ParticleSystem::MakeFrame(std::vector<CollisionRecord>* hi
   frame.gravity = FromWorldDirection(worldGravity * gravityModifier, frame.pose);
   frame.hits = hits;
   frame.firstHit = hits != nullptr ? hits->size() : 0;
+  if (collision.enabled && frame.physics != nullptr &&
+      frame.physics->world().RayTargetBoxes(CollisionFilter(), rayTargets_))
+    frame.rayTargets = &rayTargets_;
   return frame;
+}
+
+QueryFilter ParticleSystem::CollisionFilter() const {
+  return QueryFilter{.layerMask = static_cast<std::uint32_t>(collision.collidesWith), .hitTriggers = false};
 }
 
 void ParticleSystem::Simulate(float dt, std::vector<CollisionRecord>& hits) {
@@ -293,8 +315,8 @@ bool ParticleSystem::Collide(LiveParticle& p, const glm::vec3& from, const Frame
   const glm::vec3 move = ToWorldPoint(p.position, frame.pose) - start;
   const float distance = glm::length(move);
   if (!(distance > 1e-6f)) return true;
-  const QueryFilter solidOnly{.layerMask = static_cast<std::uint32_t>(collision.collidesWith), .hitTriggers = false};
-  const std::optional<RaycastHit> hit = frame.physics->Raycast(start, move, distance, solidOnly);
+  if (frame.rayTargets != nullptr && !MoveNearAny(start, start + move, *frame.rayTargets)) return true;
+  const std::optional<RaycastHit> hit = frame.physics->Raycast(start, move, distance, CollisionFilter());
   if (!hit) return true;
 
   const glm::vec3 n = hit->normal;

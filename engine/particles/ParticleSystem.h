@@ -24,6 +24,8 @@
 // - Motion. Each frame every particle loses the frame's length of lifetime (it dies when none is
 //   left), accelerates by the physics gravity times gravityModifier and moves exactly as constant
 //   acceleration moves a point (p += v dt + g dt^2 / 2), then collides (ParticleCollisionModule).
+//   A collision is a ray along the move; a move far from everything the ray could hit (the few
+//   static colliders of the collidesWith layers, as the physics world lists them) casts none.
 // - Randomness comes from the engine's random service only, in a fixed order, so a seeded game
 //   replays every effect exactly.
 // - Enable and disable. Enabling the component (or activating its object) plays it when
@@ -45,6 +47,8 @@
 #include "engine/core/Handle.h"
 #include "engine/particles/ParticleModules.h"
 #include "engine/particles/ParticleValues.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -190,6 +194,9 @@ class ParticleSystem final : public Component {
     PhysicsSystem* physics = nullptr;              // for collisions; none when the scene has no physics
     std::vector<CollisionRecord>* hits = nullptr;  // where hits are recorded (null: not recorded)
     std::size_t firstHit = 0;                      // this system's first record in *hits
+    // The world boxes of all a collision ray can hit (PhysicsWorld::RayTargetBoxes); null: unknown,
+    // every ray is cast.
+    const std::vector<Bounds>* rayTargets = nullptr;
   };
   Frame MakeFrame(std::vector<CollisionRecord>* hits) const;
 
@@ -216,6 +223,8 @@ class ParticleSystem final : public Component {
   /// The collision part of Step, for the move that started at `from`; false when it died.
   bool Collide(LiveParticle& particle, const glm::vec3& from, const Frame& frame);
   void RecordHit(Collider& collider, const Frame& frame);
+  /// What the collision rays may hit: solid colliders on the `collidesWith` layers.
+  QueryFilter CollisionFilter() const;
   glm::vec3 ToWorldPoint(const glm::vec3& p, const Pose& pose) const;
   glm::vec3 ToWorldDirection(const glm::vec3& d, const Pose& pose) const;
   glm::vec3 FromWorldPoint(const glm::vec3& p, const Pose& pose) const;
@@ -234,7 +243,8 @@ class ParticleSystem final : public Component {
   double distanceCredit_ = 0.0;  // the same for rateOverDistance
   glm::vec3 lastPosition_{0.0f};
   bool hasLastPosition_ = false;
-  bool registered_ = false;  // in its scene's ParticleSystemManager
+  bool registered_ = false;                 // in its scene's ParticleSystemManager
+  mutable std::vector<Bounds> rayTargets_;  // Frame::rayTargets' storage, kept between frames
 };
 
 }  // namespace engine

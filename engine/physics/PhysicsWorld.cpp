@@ -1678,6 +1678,18 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
   return collector.closest;
 }
 
+bool PhysicsWorld::RayTargetBoxes(const QueryFilter& filter, std::vector<Bounds>& boxes) const {
+  boxes.clear();
+  const RayShortlist& shortlist = RayShortlistFor(filter);
+  if (!shortlist.usable) return false;
+  const glm::vec3 slack(kRayBoxSlack);
+  for (const btCollisionObject* object : shortlist.objects) {
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    boxes.push_back(Bounds{ToGlm(proxy->m_aabbMin) - slack, ToGlm(proxy->m_aabbMax) + slack});
+  }
+  return true;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                  const QueryFilter& filter) const {
   const float length = glm::length(direction);

@@ -78,6 +78,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/physics/Bounds.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/PhysicsSlotTable.h"
@@ -264,6 +265,12 @@ class PhysicsWorld {
   /// test those colliders directly (RayShortlist below); the answer is the same either way.
   std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                     const QueryFilter& filter = {}) const;
+  /// For a caster of many short rays under one filter (a particle system's drops): when the
+  /// colliders `filter` lets through are few and static, fills `boxes` with their world boxes (as
+  /// Raycast tests them, slack included) and returns true. A ray whose segment lies in no box
+  /// then hits nothing, so it need not be cast. False (and `boxes` empty) when Raycast walks the
+  /// broadphase for this filter: every ray must then be cast.
+  bool RayTargetBoxes(const QueryFilter& filter, std::vector<Bounds>& boxes) const;
   /// Every collider the ray hits (its nearest hit each), nearest first.
   std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                      const QueryFilter& filter = {}) const;
