@@ -1,6 +1,9 @@
 #include "engine/core/Instantiate.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -10,15 +13,21 @@
 namespace engine {
 
 /// Builds the copy of a tree and remembers which copy belongs to which original.
+/// The originals are kept as a sorted list rather than a hash map: most copies are small (a
+/// footprint, a puff of dust), and a list costs one allocation where a map costs one per entry.
 class Cloner final : public CloneMap {
  public:
   Object* Remap(Object* original) const override {
-    auto it = map_.find(original);
-    return it == map_.end() ? original : it->second;
+    auto it = std::lower_bound(map_.begin(), map_.end(), original, [](const auto& entry, const Object* key) {
+      return std::less<const Object*>()(entry.first, key);
+    });
+    return it == map_.end() || it->first != original ? original : it->second;
   }
 
   std::unique_ptr<GameObject> Copy(const GameObject& original) {
     std::unique_ptr<GameObject> root = CopyTree(original);
+    std::sort(map_.begin(), map_.end(),
+              [](const auto& x, const auto& y) { return std::less<const Object*>()(x.first, y.first); });
     CopyFields();
     return root;
   }
@@ -72,8 +81,8 @@ class Cloner final : public CloneMap {
     t.localPosition_ = src.transform().localPosition();
     t.localRotation_ = src.transform().localRotation();
     t.localScale_ = src.transform().localScale();
-    map_[&src] = copy.get();
-    map_[src.transform_] = copy->transform_;
+    map_.emplace_back(&src, copy.get());
+    map_.emplace_back(src.transform_, copy->transform_);
 
     for (size_t i = 1; i < src.components_.size(); ++i) {
       const Component& original = *src.components_[i];
@@ -86,7 +95,7 @@ class Cloner final : public CloneMap {
       std::unique_ptr<Component> c = type.create();
       c->gameObject_ = copy.get();
       c->enabled_ = original.enabled_;
-      map_[&original] = c.get();
+      map_.emplace_back(&original, c.get());
       pairs_.push_back({&original, c.get()});
       copy->components_.push_back(std::move(c));
     }
@@ -114,7 +123,7 @@ class Cloner final : public CloneMap {
     for (auto& [original, copy] : pairs_) copy->OnAfterClone(*original, *this);
   }
 
-  std::unordered_map<const Object*, Object*> map_;
+  std::vector<std::pair<const Object*, Object*>> map_;  // original -> copy, sorted once the tree is copied
   std::vector<std::pair<const Component*, Component*>> pairs_;
 
   friend Component* detail::InstantiateComponent(const Component&, Transform*, bool, const glm::vec3*,
