@@ -109,18 +109,18 @@ class Cloner final : public CloneMap {
   }
 
   void CopyFields() {
-    for (auto& [original, copy] : pairs_) {
-      std::vector<const TypeInfo*> chain;
-      for (const TypeInfo* t = &original->GetType(); t; t = t->base) chain.push_back(t);
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const TypeInfo* t = *it;
-        if (t->fields.empty() || !t->upcast) continue;
-        void* src = t->upcast(const_cast<Component*>(original));
-        void* dst = t->upcast(copy);
-        for (const FieldInfo& f : t->fields) f.clone(dst, src, *this);
-      }
-    }
+    for (auto& [original, copy] : pairs_) CopyFieldsOf(&original->GetType(), *original, *copy);
     for (auto& [original, copy] : pairs_) copy->OnAfterClone(*original, *this);
+  }
+
+  /// The fields `type` and its bases declare, the base's first.
+  void CopyFieldsOf(const TypeInfo* type, const Component& original, Component& copy) {
+    if (type == nullptr) return;
+    CopyFieldsOf(type->base, original, copy);
+    if (type->fields.empty() || !type->upcast) return;
+    void* src = type->upcast(const_cast<Component*>(&original));
+    void* dst = type->upcast(&copy);
+    for (const FieldInfo& f : type->fields) f.clone(dst, src, *this);
   }
 
   std::vector<std::pair<const Object*, Object*>> map_;  // original -> copy, sorted once the tree is copied
