@@ -103,7 +103,14 @@ void GameObject::CollectActivationChanges(bool parentActive, std::vector<Handle<
   for (auto& child : children_) child->CollectActivationChanges(now, changed);
 }
 
-void GameObject::RefreshActivation() { RefreshActivationOf({this}); }
+void GameObject::RefreshActivation() {
+  // An object that keeps its state changes nothing below it (a child switched while its parent is
+  // hidden, a hidden copy placed): no lists to build.
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  const bool now = parentActive && activeSelf_ && scene_ != nullptr && !destroying_;
+  if (now == activeInHierarchy_) return;
+  RefreshActivationOf({this});
+}
 
 void GameObject::RefreshActivationOf(const std::vector<GameObject*>& roots) {
   std::vector<Handle<GameObject>> becameActive, becameInactive;
