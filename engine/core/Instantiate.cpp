@@ -25,6 +25,9 @@ class Cloner final : public CloneMap {
   }
 
   std::unique_ptr<GameObject> Copy(const GameObject& original) {
+    // Room for a small tree (a footprint is three objects, two components), grown past that.
+    map_.reserve(kSmallTreeEntries);
+    pairs_.reserve(kSmallTreeEntries / 2);
     std::unique_ptr<GameObject> root = CopyTree(original);
     std::sort(map_.begin(), map_.end(),
               [](const auto& x, const auto& y) { return std::less<const Object*>()(x.first, y.first); });
@@ -123,6 +126,7 @@ class Cloner final : public CloneMap {
     for (const FieldInfo& f : type->fields) f.clone(dst, src, *this);
   }
 
+  static constexpr std::size_t kSmallTreeEntries = 16;
   std::vector<std::pair<const Object*, Object*>> map_;  // original -> copy, sorted once the tree is copied
   std::vector<std::pair<const Component*, Component*>> pairs_;
 
