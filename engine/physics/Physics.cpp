@@ -32,6 +32,12 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
   return system->Raycast(origin, direction, maxDistance, filter);
 }
 
+bool Physics::RaycastHits(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                          const QueryFilter& filter) {
+  PhysicsSystem* system = ActiveSystem("Physics::RaycastHits");
+  return system != nullptr && system->world().RaycastHits(origin, direction, maxDistance, filter);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             const QueryFilter& filter) {
   PhysicsSystem* system = ActiveSystem("Physics::RaycastAll");

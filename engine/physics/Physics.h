@@ -36,6 +36,9 @@ class Physics {
   /// inside a collider does not hit it.
   static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                            float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {});
+  /// Raycast(...).has_value(), for less: the hit is not worked out.
+  static bool RaycastHits(const glm::vec3& origin, const glm::vec3& direction,
+                          float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {});
   /// Every collider the ray hits (its nearest hit each), nearest first.
   static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                             float maxDistance = kUnlimitedRayDistance, const QueryFilter& filter = {});

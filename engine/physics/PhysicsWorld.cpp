@@ -1568,6 +1568,11 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     if (collider == nullptr || (collider->layerBit & layerMask) == 0) {
       return m_closestHitFraction;  // not this part: keep looking
     }
+    if (anyHit) {
+      found = true;
+      m_closestHitFraction = 0.0f;  // nothing more to look for
+      return 0.0f;
+    }
     btVector3 normal = normalInWorldSpace
                            ? result.m_hitNormalLocal
                            : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -1603,6 +1608,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   std::uint32_t layerMask;
   bool hitTriggers;
   bool collectAll;
+  bool anyHit = false;  // stop at the first hit, only noting that there is one (in `found`)
+  bool found = false;
   std::vector<RaycastHit> hits;       // collectAll: every collider's nearest hit
   std::optional<RaycastHit> closest;  // otherwise: the nearest hit so far
 };
@@ -1648,10 +1655,26 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
   }
   const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
   RayCollector collector(*this, ToBt(origin), ToBt(end), filter, /*collectAll=*/false);
+  CastRay(collector, filter);
+  return collector.closest;
+}
+
+bool PhysicsWorld::RaycastHits(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                               const QueryFilter& filter) const {
+  const float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !IsFinite(origin) || !IsFinite(direction)) return false;
+  const glm::vec3 end = origin + direction / length * std::min(maxDistance, kMaxRayDistance);
+  RayCollector collector(*this, ToBt(origin), ToBt(end), filter, /*collectAll=*/false);
+  collector.anyHit = true;
+  CastRay(collector, filter);
+  return collector.found;
+}
+
+void PhysicsWorld::CastRay(RayCollector& collector, const QueryFilter& filter) const {
   const RayShortlist& shortlist = RayShortlistFor(filter);
   if (!shortlist.usable) {
     world_->rayTest(collector.from, collector.to, collector);
-    return collector.closest;
+    return;
   }
   const btTransform rayFrom(btMatrix3x3::getIdentity(), collector.from);
   const btTransform rayTo(btMatrix3x3::getIdentity(), collector.to);
@@ -1675,7 +1698,6 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
                                     object->getWorldTransform(), collector);
   }
-  return collector.closest;
 }
 
 bool PhysicsWorld::RayTargetBoxes(const QueryFilter& filter, std::vector<Bounds>& boxes) const {

@@ -265,6 +265,10 @@ class PhysicsWorld {
   /// test those colliders directly (RayShortlist below); the answer is the same either way.
   std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
                                     const QueryFilter& filter = {}) const;
+  /// Whether Raycast with the same arguments would hit anything, found without working out the
+  /// hit (a floor probe only asks whether there is ground): stops at the first collider hit.
+  bool RaycastHits(glm::vec3 origin, glm::vec3 direction, float maxDistance = kUnlimitedRayDistance,
+                   const QueryFilter& filter = {}) const;
   /// For a caster of many short rays under one filter (a particle system's drops): when the
   /// colliders `filter` lets through are few and static, fills `boxes` with their world boxes (as
   /// Raycast tests them, slack included) and returns true. A ray whose segment lies in no box
@@ -361,6 +365,8 @@ class PhysicsWorld {
     std::vector<const btCollisionObject*> objects;
   };
   const RayShortlist& RayShortlistFor(const QueryFilter& filter) const;
+  /// Casts the collector's segment on what `filter` lets through (Raycast and RaycastHits).
+  void CastRay(RayCollector& collector, const QueryFilter& filter) const;
 
   // Joints
   JointId AddJoint(std::unique_ptr<JointRecord> joint);

@@ -100,10 +100,10 @@ void Character::CheckFloor() {
   // Only solid ground counts: a trigger volume is no floor.
   const engine::QueryFilter ground{.layerMask = _whatIsGround, .hitTriggers = false};
   const glm::vec3 feet = groundCheck ? groundCheck->position() : transform().position();
-  bool grounded = engine::Physics::Raycast(feet, {0, -1, 0}, CHECK_FLOOR_DISTANCE, ground).has_value();
+  bool grounded = engine::Physics::RaycastHits(feet, {0, -1, 0}, CHECK_FLOOR_DISTANCE, ground);
   if (!grounded) {
     const glm::vec3 face = transform().position() + glm::vec3(0, 0.1f, 0);
-    grounded = engine::Physics::Raycast(face, transform().forward(), CHECK_FLOOR_DISTANCE / 5, ground).has_value();
+    grounded = engine::Physics::RaycastHits(face, transform().forward(), CHECK_FLOOR_DISTANCE / 5, ground);
   }
   if (!grounded) {
     if (!_isFalling) LaunchJump(glm::vec3(0));  // running off an edge makes a hop

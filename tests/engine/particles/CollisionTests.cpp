@@ -161,6 +161,27 @@ TEST_F(ParticleCollisionTest, LocalSpaceParticlesCollideInTheWorld) {
   EXPECT_NEAR(p.y, 0.5f, 0.01f);
 }
 
+// A move far from every collider casts no ray; the colliders are looked up anew each frame, so a
+// target slid under the rain is hit where it now is, and the place it left is rained through.
+TEST_F(ParticleCollisionTest, ATargetMovedUnderTheRainIsHitWhereItNowIs) {
+  GameObject* target = MakeTarget("Target", glm::vec3(5.0f, 0.0f, 0.0f));
+  ParticleSystem* fx = MakeRain();
+  RainAt(fx, {0.0f, 5.0f});
+  Frames(1);
+  target->transform().SetPosition(glm::vec3(0.0f));
+  Frames(2);
+  EXPECT_THAT(CollisionJournal::Take(),
+              ElementsAre("Target.OnParticleCollision(Fx)", "Fx.OnParticleCollision(Target)"));
+  ASSERT_EQ(fx->particleCount(), 2u);
+  for (const ParticleSystem::LiveParticle& p : fx->particles()) {
+    if (p.position.x < 2.5f) {
+      EXPECT_NEAR(p.position.y, 0.5f, 0.01f) << "stopped on the target's new place";
+    } else {
+      EXPECT_NEAR(p.position.y, 0.0f, 1e-5f) << "passed through where it was";
+    }
+  }
+}
+
 // [SECTION] Messages that remove things. Two targets are hit in the same frame; A reacts.
 
 struct ReactionCase {

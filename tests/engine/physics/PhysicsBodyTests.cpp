@@ -445,6 +445,12 @@ TEST(PhysicsBody, CentreOfMassFollowsTheCollidersByVolume) {
   world.AddForceAtPosition(body, glm::vec3(5.0f, 0.0f, 0.0f), world.GetBodyPose(body).position, ForceMode::Impulse);
   world.Step(kStep);
   EXPECT_GT(glm::length(world.GetAngularVelocity(body)), 0.1f);
+  // Spinning about a centre off its frame, the body's position read alone is its pose's, to the bit.
+  for (int i = 0; i < 5; ++i) {
+    world.Step(kStep);
+    const glm::vec3 position = world.GetBodyPosition(body);
+    EXPECT_EQ(position, world.GetBodyPose(body).position) << "step " << i;
+  }
 
   // Teleporting sets the frame, not the centre.
   world.SetBodyPose(body, Pose{glm::vec3(0.0f, 5.0f, 0.0f), AboutY(0.0f)});

@@ -2,6 +2,7 @@
 // bounds.
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@ TEST(PhysicsQueries, RaycastTakesTheClosestHitAndSkipsMaskedLayers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto hit = world.Raycast(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance, {c.mask, c.triggers});
+    EXPECT_EQ(world.RaycastHits(glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 0.0f), c.maxDistance, {c.mask, c.triggers}),
+              hit.has_value())
+        << "the yes-or-no question has Raycast's answer";
     if (!c.expected) {
       EXPECT_FALSE(hit.has_value());
       continue;
@@ -89,6 +93,11 @@ TEST(PhysicsQueries, RaycastNamesTheBodyPartItHits) {
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0].collider, head);
   EXPECT_EQ(parts[1].collider, chest);
+  // Whether a part of the body is hit, asked of its layer alone: a part on another layer is passed over.
+  const glm::vec3 atChest(0.0f, 0.0f, 0.0f);
+  EXPECT_TRUE(world.RaycastHits(atChest, glm::vec3(0, 0, 1), 20.0f, {.layerMask = LayerBit(2)}));
+  EXPECT_FALSE(world.RaycastHits(atChest, glm::vec3(0, 0, 1), 20.0f, {.layerMask = LayerBit(3)}));
+  EXPECT_TRUE(world.RaycastHits(above, glm::vec3(0, -1, 0), 20.0f, {.layerMask = LayerBit(2)}));
 
   // After the body moves, rays find it where it now is.
   world.SetVelocity(body, glm::vec3(10.0f, 0.0f, 0.0f));
@@ -162,6 +171,39 @@ TEST(PhysicsQueries, RaycastOnAFewStaticCollidersFollowsEveryChange) {
     const ColliderId first = AddStaticBox(world, glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.5f), {.layer = 5});
     expectHit(first, 0.75f);
   }
+}
+
+// What a caster of many rays may skip: the boxes of the few static colliders its filter sees,
+// where they are now; none at all (every ray cast) once a moving body is on the layer.
+TEST(PhysicsQueries, RayTargetBoxesAreTheStaticCollidersTheFilterSeesWhereTheyAre) {
+  PhysicsWorld world;
+  const QueryFilter ground{.layerMask = LayerBit(5), .hitTriggers = false};
+  std::vector<Bounds> boxes;
+  auto holds = [&](glm::vec3 point) {
+    return std::count_if(boxes.begin(), boxes.end(), [&](const Bounds& b) { return b.Contains(point); });
+  };
+  AddStaticBox(world, glm::vec3(3.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5});
+  const ColliderId moved = AddStaticBox(world, glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5});
+  AddStaticBox(world, glm::vec3(9.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 6});
+  AddStaticBox(world, glm::vec3(12.0f, 0.0f, 0.0f), glm::vec3(1.0f), {.layer = 5, .trigger = true});
+  ASSERT_TRUE(world.RayTargetBoxes(ground, boxes));
+  ASSERT_EQ(boxes.size(), 2u) << "the other layer and the trigger are not targets";
+  EXPECT_EQ(holds(glm::vec3(3.49f, 0.49f, -0.49f)), 1) << "a box covers its collider";
+  EXPECT_EQ(holds(glm::vec3(6.0f, 0.0f, 0.0f)), 1);
+  EXPECT_EQ(holds(glm::vec3(4.5f, 0.0f, 0.0f)), 0) << "and not the gap between two";
+  EXPECT_EQ(holds(glm::vec3(9.0f, 0.0f, 0.0f)), 0);
+
+  world.SetColliderPose(moved, Pose{glm::vec3(6.0f, 5.0f, 0.0f), glm::quat(1, 0, 0, 0)});
+  ASSERT_TRUE(world.RayTargetBoxes(ground, boxes));
+  EXPECT_EQ(holds(glm::vec3(6.0f, 0.0f, 0.0f)), 0) << "a moved collider's box moves with it";
+  EXPECT_EQ(holds(glm::vec3(6.0f, 5.0f, 0.0f)), 1);
+
+  BodyOptions floating;
+  floating.gravity = false;
+  const BodyId body = AddBody(world, glm::vec3(0.0f, 3.0f, 0.0f), floating);
+  AddCollider(world, body, ColliderShape::Sphere(0.5f), glm::vec3(0.0f), ColliderOptions{.layer = 5});
+  EXPECT_FALSE(world.RayTargetBoxes(ground, boxes)) << "a body moves: no boxes to trust";
+  EXPECT_TRUE(boxes.empty());
 }
 
 // A sphere of radius 2 at the origin; each collider either just reaches into it or just misses.
