@@ -45,6 +45,16 @@ bool IsRequestInFlight(const dtCrowdAgent& agent) {
          agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// HasPath and IsPathPending for an agent already looked up (none: off the mesh, or unknown).
+bool HasPathOf(const dtCrowdAgent* agent) {
+  // DetourCrowd replans on its own now and then; the agent keeps walking its path meanwhile.
+  return agent != nullptr &&
+         (agent->targetState == DT_CROWDAGENT_TARGET_VALID || (IsRequestInFlight(*agent) && agent->targetReplan));
+}
+bool IsPathPendingOf(const dtCrowdAgent* agent) {
+  return agent != nullptr && IsRequestInFlight(*agent) && !agent->targetReplan;
+}
+
 // The polygon and mesh point for `point`, searched in the mesh's query box; ref 0 when none.
 dtPolyRef FindOnMesh(const NavMeshData& mesh, glm::vec3 point, glm::vec3& placed) {
   const glm::vec3 extents = mesh.GetQueryHalfExtents();
@@ -286,17 +296,12 @@ bool NavCrowd::IsOnMesh(NavAgentId id) const {
 
 bool NavCrowd::HasPath(NavAgentId id) const {
   const Agent* agent = Find(id);
-  const dtCrowdAgent* crowdAgent = agent ? CrowdAgent(*agent) : nullptr;
-  if (!crowdAgent) return false;
-  // DetourCrowd replans on its own now and then; the agent keeps walking its path meanwhile.
-  return crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID ||
-         (IsRequestInFlight(*crowdAgent) && crowdAgent->targetReplan);
+  return HasPathOf(agent ? CrowdAgent(*agent) : nullptr);
 }
 
 bool NavCrowd::IsPathPending(NavAgentId id) const {
   const Agent* agent = Find(id);
-  const dtCrowdAgent* crowdAgent = agent ? CrowdAgent(*agent) : nullptr;
-  return crowdAgent && IsRequestInFlight(*crowdAgent) && !crowdAgent->targetReplan;
+  return IsPathPendingOf(agent ? CrowdAgent(*agent) : nullptr);
 }
 
 NavPathStatus NavCrowd::GetPathStatus(NavAgentId id) const {
@@ -323,19 +328,21 @@ glm::vec3 NavCrowd::GetVelocity(NavAgentId id) const {
   return crowdAgent ? ToVec3(crowdAgent->vel) : glm::vec3(0.0f);
 }
 
+// The bots ask these two every step: the agent is looked up once.
 glm::vec3 NavCrowd::GetSteeringTarget(NavAgentId id) const {
-  if (HasPath(id)) {
-    const dtCrowdAgent* crowdAgent = CrowdAgent(*Find(id));
-    if (crowdAgent->ncorners > 0) return ToVec3(crowdAgent->cornerVerts);
-  }
-  return GetPosition(id);
+  const Agent* agent = Find(id);
+  if (!agent) return glm::vec3(0.0f);
+  const dtCrowdAgent* crowdAgent = CrowdAgent(*agent);
+  if (HasPathOf(crowdAgent) && crowdAgent->ncorners > 0) return ToVec3(crowdAgent->cornerVerts);
+  return crowdAgent ? ToVec3(crowdAgent->npos) : agent->position;  // GetPosition
 }
 
 float NavCrowd::GetRemainingDistance(NavAgentId id) const {
-  if (IsPathPending(id)) return std::numeric_limits<float>::infinity();
-  if (!HasPath(id)) return 0.0f;
-  const Agent& agent = *Find(id);
-  return agent.measuredAt == revision_ ? agent.measuredRemaining : RemainingDistance(agent);
+  const Agent* agent = Find(id);
+  const dtCrowdAgent* crowdAgent = agent ? CrowdAgent(*agent) : nullptr;
+  if (IsPathPendingOf(crowdAgent)) return std::numeric_limits<float>::infinity();
+  if (!HasPathOf(crowdAgent)) return 0.0f;
+  return agent->measuredAt == revision_ ? agent->measuredRemaining : RemainingDistance(*agent);
 }
 
 // [SECTION] Simulation
