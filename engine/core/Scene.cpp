@@ -61,6 +61,7 @@ Scene::~Scene() {
     ActiveForNow active(this);
     DestroyAllRoots();
     systemOrder_.clear();
+    systemsByType_.clear();  // first: the quick look must not hand out a system being destroyed
     systems_.clear();
   }
   std::erase(SceneStack(), this);
@@ -132,7 +133,7 @@ void Scene::ForEachSystem(F&& call) {
   }
 }
 
-void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+void Scene::AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> system) {
   if (systemWalkDepth_ > 0) {
     pendingSystems_.push_back(system.get());
   } else {
@@ -140,7 +141,8 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
   }
-  systems_[type] = std::move(system);
+  systemsByType_.push_back({&type, system.get()});
+  systems_[std::type_index(type)] = std::move(system);
 }
 
 size_t Scene::liveComponentCount() const { return liveCount_; }

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -110,7 +111,12 @@ class Scene {
   // [SECTION] Systems.
   template <class T>
   T* GetSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
+    // A scene has a handful of systems, asked for thousands of times a second (every ray cast, every
+    // tween): their type records are compared by address before the name is hashed.
+    const std::type_info& type = typeid(T);
+    for (const SystemEntry& entry : systemsByType_)
+      if (entry.type == &type) return static_cast<T*>(entry.system);
+    auto it = systems_.find(std::type_index(type));
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
   template <class T, class... Args>
@@ -118,7 +124,7 @@ class Scene {
     if (T* existing = GetSystem<T>()) return *existing;
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
-    AddSystem(std::type_index(typeid(T)), std::move(system));
+    AddSystem(typeid(T), std::move(system));
     return ref;
   }
 
@@ -131,7 +137,7 @@ class Scene {
   friend class Transform;
   friend class Cloner;
 
-  void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  void AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> system);
   template <class F>
   void ForEachSystem(F&& call);
   void RunStarts();
@@ -177,6 +183,11 @@ class Scene {
   std::vector<PendingDestroy> destroyQueue_;
   double firstDestroyDue_ = std::numeric_limits<double>::infinity();  // earliest dueTime in destroyQueue_
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+  struct SystemEntry {
+    const std::type_info* type;
+    SceneSystem* system;
+  };
+  std::vector<SystemEntry> systemsByType_;  // the systems_ again, for GetSystem's quick look
   std::vector<SceneSystem*> systemOrder_;
   std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_
   int systemWalkDepth_ = 0;
