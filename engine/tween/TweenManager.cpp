@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -74,7 +75,8 @@ TweenManager* TweenManager::FromSerial(uint32_t serial) {
 }
 
 GameObject* TweenManager::OwnerOf(Object& target) {
-  if (auto* object = dynamic_cast<GameObject*>(&target)) return object;
+  // GameObject is final: its exact type says it (a cast down a component's class tree costs more).
+  if (typeid(target) == typeid(GameObject)) return static_cast<GameObject*>(&target);
   if (auto* component = dynamic_cast<Component*>(&target)) return &component->gameObject();
   return nullptr;
 }
