@@ -328,6 +328,13 @@ glm::vec3 NavCrowd::GetVelocity(NavAgentId id) const {
   return crowdAgent ? ToVec3(crowdAgent->vel) : glm::vec3(0.0f);
 }
 
+std::optional<NavCrowd::Motion> NavCrowd::GetMotion(NavAgentId id) const {
+  const Agent* agent = Find(id);
+  const dtCrowdAgent* crowdAgent = agent ? CrowdAgent(*agent) : nullptr;
+  if (!crowdAgent) return std::nullopt;
+  return Motion{ToVec3(crowdAgent->npos), ToVec3(crowdAgent->vel)};
+}
+
 // The bots ask these two every step: the agent is looked up once.
 glm::vec3 NavCrowd::GetSteeringTarget(NavAgentId id) const {
   const Agent* agent = Find(id);

@@ -127,6 +127,13 @@ class NavCrowd {
   glm::vec3 GetPosition(NavAgentId id) const;
   /// Current velocity; zero out of the crowd. [Units: m/s]
   glm::vec3 GetVelocity(NavAgentId id) const;
+  /// GetPosition and GetVelocity of an agent on the mesh at one look-up (an agent's object follows
+  /// it every step); none when it is not on the mesh (IsOnMesh). [Units: m, m/s]
+  struct Motion {
+    glm::vec3 position;
+    glm::vec3 velocity;
+  };
+  std::optional<Motion> GetMotion(NavAgentId id) const;
   /// The next corner of the path, where the agent is heading now; its own position when it has
   /// no path. [Units: m]
   glm::vec3 GetSteeringTarget(NavAgentId id) const;

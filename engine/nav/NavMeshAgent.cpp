@@ -247,13 +247,14 @@ glm::vec3 NavMeshAgent::ObjectFootPosition() const {
 void NavMeshAgent::MoveObject() {
   if (!updatePosition_) return;
   const NavCrowd* crowd = Crowd();
-  if (!crowd || !crowd->IsOnMesh(id_)) return;
-  const glm::vec3 target = crowd->GetPosition(id_) + glm::vec3(0.0f, baseOffset_, 0.0f);
+  const std::optional<NavCrowd::Motion> motion = crowd ? crowd->GetMotion(id_) : std::nullopt;
+  if (!motion) return;
+  const glm::vec3 target = motion->position + glm::vec3(0.0f, baseOffset_, 0.0f);
   Transform& objectTransform = transform();
   // Unchanged positions are not written: systems that watch transforms for moves by code (physics)
   // should not see a resting agent as moved.
   if (objectTransform.position() != target) objectTransform.SetPosition(target);
-  if (PlacedHook hook = PlacedHookSlot()) hook(*this, crowd->GetVelocity(id_));
+  if (PlacedHook hook = PlacedHookSlot()) hook(*this, motion->velocity);
 }
 
 void NavMeshAgent::SetPlacedHook(PlacedHook hook) { PlacedHookSlot() = hook; }
