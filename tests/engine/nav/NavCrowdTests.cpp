@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,10 @@ TEST_F(NavCrowdTest, AgentReachesDestinationAndReportsArrival) {
         [&] {
           hadPath = hadPath || crowd_->HasPath(agent);
           fastest = std::max(fastest, glm::length(crowd_->GetVelocity(agent)));
+          const std::optional<NavCrowd::Motion> motion = crowd_->GetMotion(agent);
+          ASSERT_TRUE(motion.has_value());
+          EXPECT_EQ(motion->position, crowd_->GetPosition(agent));
+          EXPECT_EQ(motion->velocity, crowd_->GetVelocity(agent));
           closestToBox = std::min(closestToBox, navtest::DistanceToFootprint(CentreBox(), crowd_->GetPosition(agent)));
         });
     ASSERT_TRUE(std::isfinite(time));
@@ -221,6 +226,7 @@ TEST_F(NavCrowdTest, DisabledAgentKeepsPositionAndReturnsWhenEnabled) {
   ASSERT_TRUE(crowd_->SetEnabled(agent, false));
   EXPECT_FALSE(crowd_->IsEnabled(agent));
   EXPECT_FALSE(crowd_->IsOnMesh(agent));
+  EXPECT_FALSE(crowd_->GetMotion(agent).has_value()) << "no motion out of the crowd";
   EXPECT_FALSE(crowd_->HasPath(agent));
   EXPECT_EQ(crowd_->GetPosition(agent), where);
   EXPECT_FALSE(crowd_->SetDestination(agent, {6.0f, 0.0f, 0.0f}));
