@@ -84,8 +84,11 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   }
   stepping_ = true;
   SyncTransforms();
-  for (std::size_t i = 0; i < joints_.size(); ++i) {
-    if (Joint* joint = joints_[i].Get()) TryCreateJoint(*joint, /*complain=*/true);
+  if (jointsWaiting_) {
+    jointsWaiting_ = false;  // set again by each joint that still waits
+    for (std::size_t i = 0; i < joints_.size(); ++i) {
+      if (Joint* joint = joints_[i].Get()) TryCreateJoint(*joint, /*complain=*/true);
+    }
   }
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
@@ -416,6 +419,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& body) {
     Joint* joint = handle.Get();
     if (joint != nullptr && joint->id_ && !world_.JointExists(joint->id_)) joint->id_ = {};
   }
+  jointsWaiting_ = true;  // those that lost their world joint wait for the body to come back
   body.system_ = nullptr;
 }
 
@@ -447,6 +451,11 @@ void PhysicsSystem::RemakeJoint(Joint& joint) {
 }
 
 void PhysicsSystem::TryCreateJoint(Joint& joint, bool complain) {
+  MakeWorldJoint(joint, complain);
+  if (!joint.id_) jointsWaiting_ = true;
+}
+
+void PhysicsSystem::MakeWorldJoint(Joint& joint, bool complain) {
   if (joint.id_) {
     if (world_.JointExists(joint.id_)) return;
     joint.id_ = {};  // one of its bodies left the world

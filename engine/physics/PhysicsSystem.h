@@ -140,7 +140,10 @@ class PhysicsSystem final : public SceneSystem {
   void AddJoint(Joint& joint);
   void RemoveJoint(Joint& joint);
   void RemakeJoint(Joint& joint);
+  /// Makes the joint's world joint if it has none and its bodies are in the world; notes it as
+  /// waiting when it still has none.
   void TryCreateJoint(Joint& joint, bool complain);
+  void MakeWorldJoint(Joint& joint, bool complain);
 
   // Sync.
   void SyncBody(Rigidbody& body);
@@ -171,9 +174,14 @@ class PhysicsSystem final : public SceneSystem {
   PhysicsWorld world_;
   bool stepping_ = false;  // between the start of FixedStep and the end of delivery
   bool bodyOrderDirty_ = false;
-  std::vector<Handle<Rigidbody>> bodies_;     // parents before children when not dirty
-  std::vector<Handle<Collider>> colliders_;   // every collider with a world record
-  std::vector<Handle<Joint>> joints_;         // enabled joints
+  std::vector<Handle<Rigidbody>> bodies_;    // parents before children when not dirty
+  std::vector<Handle<Collider>> colliders_;  // every collider with a world record
+  std::vector<Handle<Joint>> joints_;        // enabled joints
+  // Some enabled joint may lack its world joint (its bodies not both in the world yet, one of them
+  // removed since, its Rigidbody missing): the next step tries every joint again. Joints in the
+  // world stay there until one of their bodies leaves it, so a step with nothing waiting skips the
+  // walk over them.
+  bool jointsWaiting_ = false;
   std::vector<Handle<Component>> receivers_;  // scratch of DeliverContacts
 };
 

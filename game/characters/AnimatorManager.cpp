@@ -33,6 +33,6 @@ void AnimatorManager::EnableAnimator(bool enable) {
 void AnimatorManager::FixedUpdate() {
   engine::Animator* a = animator();
   if (!a || a->layerCount() < 2) return;
-  std::string clip = a->GetCurrentClipName(0);
-  a->SetLayerWeight(1, clip.rfind("Run", 0) == 0 ? 1.0f : 0.0f);
+  const auto clip = a->GetCurrentClip(0);
+  a->SetLayerWeight(1, clip && clip->name.starts_with("Run") ? 1.0f : 0.0f);
 }
