@@ -279,6 +279,12 @@ int AudioChannelPool::OneShotCountOf(const AudioVoice* owner) const {
   return count;
 }
 
+void AudioChannelPool::CollectOneShotOwners(std::vector<const AudioVoice*>& owners) const {
+  for (int i = 0; i < capacity(); ++i) {
+    if (channels_[i].owner != nullptr && channels_[i].oneShot && !Finished(i)) owners.push_back(channels_[i].owner);
+  }
+}
+
 void AudioChannelPool::ReleaseAll() {
   for (int i = 0; i < capacity(); ++i) Release(i);
 }

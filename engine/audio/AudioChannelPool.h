@@ -77,6 +77,9 @@ class AudioChannelPool {
   void ReleaseOneShotsOf(const AudioVoice* owner);
   /// Overlays of `owner` still sounding (finished ones not yet reclaimed are not counted).
   int OneShotCountOf(const AudioVoice* owner) const;
+  /// Appends the owner of every overlay still sounding (an owner once per overlay), for asking of
+  /// many voices at once with one walk over the channels.
+  void CollectOneShotOwners(std::vector<const AudioVoice*>& owners) const;
   void ReleaseAll();
 
   /// The channel's AL source (0 without OpenAL), for tests and the debug overlay to read AL state.

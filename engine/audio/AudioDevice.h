@@ -87,6 +87,8 @@ class AudioDevice {
   };
   Stats stats() const;
   int maxChannels() const { return pool_->capacity(); }
+  /// Appends the voice of every overlay still sounding on this device (see AudioChannelPool).
+  void CollectOneShotOwners(std::vector<const AudioVoice*>& owners) const { pool_->CollectOneShotOwners(owners); }
 
  private:
   friend class AudioVoice;

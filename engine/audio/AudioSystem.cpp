@@ -99,10 +99,14 @@ void AudioSystem::Render() {
     const AudioSource* source = h.Get();
     return !source || !source->voice_;
   });
+  // Every source's voice is on this device (AddSource), so one walk over its channels tells which
+  // voices have an overlay sounding.
+  oneShotOwners_.clear();
+  device_->CollectOneShotOwners(oneShotOwners_);
   for (auto& handle : sources_) {
     AudioSource* source = handle.Get();
     const AudioVoice& voice = *source->voice_;
-    if (voice.isPlaying() || voice.oneShotCount() > 0) source->SyncPosition();
+    if (voice.isPlaying() || std::ranges::find(oneShotOwners_, &voice) != oneShotOwners_.end()) source->SyncPosition();
   }
   SyncListener();
 }

@@ -87,6 +87,7 @@ class AudioSystem final : public SceneSystem {
   bool opened_ = false;
   std::vector<Handle<AudioSource>> sources_;
   std::vector<Handle<AudioListener>> listeners_;  // enabled ones, oldest first
+  std::vector<const AudioVoice*> oneShotOwners_;  // Render's scratch: voices with an overlay sounding
 };
 
 }  // namespace engine
