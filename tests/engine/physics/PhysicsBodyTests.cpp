@@ -374,6 +374,7 @@ TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndReplayTheirOwnersNotesWhenFirst
   const glm::vec3 from(0.0f, 2.0f, 0.0f);
   const glm::vec3 to(0.1f, 2.0f, -0.04f);
   answer = {2, Pose{from}, Pose{to}, kStep};
+  EXPECT_EQ(world.GetBodyPosition(stale), to) << "a position read alone asks too";
   EXPECT_EQ(world.GetBodyPose(stale).position, to);
   ExpectNear(world.GetVelocity(stale), (to - from) / kStep, 1e-3f);
   world.GetBodyPose(stale);
