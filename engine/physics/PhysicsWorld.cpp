@@ -412,7 +412,6 @@ Pose PhysicsWorld::GetBodyPose(BodyId id) const {
 glm::vec3 PhysicsWorld::GetBodyPosition(BodyId id) const {
   const BodyRecord* body = FindBody(id, "PhysicsWorld::GetBodyPosition");
   if (body == nullptr) return {};
-  CatchUp(*body);  // as BodyTransform: a stale body is brought up to date first
   const btTransform& centre = body->rigidBody->getWorldTransform();
   if (body->centreAtFrame) return ToGlm(centre.getOrigin());
   // The origin of BodyTransform's product, computed as Bullet's product computes it.
