@@ -158,12 +158,13 @@ void PhysicsSystem::SyncBody(Rigidbody& body) {
   }
   const glm::vec3 scale = frame.scale;
   if (scale != body.appliedScale_) {
-    // The body's scale reaches every collider on it, wherever they sit below it.
+    // The body's scale reaches every collider on it, wherever they sit below it; they are placed
+    // in the order of the collider list, as a walk over that list would place them.
     body.appliedScale_ = scale;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-      Collider* collider = colliders_[i].Get();
-      if (collider != nullptr && collider->body_.Get() == &body) PlaceCollider(*collider, false);
-    }
+    scaledColliders_ = body.colliders_;
+    std::sort(scaledColliders_.begin(), scaledColliders_.end(),
+              [](const Collider* a, const Collider* b) { return a->listIndex_ < b->listIndex_; });
+    for (Collider* collider : scaledColliders_) PlaceCollider(*collider, false);
   }
 }
 
@@ -271,10 +272,18 @@ void PhysicsSystem::PlaceCollider(Collider& collider, bool reshape) {
     }
     if (layer != collider.appliedLayer_) world_.SetColliderLayer(collider.id_, layer);
   }
-  collider.body_ = body;
+  SetBodyOf(collider, body);
   collider.appliedScale_ = scale;
   collider.appliedLayer_ = layer;
   collider.signature_ = ChainSignature(collider.gameObject(), body != nullptr ? &body->gameObject() : nullptr);
+}
+
+void PhysicsSystem::SetBodyOf(Collider& collider, Rigidbody* body) {
+  Rigidbody* old = collider.body_.Get();
+  if (old == body) return;
+  if (old != nullptr) std::erase(old->colliders_, &collider);
+  if (body != nullptr) body->colliders_.push_back(&collider);
+  collider.body_ = body;
 }
 
 void PhysicsSystem::WarnIfStaticBelowBody(const Collider& collider) const {
@@ -329,7 +338,7 @@ void PhysicsSystem::DestroyCollider(Collider& collider) {
     }
   }
   collider.id_ = {};
-  collider.body_ = nullptr;
+  SetBodyOf(collider, nullptr);
   collider.system_ = nullptr;
 }
 
@@ -409,7 +418,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& body) {
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider* collider = colliders_[i].Get();
     if (collider == nullptr || !(collider->body_.Get() == &body)) continue;
-    collider->body_ = nullptr;
+    SetBodyOf(*collider, nullptr);
     if (!collider->gameObject().isBeingDestroyed()) PlaceCollider(*collider, false);
   }
   for (const Handle<Joint>& handle : joints_) {

@@ -152,6 +152,8 @@ class PhysicsSystem final : public SceneSystem {
   void SyncCollider(Collider& collider);
   void PlaceCollider(Collider& collider, bool reshape);
   Rigidbody* BodyFor(const Collider& collider) const;
+  /// Sets the body the collider is on, keeping the bodies' lists of their colliders with it.
+  static void SetBodyOf(Collider& collider, Rigidbody* body);
   void WarnIfStaticBelowBody(const Collider& collider) const;
   void AttachCollidersBelow(Rigidbody& body);
   void SortBodiesByDepth();
@@ -175,6 +177,7 @@ class PhysicsSystem final : public SceneSystem {
   std::vector<Handle<Collider>> colliders_;   // every collider with a world record
   std::vector<Handle<Joint>> joints_;         // enabled joints
   std::vector<Handle<Component>> receivers_;  // scratch of DeliverContacts
+  std::vector<Collider*> scaledColliders_;    // scratch of SyncBody
 };
 
 }  // namespace engine

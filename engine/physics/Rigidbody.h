@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -34,6 +35,7 @@
 
 namespace engine {
 
+class Collider;
 class PhysicsSystem;
 
 class Rigidbody final : public Component {
@@ -149,7 +151,11 @@ class Rigidbody final : public Component {
     float dt = 0.0f;
   };
   ParkedMoves parked_;
-  int depth_ = 0;              // ancestors above its object; parents are written back first
+  int depth_ = 0;  // ancestors above its object; parents are written back first
+  // The colliders on this body (those whose body_ it is), in no order; kept by
+  // PhysicsSystem::SetBodyOf, so a change of the body's scale reaches them without a walk over
+  // every collider.
+  std::vector<Collider*> colliders_;
   std::size_t listIndex_ = 0;  // position in PhysicsSystem's body list
 };
 
