@@ -415,6 +415,12 @@ Pose PhysicsWorld::GetBodyPose(BodyId id) const {
   return ToPose(BodyTransform(*body));
 }
 
+std::optional<Pose> PhysicsWorld::AwakeBodyPose(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::AwakeBodyPose");
+  if (body == nullptr || body->rigidBody->getActivationState() == ISLAND_SLEEPING) return std::nullopt;
+  return ToPose(BodyTransform(*body));
+}
+
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   constexpr const char* kCaller = "PhysicsWorld::SetBodyPose";
   if (RefuseDuringStep(kCaller)) return;

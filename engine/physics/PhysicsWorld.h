@@ -132,6 +132,8 @@ class PhysicsWorld {
 
   /// The world pose of the body's frame.
   Pose GetBodyPose(BodyId body) const;
+  /// GetBodyPose for a body that is awake; none while it sleeps (IsSleeping).
+  std::optional<Pose> AwakeBodyPose(BodyId body) const;
   /// Teleports the body: no velocity is derived from the jump, for kinematic bodies either.
   void SetBodyPose(BodyId body, const Pose& pose);
   /// World position of the centre of mass. [Units: metres]
