@@ -515,10 +515,8 @@ void PhysicsSystem::TryCreateJoint(Joint& joint, bool complain) {
 
 // [SECTION] Contact delivery
 
-bool PhysicsSystem::StillTouching(const Handle<Collider>& a, const Handle<Collider>& b) {
-  const Collider* ca = a.Get();
-  const Collider* cb = b.Get();
-  return ca != nullptr && cb != nullptr && ca->inWorld_ && cb->inWorld_;
+bool PhysicsSystem::Touching(const Collider* a, const Collider* b) {
+  return a != nullptr && b != nullptr && a->inWorld_ && b->inWorld_;
 }
 
 namespace {
@@ -559,19 +557,27 @@ void PhysicsSystem::CollectReceivers(Collider& collider, uint8_t hook, std::vect
   if (body != nullptr && &body->gameObject() != &own) addComponentsOf(body->gameObject());
 }
 
-void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
+void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& selfHandle,
+                                const Handle<Collider>& otherHandle, Collider* self, Collider* other,
                                 const CollisionEvent* event, bool flip) {
-  if (!StillTouching(self, other)) return;
-  CollectReceivers(*self.Get(), event != nullptr ? kCollisionHooks : kTriggerHooks, receivers_);
+  if (!Touching(self, other)) return;
+  CollectReceivers(*self, event != nullptr ? kCollisionHooks : kTriggerHooks, receivers_);
   if (receivers_.empty()) return;
   std::optional<Collision> seen;
-  if (event != nullptr) seen = MakeCollision(*event, *self.Get(), *other.Get(), flip);
+  if (event != nullptr) seen = MakeCollision(*event, *self, *other, flip);
   const Collision* collision = seen ? &*seen : nullptr;
+  std::uint64_t checkedAt = callbacksMade_;
   for (const Handle<Component>& handle : receivers_) {
-    // Re-checked before every call: the last callback may have removed either side.
-    if (!StillTouching(self, other)) return;
+    // Checked again after every call: the last callback may have removed either side.
+    if (callbacksMade_ != checkedAt) {
+      self = selfHandle.Get();
+      other = otherHandle.Get();
+      if (!Touching(self, other)) return;
+      checkedAt = callbacksMade_;
+    }
     Component* receiver = handle.Get();
     if (receiver == nullptr || !receiver->isActiveAndEnabled()) continue;
+    ++callbacksMade_;
     if (collision != nullptr) {
       switch (phase) {
         case ContactPhase::Enter:
@@ -585,39 +591,47 @@ void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self
           break;
       }
     } else {
-      Collider& touched = *other.Get();
       switch (phase) {
         case ContactPhase::Enter:
-          receiver->OnTriggerEnter(touched);
+          receiver->OnTriggerEnter(*other);
           break;
         case ContactPhase::Stay:
-          receiver->OnTriggerStay(touched);
+          receiver->OnTriggerStay(*other);
           break;
         case ContactPhase::Exit:
-          receiver->OnTriggerExit(touched);
+          receiver->OnTriggerExit(*other);
           break;
       }
     }
   }
 }
 
+// Between two callbacks nothing can remove a collider, so a side's colliders are looked up again
+// only when a callback ran since they were last looked up.
 void PhysicsSystem::DeliverContacts() {
   // The world's lists stay as they are until the next step, whatever the callbacks do.
+  auto deliver = [this](ContactPhase phase, std::uint64_t userA, std::uint64_t userB, const CollisionEvent* event) {
+    Collider* a = ColliderFromUserValue(userA);
+    Collider* b = ColliderFromUserValue(userB);
+    const Handle<Collider> handleA = a;
+    const Handle<Collider> handleB = b;
+    const std::uint64_t before = callbacksMade_;
+    DeliverSide(phase, handleA, handleB, a, b, event, false);
+    if (callbacksMade_ != before) {
+      a = handleA.Get();
+      b = handleB.Get();
+    }
+    DeliverSide(phase, handleB, handleA, b, a, event, true);
+  };
   const std::vector<TriggerEvent>& triggers = world_.TriggerEvents();
   for (std::size_t i = 0; i < triggers.size(); ++i) {
     const TriggerEvent event = triggers[i];
-    const Handle<Collider> a = ColliderFromUserValue(event.userA);
-    const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    DeliverSide(event.phase, a, b, nullptr, false);
-    DeliverSide(event.phase, b, a, nullptr, false);
+    deliver(event.phase, event.userA, event.userB, nullptr);
   }
   const std::vector<CollisionEvent>& collisions = world_.CollisionEvents();
   for (std::size_t i = 0; i < collisions.size(); ++i) {
     const CollisionEvent event = collisions[i];
-    const Handle<Collider> a = ColliderFromUserValue(event.userA);
-    const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    DeliverSide(event.phase, a, b, &event, false);
-    DeliverSide(event.phase, b, a, &event, true);
+    deliver(event.phase, event.userA, event.userB, &event);
   }
   receivers_.clear();
 }
