@@ -84,8 +84,11 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   }
   stepping_ = true;
   SyncTransforms();
+  // A joint made in the world stays there until one of its bodies leaves it, and RemoveBody then
+  // forgets it: only the joints not made yet need a look.
   for (std::size_t i = 0; i < joints_.size(); ++i) {
-    if (Joint* joint = joints_[i].Get()) TryCreateJoint(*joint, /*complain=*/true);
+    Joint* joint = joints_[i].Get();
+    if (joint != nullptr && !joint->id_) TryCreateJoint(*joint, /*complain=*/true);
   }
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
