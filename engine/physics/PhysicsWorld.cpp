@@ -430,7 +430,8 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     spdlog::error("{}: position must be finite", kCaller);
     return;
   }
-  WakeBodiesInBounds(BodyBounds(*body));  // whatever rested on it must notice it left
+  // Whatever rested on it must notice it left (its box is only worth taking when a body could).
+  if (!drowsyBodies_.empty()) WakeBodiesInBounds(BodyBounds(*body));
   body->pendingPosition.reset();
   body->pendingRotation.reset();
   SetBodyTransform(*body, PoseTransform(pose), /*teleport=*/true);
