@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace engine {
 
@@ -33,19 +34,23 @@ void ContactTracker::AddContact(const PairInfo& pair, const ContactPoint& point)
 }
 
 void ContactTracker::EndStep() {
-  // Sort, then merge entries of the same pair that came from different manifolds.
-  std::sort(current_.begin(), current_.end(), PairLess);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < current_.size(); ++i) {
-    if (kept > 0 && SamePair(current_[kept - 1], current_[i])) {
-      for (std::uint32_t p = 0; p < current_[i].contactCount; ++p) {
-        AppendPoint(current_[kept - 1], current_[i].contacts[p]);
-      }
+  // Sort, then merge entries of the same pair that came from different manifolds. What is sorted
+  // is the entries' positions: std::sort's moves follow from its comparisons alone, so the order
+  // is the one sorting the entries themselves gives, without moving a few hundred bytes per move.
+  order_.resize(current_.size());
+  std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+  std::sort(order_.begin(), order_.end(),
+            [this](std::uint32_t x, std::uint32_t y) { return PairLess(current_[x], current_[y]); });
+  merged_.clear();
+  for (const std::uint32_t index : order_) {
+    const Touch& touch = current_[index];
+    if (!merged_.empty() && SamePair(merged_.back(), touch)) {
+      for (std::uint32_t p = 0; p < touch.contactCount; ++p) AppendPoint(merged_.back(), touch.contacts[p]);
     } else {
-      current_[kept++] = current_[i];
+      merged_.push_back(touch);
     }
   }
-  current_.resize(kept);
+  current_.swap(merged_);
 
   // Walk both sorted lists together.
   std::size_t i = 0;

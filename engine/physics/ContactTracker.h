@@ -68,8 +68,10 @@ class ContactTracker {
   static void AppendPoint(Touch& touch, const ContactPoint& point);
   void Emit(ContactPhase phase, const Touch& touch);
 
-  std::vector<Touch> current_;   // this step's pairs, sorted and merged in EndStep
-  std::vector<Touch> previous_;  // the last step's pairs, in pair order
+  std::vector<Touch> current_;        // this step's pairs, sorted and merged in EndStep
+  std::vector<Touch> previous_;       // the last step's pairs, in pair order
+  std::vector<std::uint32_t> order_;  // scratch of EndStep: current_'s entries in pair order
+  std::vector<Touch> merged_;         // scratch of EndStep
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<CollisionEvent> collisionEvents_;
 };

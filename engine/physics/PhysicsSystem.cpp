@@ -84,8 +84,11 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   }
   stepping_ = true;
   SyncTransforms();
+  // A joint made in the world stays there until one of its bodies leaves it, and RemoveBody then
+  // forgets it: only the joints not made yet need a look.
   for (std::size_t i = 0; i < joints_.size(); ++i) {
-    if (Joint* joint = joints_[i].Get()) TryCreateJoint(*joint, /*complain=*/true);
+    Joint* joint = joints_[i].Get();
+    if (joint != nullptr && !joint->id_) TryCreateJoint(*joint, /*complain=*/true);
   }
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
@@ -158,12 +161,13 @@ void PhysicsSystem::SyncBody(Rigidbody& body) {
   }
   const glm::vec3 scale = frame.scale;
   if (scale != body.appliedScale_) {
-    // The body's scale reaches every collider on it, wherever they sit below it.
+    // The body's scale reaches every collider on it, wherever they sit below it; they are placed
+    // in the order of the collider list, as a walk over that list would place them.
     body.appliedScale_ = scale;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-      Collider* collider = colliders_[i].Get();
-      if (collider != nullptr && collider->body_.Get() == &body) PlaceCollider(*collider, false);
-    }
+    scaledColliders_ = body.colliders_;
+    std::sort(scaledColliders_.begin(), scaledColliders_.end(),
+              [](const Collider* a, const Collider* b) { return a->listIndex_ < b->listIndex_; });
+    for (Collider* collider : scaledColliders_) PlaceCollider(*collider, false);
   }
 }
 
@@ -203,13 +207,39 @@ void PhysicsSystem::WriteBackTransforms() {
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
     if (body == nullptr) continue;
-    const bool moved = body->isKinematic_ ? body->movedByRequest_ : !world_.IsSleeping(body->id_);
+    std::optional<Pose> pose;
+    if (body->isKinematic_) {
+      if (body->movedByRequest_) pose = world_.GetBodyPose(body->id_);
+    } else {
+      pose = world_.AwakeBodyPose(body->id_);  // none while it sleeps
+    }
     body->movedByRequest_ = false;
-    if (!moved) continue;
-    const Pose pose = world_.GetBodyPose(body->id_);
-    body->transform().SetPositionAndRotation(pose.position, pose.rotation);
+    if (!pose) continue;
+    WriteBack(*body, *pose);
     body->worldStamp_ = body->transform().worldStamp();
   }
+}
+
+// Transform::SetPositionAndRotation, with the inverse of the parent's world values kept from one
+// step to the next while the parent stays where it is (most bodies hang under an object that never
+// moves): the same products on the same values, so the same local values to the bit.
+void PhysicsSystem::WriteBack(Rigidbody& body, const Pose& pose) {
+  Transform& transform = body.transform();
+  const Transform* parent = transform.parent();
+  if (parent == nullptr) {
+    transform.SetLocalPosition(pose.position);
+    transform.SetLocalRotation(pose.rotation);
+    return;
+  }
+  const std::uint64_t parentStamp = parent->worldStamp();  // unique to one computation of one transform
+  if (parentStamp != body.parentStamp_) {
+    const Transform::WorldValues& parentWorld = parent->world();
+    body.parentStamp_ = parentStamp;
+    body.worldToParent_ = glm::inverse(parentWorld.matrix);
+    body.worldToParentRotation_ = glm::inverse(parentWorld.rotation);
+  }
+  transform.SetLocalPosition(glm::vec3(body.worldToParent_ * glm::vec4(pose.position, 1)));
+  transform.SetLocalRotation(body.worldToParentRotation_ * pose.rotation);
 }
 
 // [SECTION] Colliders
@@ -271,10 +301,18 @@ void PhysicsSystem::PlaceCollider(Collider& collider, bool reshape) {
     }
     if (layer != collider.appliedLayer_) world_.SetColliderLayer(collider.id_, layer);
   }
-  collider.body_ = body;
+  SetBodyOf(collider, body);
   collider.appliedScale_ = scale;
   collider.appliedLayer_ = layer;
   collider.signature_ = ChainSignature(collider.gameObject(), body != nullptr ? &body->gameObject() : nullptr);
+}
+
+void PhysicsSystem::SetBodyOf(Collider& collider, Rigidbody* body) {
+  Rigidbody* old = collider.body_.Get();
+  if (old == body) return;
+  if (old != nullptr) std::erase(old->colliders_, &collider);
+  if (body != nullptr) body->colliders_.push_back(&collider);
+  collider.body_ = body;
 }
 
 void PhysicsSystem::WarnIfStaticBelowBody(const Collider& collider) const {
@@ -329,7 +367,7 @@ void PhysicsSystem::DestroyCollider(Collider& collider) {
     }
   }
   collider.id_ = {};
-  collider.body_ = nullptr;
+  SetBodyOf(collider, nullptr);
   collider.system_ = nullptr;
 }
 
@@ -409,7 +447,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& body) {
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider* collider = colliders_[i].Get();
     if (collider == nullptr || !(collider->body_.Get() == &body)) continue;
-    collider->body_ = nullptr;
+    SetBodyOf(*collider, nullptr);
     if (!collider->gameObject().isBeingDestroyed()) PlaceCollider(*collider, false);
   }
   for (const Handle<Joint>& handle : joints_) {
@@ -480,10 +518,8 @@ void PhysicsSystem::TryCreateJoint(Joint& joint, bool complain) {
 
 // [SECTION] Contact delivery
 
-bool PhysicsSystem::StillTouching(const Handle<Collider>& a, const Handle<Collider>& b) {
-  const Collider* ca = a.Get();
-  const Collider* cb = b.Get();
-  return ca != nullptr && cb != nullptr && ca->inWorld_ && cb->inWorld_;
+bool PhysicsSystem::Touching(const Collider* a, const Collider* b) {
+  return a != nullptr && b != nullptr && a->inWorld_ && b->inWorld_;
 }
 
 namespace {
@@ -524,19 +560,27 @@ void PhysicsSystem::CollectReceivers(Collider& collider, uint8_t hook, std::vect
   if (body != nullptr && &body->gameObject() != &own) addComponentsOf(body->gameObject());
 }
 
-void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
+void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& selfHandle,
+                                const Handle<Collider>& otherHandle, Collider* self, Collider* other,
                                 const CollisionEvent* event, bool flip) {
-  if (!StillTouching(self, other)) return;
-  CollectReceivers(*self.Get(), event != nullptr ? kCollisionHooks : kTriggerHooks, receivers_);
+  if (!Touching(self, other)) return;
+  CollectReceivers(*self, event != nullptr ? kCollisionHooks : kTriggerHooks, receivers_);
   if (receivers_.empty()) return;
   std::optional<Collision> seen;
-  if (event != nullptr) seen = MakeCollision(*event, *self.Get(), *other.Get(), flip);
+  if (event != nullptr) seen = MakeCollision(*event, *self, *other, flip);
   const Collision* collision = seen ? &*seen : nullptr;
+  std::uint64_t checkedAt = callbacksMade_;
   for (const Handle<Component>& handle : receivers_) {
-    // Re-checked before every call: the last callback may have removed either side.
-    if (!StillTouching(self, other)) return;
+    // Checked again after every call: the last callback may have removed either side.
+    if (callbacksMade_ != checkedAt) {
+      self = selfHandle.Get();
+      other = otherHandle.Get();
+      if (!Touching(self, other)) return;
+      checkedAt = callbacksMade_;
+    }
     Component* receiver = handle.Get();
     if (receiver == nullptr || !receiver->isActiveAndEnabled()) continue;
+    ++callbacksMade_;
     if (collision != nullptr) {
       switch (phase) {
         case ContactPhase::Enter:
@@ -550,39 +594,47 @@ void PhysicsSystem::DeliverSide(ContactPhase phase, const Handle<Collider>& self
           break;
       }
     } else {
-      Collider& touched = *other.Get();
       switch (phase) {
         case ContactPhase::Enter:
-          receiver->OnTriggerEnter(touched);
+          receiver->OnTriggerEnter(*other);
           break;
         case ContactPhase::Stay:
-          receiver->OnTriggerStay(touched);
+          receiver->OnTriggerStay(*other);
           break;
         case ContactPhase::Exit:
-          receiver->OnTriggerExit(touched);
+          receiver->OnTriggerExit(*other);
           break;
       }
     }
   }
 }
 
+// Between two callbacks nothing can remove a collider, so a side's colliders are looked up again
+// only when a callback ran since they were last looked up.
 void PhysicsSystem::DeliverContacts() {
   // The world's lists stay as they are until the next step, whatever the callbacks do.
+  auto deliver = [this](ContactPhase phase, std::uint64_t userA, std::uint64_t userB, const CollisionEvent* event) {
+    Collider* a = ColliderFromUserValue(userA);
+    Collider* b = ColliderFromUserValue(userB);
+    const Handle<Collider> handleA = a;
+    const Handle<Collider> handleB = b;
+    const std::uint64_t before = callbacksMade_;
+    DeliverSide(phase, handleA, handleB, a, b, event, false);
+    if (callbacksMade_ != before) {
+      a = handleA.Get();
+      b = handleB.Get();
+    }
+    DeliverSide(phase, handleB, handleA, b, a, event, true);
+  };
   const std::vector<TriggerEvent>& triggers = world_.TriggerEvents();
   for (std::size_t i = 0; i < triggers.size(); ++i) {
     const TriggerEvent event = triggers[i];
-    const Handle<Collider> a = ColliderFromUserValue(event.userA);
-    const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    DeliverSide(event.phase, a, b, nullptr, false);
-    DeliverSide(event.phase, b, a, nullptr, false);
+    deliver(event.phase, event.userA, event.userB, nullptr);
   }
   const std::vector<CollisionEvent>& collisions = world_.CollisionEvents();
   for (std::size_t i = 0; i < collisions.size(); ++i) {
     const CollisionEvent event = collisions[i];
-    const Handle<Collider> a = ColliderFromUserValue(event.userA);
-    const Handle<Collider> b = ColliderFromUserValue(event.userB);
-    DeliverSide(event.phase, a, b, &event, false);
-    DeliverSide(event.phase, b, a, &event, true);
+    deliver(event.phase, event.userA, event.userB, &event);
   }
   receivers_.clear();
 }

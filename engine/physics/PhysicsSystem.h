@@ -152,21 +152,27 @@ class PhysicsSystem final : public SceneSystem {
   void SyncCollider(Collider& collider);
   void PlaceCollider(Collider& collider, bool reshape);
   Rigidbody* BodyFor(const Collider& collider) const;
+  /// Sets the body the collider is on, keeping the bodies' lists of their colliders with it.
+  static void SetBodyOf(Collider& collider, Rigidbody* body);
   void WarnIfStaticBelowBody(const Collider& collider) const;
   void AttachCollidersBelow(Rigidbody& body);
   void SortBodiesByDepth();
   void WriteBackTransforms();
+  /// Sets the body's transform to the world pose `pose` (Transform::SetPositionAndRotation).
+  static void WriteBack(Rigidbody& body, const Pose& pose);
 
   // Delivery.
   void DeliverContacts();
   /// Calls the callbacks of `self`'s side about `other`: a trigger contact when `event` is null,
-  /// else the collision as `self` sees it (`flip` when self is the event's b side).
-  void DeliverSide(ContactPhase phase, const Handle<Collider>& self, const Handle<Collider>& other,
-                   const CollisionEvent* event, bool flip);
+  /// else the collision as `self` sees it (`flip` when self is the event's b side). `self` and
+  /// `other` are what the handles resolve to now.
+  void DeliverSide(ContactPhase phase, const Handle<Collider>& selfHandle, const Handle<Collider>& otherHandle,
+                   Collider* self, Collider* other, const CollisionEvent* event, bool flip);
   /// The components of the collider's object and of its body's object, Transform aside, whose
   /// class overrides a callback of the kind (ContactHook) — the rest would ignore the contact.
   void CollectReceivers(Collider& collider, uint8_t hook, std::vector<Handle<Component>>& out) const;
-  static bool StillTouching(const Handle<Collider>& a, const Handle<Collider>& b);
+  /// Both colliders exist and are enabled.
+  static bool Touching(const Collider* a, const Collider* b);
 
   PhysicsWorld world_;
   bool stepping_ = false;  // between the start of FixedStep and the end of delivery
@@ -175,6 +181,8 @@ class PhysicsSystem final : public SceneSystem {
   std::vector<Handle<Collider>> colliders_;   // every collider with a world record
   std::vector<Handle<Joint>> joints_;         // enabled joints
   std::vector<Handle<Component>> receivers_;  // scratch of DeliverContacts
+  std::uint64_t callbacksMade_ = 0;           // contact callbacks called so far
+  std::vector<Collider*> scaledColliders_;    // scratch of SyncBody
 };
 
 }  // namespace engine

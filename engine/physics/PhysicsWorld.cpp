@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -121,7 +122,10 @@ struct PhysicsWorld::ColliderRecord {
   std::uint64_t userValue = 0;
   ColliderShape shape;  // as given, mesh data dropped once built
   glm::vec3 scale{1.0f};
-  Pose pose;
+  Pose pose;  // set with SetColliderRecordPose, which keeps `local` with it
+  // The pose with the shape's centre offset (ColliderLocalTransform), made whenever the pose, the
+  // scale or the shape changes rather than on every reading.
+  btTransform local = btTransform::getIdentity();
   BodyRecord* body = nullptr;
   int layer = 0;
   std::uint32_t layerBit = 0;
@@ -153,8 +157,9 @@ struct PhysicsWorld::BodyRecord {
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> rigidBody;                 // its world transform is the centre-of-mass frame
-  btTransform centerOfMass = btTransform::getIdentity();  // body frame -> centre-of-mass frame
+  std::unique_ptr<btRigidBody> rigidBody;                  // its world transform is the centre-of-mass frame
+  btTransform centerOfMass = btTransform::getIdentity();   // body frame -> centre-of-mass frame
+  btTransform centreToFrame = btTransform::getIdentity();  // centerOfMass.inverse(), kept with it
   bool centreAtFrame = true;                 // centerOfMass is the identity: the two frames are one (no products)
   btVector3 localInertia{1.0f, 1.0f, 1.0f};  // about the principal axes
 
@@ -366,6 +371,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
 
   while (!body->joints.empty()) DestroyJointRecord(*body->joints.back());
   WakeBodiesInBounds(BodyBounds(*body));
+  std::erase(drowsyBodies_, body);
 
   const btTransform frame = BodyTransform(*body);
   if (body->inBulletWorld) world_->removeRigidBody(body->rigidBody.get());
@@ -376,7 +382,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   // The colliders stay, as static colliders where they stand.
   for (ColliderRecord* collider : body->colliders) {
     Detach(*collider);
-    collider->pose = ToPose(frame * PoseTransform(collider->pose));
+    SetColliderRecordPose(*collider, ToPose(frame * PoseTransform(collider->pose)));
     collider->body = nullptr;
     Attach(*collider);
   }
@@ -390,7 +396,7 @@ btTransform PhysicsWorld::BodyTransform(const BodyRecord& body) const {
   CatchUp(body);
   // A product with the identity only multiplies by one and adds zeros: skipping it changes nothing.
   if (body.centreAtFrame) return body.rigidBody->getWorldTransform();
-  return body.rigidBody->getWorldTransform() * body.centerOfMass.inverse();
+  return body.rigidBody->getWorldTransform() * body.centreToFrame;
 }
 
 void PhysicsWorld::SetBodyTransform(BodyRecord& body, const btTransform& bodyFrame, bool teleport) {
@@ -415,7 +421,13 @@ glm::vec3 PhysicsWorld::GetBodyPosition(BodyId id) const {
   const btTransform& centre = body->rigidBody->getWorldTransform();
   if (body->centreAtFrame) return ToGlm(centre.getOrigin());
   // The origin of BodyTransform's product, computed as Bullet's product computes it.
-  return ToGlm(centre(body->centerOfMass.inverse().getOrigin()));
+  return ToGlm(centre(body->centreToFrame.getOrigin()));
+}
+
+std::optional<Pose> PhysicsWorld::AwakeBodyPose(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::AwakeBodyPose");
+  if (body == nullptr || body->rigidBody->getActivationState() == ISLAND_SLEEPING) return std::nullopt;
+  return ToPose(BodyTransform(*body));
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
@@ -427,7 +439,8 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     spdlog::error("{}: position must be finite", kCaller);
     return;
   }
-  WakeBodiesInBounds(BodyBounds(*body));  // whatever rested on it must notice it left
+  // Whatever rested on it must notice it left (its box is only worth taking when a body could).
+  if (!drowsyBodies_.empty()) WakeBodiesInBounds(BodyBounds(*body));
   body->pendingPosition.reset();
   body->pendingRotation.reset();
   SetBodyTransform(*body, PoseTransform(pose), /*teleport=*/true);
@@ -618,6 +631,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   if (body.children.empty()) {
     // Nothing to take the shape from: behave like a solid ball of radius 0.5 m at the origin.
     body.centerOfMass.setIdentity();
+    body.centreToFrame = body.centerOfMass.inverse();
     body.centreAtFrame = true;
     body.localInertia = btVector3(1.0f, 1.0f, 1.0f) * (0.1f * body.mass);
     return;
@@ -640,6 +654,7 @@ void PhysicsWorld::ComputeMassProperties(BodyRecord& body) {
   body.localInertia =
       btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
   body.centerOfMass = principal;
+  body.centreToFrame = body.centerOfMass.inverse();
   body.centreAtFrame = false;
   // Children are stored relative to the centre-of-mass frame, which is the rigid body's frame.
   const btTransform toCentre = principal.inverse();
@@ -799,19 +814,37 @@ ColliderBounds PhysicsWorld::BodyBounds(const BodyRecord& body) const {
   return {ToGlm(min), ToGlm(max)};
 }
 
+// What waking does to a rigid body (Bullet's activate(true)): it turns a sleeping or drowsy body
+// active and sets its sleep timer to zero. For a body already active at zero it changes nothing.
+bool PhysicsWorld::WakingChanges(const btRigidBody& rigidBody) {
+  const int state = rigidBody.getActivationState();
+  const bool stateStays = state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION;
+  return !stateStays || std::bit_cast<std::uint32_t>(rigidBody.getDeactivationTime()) != 0;
+}
+
+// Wakes every dynamic body with a broadphase entry (its rigid body, or one of its triggers) whose
+// box meets `bounds` widened by kWakeMargin. Only the bodies the last step left drowsy can change
+// (see WakingChanges; between steps nothing else makes a body drowsy), so those few are tested,
+// each entry exactly as the broadphase's own box query tests it (its tree leaf's box), instead of
+// walking the whole broadphase.
 void PhysicsWorld::WakeBodiesInBounds(const ColliderBounds& bounds) {
-  struct Waker : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
-      if (tag != nullptr && tag->body != nullptr && !tag->body->kinematic) {
-        tag->body->rigidBody->activate(true);
-      }
-      return true;
-    }
-  } waker;
+  if (drowsyBodies_.empty()) return;
   const glm::vec3 margin(kWakeMargin);
-  broadphase_->aabbTest(ToBt(bounds.min - margin), ToBt(bounds.max + margin), waker);
+  const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(bounds.min - margin), ToBt(bounds.max + margin));
+  auto entryMeets = [&box](const btCollisionObject& object) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    return proxy != nullptr && ::Intersect(proxy->leaf->volume, box);
+  };
+  for (BodyRecord* body : drowsyBodies_) {
+    btRigidBody& rigidBody = *body->rigidBody;
+    if (body->kinematic || !WakingChanges(rigidBody)) continue;
+    bool meets = body->inBulletWorld && entryMeets(rigidBody);
+    for (std::size_t i = 0; !meets && i < body->colliders.size(); ++i) {
+      const ColliderRecord& collider = *body->colliders[i];
+      meets = collider.placement == Placement::Standalone && entryMeets(*collider.object);
+    }
+    if (meets) rigidBody.activate(true);
+  }
 }
 
 // [SECTION] Forces
@@ -1003,14 +1036,25 @@ void PhysicsWorld::BuildShape(ColliderRecord& collider, const ColliderShape& sha
   built->setUserIndex(kColliderShapeTag);
   collider.btShape = std::move(built);
   collider.triangles = std::move(triangles);
+  RefreshLocalTransform(collider);
 }
 
-btTransform PhysicsWorld::ColliderLocalTransform(const ColliderRecord& collider) const {
+void PhysicsWorld::RefreshLocalTransform(ColliderRecord& collider) {
   const btTransform pose = PoseTransform(collider.pose);
-  if (collider.shape.type == ShapeType::Mesh) return pose;
+  if (collider.shape.type == ShapeType::Mesh) {
+    collider.local = pose;
+    return;
+  }
   const btTransform offset(btQuaternion::getIdentity(), ToBt(collider.shape.center * collider.scale));
-  return pose * offset;
+  collider.local = pose * offset;
 }
+
+void PhysicsWorld::SetColliderRecordPose(ColliderRecord& collider, const Pose& pose) {
+  collider.pose = pose;
+  RefreshLocalTransform(collider);
+}
+
+const btTransform& PhysicsWorld::ColliderLocalTransform(const ColliderRecord& collider) { return collider.local; }
 
 btTransform PhysicsWorld::ColliderWorldTransform(const ColliderRecord& collider) const {
   if (collider.body == nullptr) return ColliderLocalTransform(collider);
@@ -1114,7 +1158,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
   ColliderRecord& collider = *record;
   collider.id = colliders_.Add(std::move(record));
   collider.userValue = desc.userValue;
-  collider.pose = Pose{desc.pose.position, NormalizedOrIdentity(desc.pose.rotation)};
+  collider.pose = Pose{desc.pose.position, NormalizedOrIdentity(desc.pose.rotation)};  // BuildShape: `local`
   collider.body = body;
   collider.layer = desc.layer;
   collider.isTrigger = desc.isTrigger;
@@ -1199,7 +1243,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
   }
   const bool isStatic = collider->body == nullptr && collider->placement != Placement::None;
   if (isStatic) WakeBodiesInBounds(BoundsOf(*collider));
-  collider->pose = Pose{pose.position, NormalizedOrIdentity(pose.rotation)};
+  SetColliderRecordPose(*collider, Pose{pose.position, NormalizedOrIdentity(pose.rotation)});
   switch (collider->placement) {
     case Placement::None:
       break;
@@ -1208,7 +1252,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
       BodyRecord& body = *collider->body;
       const auto it = std::find(body.children.begin(), body.children.end(), collider);
       const int index = static_cast<int>(it - body.children.begin());
-      body.compound->updateChildTransform(index, body.centerOfMass.inverse() * ColliderLocalTransform(*collider), true);
+      body.compound->updateChildTransform(index, body.centreToFrame * ColliderLocalTransform(*collider), true);
       if (body.inBulletWorld) world_->updateSingleAabb(body.rigidBody.get());
       body.rigidBody->activate(true);
       break;
@@ -1264,7 +1308,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId bodyId, const Pose& pos
     if (c.body != nullptr) std::erase(c.body->colliders, &c);
     c.body = body;
     if (body != nullptr) body->colliders.push_back(&c);
-    c.pose = Pose{pose.position, NormalizedOrIdentity(pose.rotation)};
+    SetColliderRecordPose(c, Pose{pose.position, NormalizedOrIdentity(pose.rotation)});
   });
 }
 
@@ -1838,8 +1882,11 @@ void PhysicsWorld::Step(float dt) {
   // Exactly one step of dt: maxSubSteps 0 makes Bullet take the step as given.
   world_->stepSimulation(dt, 0, dt);
 
+  drowsyBodies_.clear();
   for (BodyRecord* body : bodyOrder_) {
-    if (!body->kinematic && body->rigidBody->isActive()) SyncAttachedTriggers(*body);
+    if (body->kinematic) continue;
+    if (body->rigidBody->isActive()) SyncAttachedTriggers(*body);
+    if (WakingChanges(*body->rigidBody)) drowsyBodies_.push_back(body);  // see WakeBodiesInBounds
   }
   // Bullet updates boxes before it moves things; refresh them so queries see where things are.
   world_->updateAabbs();

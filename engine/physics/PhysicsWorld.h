@@ -88,6 +88,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
+class btRigidBody;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
@@ -135,6 +136,8 @@ class PhysicsWorld {
   /// The world position of the body's frame: GetBodyPose(body).position to the bit, without
   /// turning the rotation into a quaternion (fighters read their position several times a step).
   glm::vec3 GetBodyPosition(BodyId body) const;
+  /// GetBodyPose for a body that is awake; none while it sleeps (IsSleeping).
+  std::optional<Pose> AwakeBodyPose(BodyId body) const;
   /// Teleports the body: no velocity is derived from the jump, for kinematic bodies either.
   void SetBodyPose(BodyId body, const Pose& pose);
   /// World position of the centre of mass. [Units: metres]
@@ -331,6 +334,7 @@ class PhysicsWorld {
   void SyncAttachedTriggers(BodyRecord& body);
   void UpdateBodyAabbs(BodyRecord& body);
   void WakeBodiesInBounds(const ColliderBounds& bounds);
+  static bool WakingChanges(const btRigidBody& rigidBody);
   ColliderBounds BodyBounds(const BodyRecord& body) const;
   void PrepareForStep(BodyRecord& body, float dt);
   static bool CanDeferMoves(const BodyRecord& body);
@@ -345,7 +349,11 @@ class PhysicsWorld {
   static bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1);
   static bool ValidateShape(const ColliderShape& shape, bool onBody, const char* caller);
   void BuildShape(ColliderRecord& collider, const ColliderShape& shape, glm::vec3 scale);
-  btTransform ColliderLocalTransform(const ColliderRecord& collider) const;
+  /// The collider's pose in its body's frame (in the world for a static one), shape centre
+  /// included: kept in the record (RefreshLocalTransform) whenever pose, scale or shape change.
+  static const btTransform& ColliderLocalTransform(const ColliderRecord& collider);
+  static void RefreshLocalTransform(ColliderRecord& collider);
+  static void SetColliderRecordPose(ColliderRecord& collider, const Pose& pose);
   btTransform ColliderWorldTransform(const ColliderRecord& collider) const;
   ColliderBounds BoundsOf(const ColliderRecord& collider) const;
   void Detach(ColliderRecord& collider);
@@ -396,6 +404,9 @@ class PhysicsWorld {
   PhysicsSlotTable<ColliderRecord, ColliderId> colliders_;
   PhysicsSlotTable<JointRecord, JointId> joints_;
   std::vector<BodyRecord*> bodyOrder_;  // creation order, so each step walks bodies the same way
+  // Dynamic bodies the last step left asleep or on their way to sleep: the only ones a wake-up
+  // can change until the next step (see WakeBodiesInBounds).
+  std::vector<BodyRecord*> drowsyBodies_;
 
   // Built on demand; all dropped when an object enters or leaves Bullet's world, which is when
   // the broadphase makes a proxy (its proxy counter moves) or the number of objects changes.

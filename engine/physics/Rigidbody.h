@@ -25,8 +25,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -34,6 +36,7 @@
 
 namespace engine {
 
+class Collider;
 class PhysicsSystem;
 
 class Rigidbody final : public Component {
@@ -149,7 +152,16 @@ class Rigidbody final : public Component {
     float dt = 0.0f;
   };
   ParkedMoves parked_;
-  int depth_ = 0;              // ancestors above its object; parents are written back first
+  int depth_ = 0;  // ancestors above its object; parents are written back first
+  // The inverse of the parent's world values as of the parent's world stamp `parentStamp_`, for
+  // writing the body's pose back (PhysicsSystem::WriteBack).
+  std::uint64_t parentStamp_ = 0;
+  glm::mat4 worldToParent_{1.0f};
+  glm::quat worldToParentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The colliders on this body (those whose body_ it is), in no order; kept by
+  // PhysicsSystem::SetBodyOf, so a change of the body's scale reaches them without a walk over
+  // every collider.
+  std::vector<Collider*> colliders_;
   std::size_t listIndex_ = 0;  // position in PhysicsSystem's body list
 };
 

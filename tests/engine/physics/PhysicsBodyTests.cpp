@@ -524,5 +524,56 @@ TEST(PhysicsBody, DestroyedBodyLeavesItsCollidersStaticWhereTheyStood) {
   EXPECT_FALSE(world.BodyExists(body));
 }
 
+// A crate comes to rest on the floor with a "mover" beside it (3 cm away) or far from it; the
+// mover is then teleported away, which wakes what lay around where it was (the crate's trigger
+// counting as part of the crate), or nudged on the spot every step, which keeps a crate beside it
+// from falling asleep at all.
+TEST(PhysicsBody, TeleportWakesWhatLayAroundItsOldPlaceOnly) {
+  struct Case {
+    const char* name;
+    float moverX;       // where the mover waits, beside the crate (which spans x in [-0.5, 0.5])
+    bool crateTrigger;  // the crate carries a 3 m trigger box: its box counts as the crate's
+    bool nudgeEachStep;
+    bool crateSleeps;  // at the end
+  };
+  const Case cases[] = {
+      {"mover beside the crate leaves", 0.68f, false, false, false},
+      {"mover far away leaves", 3.5f, false, false, true},
+      {"mover beside the crate's trigger leaves", 1.7f, true, false, false},
+      {"mover beside the crate nudged every step", 0.68f, false, true, false},
+      {"mover far away nudged every step", 3.5f, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    AddFloor(world);
+    const BodyId crate = AddBody(world, glm::vec3(0.0f, 0.5f, 0.0f));
+    AddCollider(world, crate, ColliderShape::Box(glm::vec3(1.0f)), glm::vec3(0.0f));
+    if (c.crateTrigger) {
+      AddCollider(world, crate, ColliderShape::Box(glm::vec3(3.0f)), glm::vec3(0.0f), ColliderOptions{.trigger = true});
+    }
+    BodyOptions floating;
+    floating.gravity = false;
+    const glm::vec3 waiting(c.moverX, 0.5f, 0.0f);
+    const BodyId mover = AddBody(world, waiting, floating);
+    AddCollider(world, mover, ColliderShape::Sphere(0.15f), glm::vec3(0.0f));
+
+    if (c.nudgeEachStep) {
+      for (int i = 0; i < 200; ++i) {  // 4 s, twice what a body at rest needs to fall asleep
+        world.SetBodyPose(mover,
+                          Pose{waiting + glm::vec3(0.0f, 0.0f, i % 2 == 0 ? 0.01f : 0.0f), glm::quat(1, 0, 0, 0)});
+        world.Step(kStep);
+      }
+      EXPECT_EQ(world.IsSleeping(crate), c.crateSleeps);
+      continue;
+    }
+    StepFor(world, 150);
+    ASSERT_TRUE(world.IsSleeping(crate));
+    world.SetBodyPose(mover, Pose{glm::vec3(-4.0f, 0.5f, -4.0f), glm::quat(1, 0, 0, 0)});
+    EXPECT_EQ(world.IsSleeping(crate), c.crateSleeps);
+    EXPECT_FALSE(world.IsSleeping(mover));  // a teleported body is awake
+  }
+}
+
 }  // namespace
 }  // namespace engine
