@@ -15,6 +15,8 @@ namespace {
 /// A frame that spans more loops of a short looping clip than this fires the events of the last
 /// ones only (a stall must not turn into a burst of hundreds of calls).
 constexpr int kMaxLoopsPerUpdate = 4;
+/// What ClipOf answers for a state that plays nothing (constant-initialised: no guard on each call).
+const std::shared_ptr<const AnimationClip> kNoClip;
 }  // namespace
 
 AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> controller,
@@ -28,21 +30,34 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
     parameters_[i].i = p.defaultInt;
   }
   layers_.resize(controller_->layers.size());
-  for (size_t i = 0; i < layers_.size(); ++i) layers_[i].weight = controller_->layers[i].weight;
+  slotEntries_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    layers_[i].weight = controller_->layers[i].weight;
+    slotEntries_[i].assign(controller_->layers[i].states.size(), -1);
+  }
   Restart();
 }
 
 // [SECTION] States.
 
 const std::shared_ptr<const AnimationClip>& AnimatorRuntime::ClipOf(int layer, int state) const {
-  static const std::shared_ptr<const AnimationClip> kNone;
-  if (state < 0) return kNone;
+  if (state < 0) return kNoClip;
   const AnimatorState& s = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
   if (s.clip) return s.clip;
-  if (s.slot.empty()) return kNone;
-  for (const auto& [slot, clip] : overrides_)
-    if (slot == s.slot) return clip;
-  return kNone;
+  if (s.slot.empty()) return kNoClip;
+  return SlotClip(layer, state);
+}
+
+const std::shared_ptr<const AnimationClip>& AnimatorRuntime::SlotClip(int layer, int state) const {
+  int& entry = slotEntries_[static_cast<size_t>(layer)][static_cast<size_t>(state)];
+  if (entry >= 0) return overrides_[static_cast<size_t>(entry)].second;  // entries never move
+  const std::string& name = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].slot;
+  for (size_t i = 0; i < overrides_.size(); ++i) {
+    if (overrides_[i].first != name) continue;
+    entry = static_cast<int>(i);
+    return overrides_[i].second;
+  }
+  return kNoClip;
 }
 
 float AnimatorRuntime::LengthOf(int layer, int state) const {
@@ -294,13 +309,15 @@ void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
 }
 
 void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
-                                  bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels) {
+                                  bool skipHidden, bool lay, std::vector<BonePose>& out,
+                                  std::vector<unsigned char>& channels) {
   const size_t n = channels.size();
   out.resize(n);
   std::fill(channels.begin(), channels.end(), 0);
   if (!playing.clip) return;
   const AnimationClip& clip = *playing.clip;
   const bool additive = controller_->layers[layer].additive;
+  const float weight = layers_[layer].weight;
   const int hiddenAbove = skipHidden ? static_cast<int>(layer) : std::numeric_limits<int>::max();
   const float local = clip.LocalTime(time);
   const std::vector<int>& bones = *playing.bones;
@@ -317,14 +334,58 @@ void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, 
       if (additive) q = glm::inverse(track.rotations.front().rotation) * q;
       out[b].rotation = q;
       channels[b] |= kRotation;
+      if (lay) LayRotation(binding, b, q, weight, additive);
     }
     if (!track.positions.empty() && positionHiddenBy_[b] <= hiddenAbove) {
       glm::vec3 p = sampler.SamplePosition(j, local);
       if (additive) p -= track.positions.front().position;
       out[b].position = p;
       channels[b] |= kPosition;
+      if (lay) LayPosition(binding, b, p, weight, additive);
     }
   }
+}
+
+void AnimatorRuntime::LoadBelow(const SkeletonBinding& binding, size_t b) {
+  const unsigned char missing = static_cast<unsigned char>(~known_[b] & (kRotation | kPosition));
+  if (!missing) return;
+  known_[b] = kRotation | kPosition;
+  const Transform* t = binding.bone(b);
+  if (!t) return;  // a bone that is gone: whatever is blended here is never written
+  if (missing & kRotation) final_[b].rotation = t->localRotation();
+  if (missing & kPosition) final_[b].position = t->localPosition();
+}
+
+void AnimatorRuntime::LayRotation(const SkeletonBinding& binding, size_t b, const glm::quat& in, float w,
+                                  bool additive) {
+  glm::quat& out = final_[b].rotation;
+  if (!additive && w >= 1) {
+    out = in;
+  } else {
+    LoadBelow(binding, b);
+    if (additive)
+      out = out * (w >= 1 ? in : glm::slerp(glm::quat(1, 0, 0, 0), in, w));
+    else
+      out = glm::slerp(out, in, w);
+  }
+  known_[b] |= kRotation;
+  written_[b] |= kRotation;
+}
+
+void AnimatorRuntime::LayPosition(const SkeletonBinding& binding, size_t b, const glm::vec3& in, float w,
+                                  bool additive) {
+  glm::vec3& out = final_[b].position;
+  if (!additive && w >= 1) {
+    out = in;
+  } else {
+    LoadBelow(binding, b);
+    if (additive)
+      out += in * w;
+    else
+      out = glm::mix(out, in, w);
+  }
+  known_[b] |= kPosition;
+  written_[b] |= kPosition;
 }
 
 void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
@@ -349,78 +410,62 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
         l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
-  boneTransforms_.resize(n);
+  // The pose below each layer is read from a bone only where a layer blends with it.
   final_.resize(n);
   identity_.resize(n);  // never written: every element stays the identity pose
+  known_.assign(n, 0);
   written_.assign(n, 0);
   channelsA_.resize(n);
   channelsB_.resize(n);
-  for (size_t b = 0; b < n; ++b) {
-    Transform* t = binding.bone(b);
-    boneTransforms_[b] = t;
-    if (t) final_[b] = {t->localRotation(), t->localPosition()};
-  }
   FindHiddenChannels(binding);
 
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerRuntime& l = layers_[i];
     if (l.weight <= 0) continue;
     const bool additive = controller_->layers[i].additive;
-    const std::vector<BonePose>& base = additive ? identity_ : final_;
     l.poseChannels.resize(n);
 
     if (!l.fading) {
-      SampleState(binding, i, layerClips_[i].current, l.current.time, true, l.pose, l.poseChannels);
-    } else {
-      SampleState(binding, i, layerClips_[i].current, l.current.time, false, sampleA_, channelsA_);
-      const std::vector<BonePose>* from = &l.snapshot;
-      const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
-      if (!l.fadeFromSnapshot) {
-        SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, sampleB_, channelsB_);
-        from = &sampleB_;
-        fromChannels = &channelsB_;
-      }
-      const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
-      l.pose.resize(n);
-      for (size_t b = 0; b < n; ++b) {
-        const unsigned char to = channelsA_[b];
-        const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
-        l.poseChannels[b] = to | was;
-        if (!(to | was)) continue;
-        // A channel one side does not animate blends with the pose below the layer.
-        glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : base[b].rotation;
-        glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : base[b].position;
-        glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : base[b].rotation;
-        glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : base[b].position;
-        l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
-        l.pose[b].position = glm::mix(fromPosition, toPosition, f);
-      }
+      // Laid over the pose below as each channel is sampled.
+      SampleState(binding, i, layerClips_[i].current, l.current.time, true, true, l.pose, l.poseChannels);
+      continue;
     }
-
-    const float w = l.weight;
+    SampleState(binding, i, layerClips_[i].current, l.current.time, false, false, sampleA_, channelsA_);
+    const std::vector<BonePose>* from = &l.snapshot;
+    const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
+    if (!l.fadeFromSnapshot) {
+      SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, false, sampleB_, channelsB_);
+      from = &sampleB_;
+      fromChannels = &channelsB_;
+    }
+    const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
+    l.pose.resize(n);
+    for (size_t b = 0; b < n; ++b) {
+      const unsigned char to = channelsA_[b];
+      const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
+      l.poseChannels[b] = to | was;
+      if (!(to | was)) continue;
+      // A channel one side does not animate blends with the pose below the layer.
+      if (!additive) LoadBelow(binding, b);
+      const BonePose& below = additive ? identity_[b] : final_[b];
+      glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : below.rotation;
+      glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : below.position;
+      glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : below.rotation;
+      glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : below.position;
+      l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
+      l.pose[b].position = glm::mix(fromPosition, toPosition, f);
+    }
     for (size_t b = 0; b < n; ++b) {
       const unsigned char channels = l.poseChannels[b];
       if (!channels || !binding.InMask(i, b)) continue;
-      BonePose& out = final_[b];
-      const BonePose& in = l.pose[b];
-      if (additive) {
-        if (channels & kRotation)
-          out.rotation = out.rotation * (w >= 1 ? in.rotation : glm::slerp(glm::quat(1, 0, 0, 0), in.rotation, w));
-        if (channels & kPosition) out.position += in.position * w;
-      } else if (w >= 1) {
-        if (channels & kRotation) out.rotation = in.rotation;
-        if (channels & kPosition) out.position = in.position;
-      } else {
-        if (channels & kRotation) out.rotation = glm::slerp(out.rotation, in.rotation, w);
-        if (channels & kPosition) out.position = glm::mix(out.position, in.position, w);
-      }
-      written_[b] |= channels;
+      if (channels & kRotation) LayRotation(binding, b, l.pose[b].rotation, l.weight, additive);
+      if (channels & kPosition) LayPosition(binding, b, l.pose[b].position, l.weight, additive);
     }
   }
 
   for (size_t b = 0; b < n; ++b) {
     if (!written_[b]) continue;
-    Transform* t = boneTransforms_[b];
+    Transform* t = binding.bone(b);
     if (!t) continue;
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);
