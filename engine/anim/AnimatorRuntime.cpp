@@ -204,7 +204,9 @@ bool AnimatorRuntime::FireEvents(const AnimationClip& clip, const PlayingState& 
 bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const ParameterValue& v = parameters_[static_cast<size_t>(c.parameter)];
-    const bool isInt = controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+    auto isInt = [&] {
+      return controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+    };
     bool holds = false;
     switch (c.mode) {
       case AnimatorConditionMode::IfTrue:
@@ -217,10 +219,10 @@ bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
         holds = v.b;
         break;
       case AnimatorConditionMode::Greater:
-        holds = isInt ? v.i > c.intThreshold : v.f > c.threshold;
+        holds = isInt() ? v.i > c.intThreshold : v.f > c.threshold;
         break;
       case AnimatorConditionMode::Less:
-        holds = isInt ? v.i < c.intThreshold : v.f < c.threshold;
+        holds = isInt() ? v.i < c.intThreshold : v.f < c.threshold;
         break;
       case AnimatorConditionMode::Equals:
         holds = v.i == c.intThreshold;
@@ -270,12 +272,12 @@ void AnimatorRuntime::CheckTransitions(int layer) {
 
 // [SECTION] The pose.
 
-AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
+AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding, size_t layer,
                                                      const std::shared_ptr<const AnimationClip>& clip) {
   if (!clip) return {};
   ClipInPlay playing;
   playing.clip = clip.get();
-  playing.bones = &binding.BonesOf(clip);
+  playing.tracks = &binding.TracksInMask(clip, layer);
   auto found = samplers_.find(clip.get());
   if (found == samplers_.end()) found = samplers_.emplace(clip.get(), ClipSampler(clip)).first;
   playing.sampler = &found->second;
@@ -298,12 +300,10 @@ void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
   for (size_t i = 0; i < layers_.size(); ++i) {
     const ClipInPlay& playing = layerClips_[i].current;
     if (!hidingClips_[i]) continue;
-    const std::vector<int>& bones = *playing.bones;
-    for (size_t j = 0; j < bones.size(); ++j) {
-      if (bones[j] < 0 || !binding.InMask(i, static_cast<size_t>(bones[j]))) continue;
-      const BoneTrack& track = playing.clip->tracks[j];
-      if (!track.rotations.empty()) rotationHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
-      if (!track.positions.empty()) positionHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+    for (const SkeletonBinding::BoundTrack& bound : *playing.tracks) {
+      const BoneTrack& track = playing.clip->tracks[bound.track];
+      if (!track.rotations.empty()) rotationHiddenBy_[bound.bone] = static_cast<int>(i);
+      if (!track.positions.empty()) positionHiddenBy_[bound.bone] = static_cast<int>(i);
     }
   }
 }
@@ -320,13 +320,10 @@ void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, 
   const float weight = layers_[layer].weight;
   const int hiddenAbove = skipHidden ? static_cast<int>(layer) : std::numeric_limits<int>::max();
   const float local = clip.LocalTime(time);
-  const std::vector<int>& bones = *playing.bones;
   ClipSampler& sampler = *playing.sampler;
-  for (size_t j = 0; j < clip.tracks.size(); ++j) {
-    const int bone = bones[j];
-    if (bone < 0) continue;
-    const size_t b = static_cast<size_t>(bone);
-    if (!binding.InMask(layer, b)) continue;
+  for (const SkeletonBinding::BoundTrack& bound : *playing.tracks) {
+    const size_t j = bound.track;
+    const size_t b = bound.bone;
     const BoneTrack& track = clip.tracks[j];
     if (!track.rotations.empty() && rotationHiddenBy_[b] <= hiddenAbove) {
       glm::quat q = sampler.SampleRotation(j, local);
@@ -405,9 +402,9 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     const LayerRuntime& l = layers_[i];
     // Mostly the clip of the last pose: then its lookups are kept.
     if (const auto& clip = ClipOf(layer, l.current.state); clip.get() != layerClips_[i].current.clip)
-      layerClips_[i].current = Resolve(binding, clip);
+      layerClips_[i].current = Resolve(binding, i, clip);
     layerClips_[i].outgoing =
-        l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
+        l.fading && !l.fadeFromSnapshot ? Resolve(binding, i, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
   // The pose below each layer is read from a bone only where a layer blends with it.

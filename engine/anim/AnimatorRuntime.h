@@ -37,6 +37,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/ClipSampler.h"
+#include "engine/anim/SkeletonBinding.h"
 
 namespace engine {
 
@@ -44,7 +45,6 @@ class AnimationClip;
 class AnimatorController;
 struct AnimationEvent;
 struct AnimatorTransition;
-class SkeletonBinding;
 class Transform;
 
 /// Slot name -> clip, set at run time (Animator::SetOverride). A slot holding nullptr plays nothing.
@@ -142,8 +142,8 @@ class AnimatorRuntime {
   void Fire(int layer, const AnimatorTransition& transition);
   /// A clip in play this pose, looked up once: its bones in the binding and its sampler.
   struct ClipInPlay {
-    const AnimationClip* clip = nullptr;  // null: the state plays nothing
-    const std::vector<int>* bones = nullptr;
+    const AnimationClip* clip = nullptr;                               // null: the state plays nothing
+    const std::vector<SkeletonBinding::BoundTrack>* tracks = nullptr;  // those in the layer's mask
     ClipSampler* sampler = nullptr;
   };
   struct LayerClips {
@@ -152,7 +152,7 @@ class AnimatorRuntime {
   };
   /// Binds `clip` (on first use) and finds its sampler (made on first use, kept with the clip
   /// alive for this runtime's life).
-  ClipInPlay Resolve(SkeletonBinding& binding, const std::shared_ptr<const AnimationClip>& clip);
+  ClipInPlay Resolve(SkeletonBinding& binding, size_t layer, const std::shared_ptr<const AnimationClip>& clip);
   /// Samples a clip of layer `layer` at play time `time` into `out`, setting `channels` for what it
   /// animates; the other bones' entries are left as they are (nothing reads them). Bones outside
   /// the layer's mask are skipped, and so, when `skipHidden`, are channels a layer above hides.
