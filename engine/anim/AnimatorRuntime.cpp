@@ -286,15 +286,18 @@ AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding, s
 
 void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
   const size_t n = binding.boneCount();
-  hidingClipsNow_.resize(layers_.size());
+  // Unchanged since the last pose when the same clips hide (ApplyPose forgets hidingClips_ when
+  // the binding changes) over as many bones.
+  bool unchanged = hidingClips_.size() == layers_.size() && rotationHiddenBy_.size() == n;
+  hidingClips_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerRuntime& l = layers_[i];
     const bool hides = l.weight >= 1 && !l.fading && !controller_->layers[i].additive;
-    hidingClipsNow_[i] = hides ? layerClips_[i].current.clip : nullptr;
+    const AnimationClip* hiding = hides ? layerClips_[i].current.clip : nullptr;
+    unchanged = unchanged && hidingClips_[i] == hiding;
+    hidingClips_[i] = hiding;
   }
-  // Unchanged since the last pose (ApplyPose forgets hidingClips_ when the binding changes).
-  if (hidingClipsNow_ == hidingClips_ && rotationHiddenBy_.size() == n) return;
-  hidingClips_ = hidingClipsNow_;
+  if (unchanged) return;
   rotationHiddenBy_.assign(n, -1);
   positionHiddenBy_.assign(n, -1);
   for (size_t i = 0; i < layers_.size(); ++i) {
@@ -311,8 +314,6 @@ void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
 void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
                                   bool skipHidden, bool lay, std::vector<BonePose>& out,
                                   std::vector<unsigned char>& channels) {
-  const size_t n = channels.size();
-  out.resize(n);
   std::fill(channels.begin(), channels.end(), 0);
   if (!playing.clip) return;
   const AnimationClip& clip = *playing.clip;
@@ -353,36 +354,40 @@ void AnimatorRuntime::LoadBelow(const SkeletonBinding& binding, size_t b) {
   if (missing & kPosition) final_[b].position = t->localPosition();
 }
 
-void AnimatorRuntime::LayRotation(const SkeletonBinding& binding, size_t b, const glm::quat& in, float w,
-                                  bool additive) {
+void AnimatorRuntime::BlendRotation(const SkeletonBinding& binding, size_t b, const glm::quat& in, float w,
+                                    bool additive) {
+  LoadBelow(binding, b);
   glm::quat& out = final_[b].rotation;
-  if (!additive && w >= 1) {
-    out = in;
-  } else {
-    LoadBelow(binding, b);
-    if (additive)
-      out = out * (w >= 1 ? in : glm::slerp(glm::quat(1, 0, 0, 0), in, w));
-    else
-      out = glm::slerp(out, in, w);
-  }
-  known_[b] |= kRotation;
-  written_[b] |= kRotation;
+  if (additive)
+    out = out * (w >= 1 ? in : glm::slerp(glm::quat(1, 0, 0, 0), in, w));
+  else
+    out = glm::slerp(out, in, w);
 }
 
-void AnimatorRuntime::LayPosition(const SkeletonBinding& binding, size_t b, const glm::vec3& in, float w,
-                                  bool additive) {
+void AnimatorRuntime::BlendPosition(const SkeletonBinding& binding, size_t b, const glm::vec3& in, float w,
+                                    bool additive) {
+  LoadBelow(binding, b);
   glm::vec3& out = final_[b].position;
-  if (!additive && w >= 1) {
-    out = in;
-  } else {
-    LoadBelow(binding, b);
-    if (additive)
-      out += in * w;
-    else
-      out = glm::mix(out, in, w);
+  if (additive)
+    out += in * w;
+  else
+    out = glm::mix(out, in, w);
+}
+
+void AnimatorRuntime::SizePoseBuffers(size_t n) {
+  if (final_.size() == n) return;
+  final_.resize(n);
+  identity_.resize(n);  // never written: every element stays the identity pose
+  known_.resize(n);
+  written_.resize(n);
+  sampleA_.resize(n);
+  sampleB_.resize(n);
+  channelsA_.resize(n);
+  channelsB_.resize(n);
+  for (LayerRuntime& l : layers_) {
+    l.pose.resize(n);
+    l.poseChannels.resize(n);
   }
-  known_[b] |= kPosition;
-  written_[b] |= kPosition;
 }
 
 void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
@@ -407,20 +412,16 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
         l.fading && !l.fadeFromSnapshot ? Resolve(binding, i, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
+  SizePoseBuffers(n);
   // The pose below each layer is read from a bone only where a layer blends with it.
-  final_.resize(n);
-  identity_.resize(n);  // never written: every element stays the identity pose
-  known_.assign(n, 0);
-  written_.assign(n, 0);
-  channelsA_.resize(n);
-  channelsB_.resize(n);
+  std::fill(known_.begin(), known_.end(), 0);
+  std::fill(written_.begin(), written_.end(), 0);
   FindHiddenChannels(binding);
 
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerRuntime& l = layers_[i];
     if (l.weight <= 0) continue;
     const bool additive = controller_->layers[i].additive;
-    l.poseChannels.resize(n);
 
     if (!l.fading) {
       // Laid over the pose below as each channel is sampled.
@@ -436,7 +437,6 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
       fromChannels = &channelsB_;
     }
     const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
-    l.pose.resize(n);
     for (size_t b = 0; b < n; ++b) {
       const unsigned char to = channelsA_[b];
       const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;

@@ -154,14 +154,34 @@ class AnimatorRuntime {
   /// alive for this runtime's life).
   ClipInPlay Resolve(SkeletonBinding& binding, size_t layer, const std::shared_ptr<const AnimationClip>& clip);
   /// Samples a clip of layer `layer` at play time `time` into `out`, setting `channels` for what it
-  /// animates; the other bones' entries are left as they are (nothing reads them). Bones outside
-  /// the layer's mask are skipped, and so, when `skipHidden`, are channels a layer above hides.
+  /// animates (both sized to the bone count); the other bones' entries are left as they are (nothing
+  /// reads them). Bones outside the layer's mask are skipped, and so, when `skipHidden`, are
+  /// channels a layer above hides.
   /// With `lay`, each sampled channel is also laid over the pose below (final_) by the layer's weight.
   void SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
                    bool skipHidden, bool lay, std::vector<BonePose>& out, std::vector<unsigned char>& channels);
   /// Lays one channel of a layer's pose over final_: replaced, blended by `weight`, or added.
-  void LayRotation(const SkeletonBinding& binding, size_t bone, const glm::quat& value, float weight, bool additive);
-  void LayPosition(const SkeletonBinding& binding, size_t bone, const glm::vec3& value, float weight, bool additive);
+  void LayRotation(const SkeletonBinding& binding, size_t bone, const glm::quat& value, float weight, bool additive) {
+    if (!additive && weight >= 1)
+      final_[bone].rotation = value;
+    else
+      BlendRotation(binding, bone, value, weight, additive);
+    known_[bone] |= kRotation;
+    written_[bone] |= kRotation;
+  }
+  void LayPosition(const SkeletonBinding& binding, size_t bone, const glm::vec3& value, float weight, bool additive) {
+    if (!additive && weight >= 1)
+      final_[bone].position = value;
+    else
+      BlendPosition(binding, bone, value, weight, additive);
+    known_[bone] |= kPosition;
+    written_[bone] |= kPosition;
+  }
+  /// The channel blended by `weight` with the pose below, or added to it.
+  void BlendRotation(const SkeletonBinding& binding, size_t bone, const glm::quat& value, float weight, bool additive);
+  void BlendPosition(const SkeletonBinding& binding, size_t bone, const glm::vec3& value, float weight, bool additive);
+  /// Sizes every per-bone buffer to `bones` (only when the bone count changed: they are reused).
+  void SizePoseBuffers(size_t bones);
   /// Makes final_[bone] hold the pose below the layer being laid: the channels no layer wrote yet
   /// are read from the bone (the first time they are needed in this pose).
   void LoadBelow(const SkeletonBinding& binding, size_t bone);
@@ -191,7 +211,7 @@ class AnimatorRuntime {
   // Per bone: the highest layer that hides the channel of every layer below it (-1: none), and per
   // layer the clip it hides them with (null: it hides nothing), as they were last found.
   std::vector<int> rotationHiddenBy_, positionHiddenBy_;
-  std::vector<const AnimationClip*> hidingClips_, hidingClipsNow_;
+  std::vector<const AnimationClip*> hidingClips_;
   std::unordered_map<const AnimationClip*, ClipSampler> samplers_;
 };
 
