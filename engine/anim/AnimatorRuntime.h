@@ -22,6 +22,8 @@
 //   animates that channel of that bone, in its mask) in layers that are not fading. The one place
 //   this shows: a layer whose fade is interrupted before a pose was made during that fade fades
 //   from what it showed, so a hidden channel there fades from the pose below the layer.
+// A layer not fading lays each channel over the pose below as it samples it; a bone's own pose is
+// read only where a layer blends with it or adds to it (a layer at full weight replaces).
 // The pose buffers are reused: an update allocates nothing once every clip in play has been seen
 // (what the operations called by events do is their own business).
 
