@@ -142,7 +142,7 @@ class AnimatorRuntime {
   bool ExitTimeReached(int layer, double exitTime) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void Fire(int layer, const AnimatorTransition& transition);
-  /// A clip in play this pose, looked up once: its bones in the binding and its sampler.
+  /// A clip in play this pose, looked up once: its tracks the layer's mask lets through, and its sampler.
   struct ClipInPlay {
     const AnimationClip* clip = nullptr;                               // null: the state plays nothing
     const std::vector<SkeletonBinding::BoundTrack>* tracks = nullptr;  // those in the layer's mask
@@ -159,7 +159,8 @@ class AnimatorRuntime {
   /// animates (both sized to the bone count); the other bones' entries are left as they are (nothing
   /// reads them). Bones outside the layer's mask are skipped, and so, when `skipHidden`, are
   /// channels a layer above hides.
-  /// With `lay`, each sampled channel is also laid over the pose below (final_) by the layer's weight.
+  /// With `lay`, each sampled channel is also laid over the pose below (final_) by the layer's weight
+  /// (once: a clip has one track per bone at most, the loader refuses a second).
   void SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
                    bool skipHidden, bool lay, std::vector<BonePose>& out, std::vector<unsigned char>& channels);
   /// Lays one channel of a layer's pose over final_: replaced, blended by `weight`, or added.
