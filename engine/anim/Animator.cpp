@@ -30,8 +30,7 @@ void Animator::WarnOnce(const std::string& key, const std::string& message) cons
   spdlog::warn("Animator '{}': {}", name(), message);
 }
 
-AnimatorRuntime* Animator::Runtime() const {
-  if (inAdvance_) return runtime_.get();
+AnimatorRuntime* Animator::RemakeRuntime() const {
   const AnimatorController* running = runtime_ ? &runtime_->controller() : nullptr;
   if (controller.get() != running) {
     runtime_ = controller ? std::make_unique<AnimatorRuntime>(controller, overrides_) : nullptr;

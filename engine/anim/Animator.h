@@ -156,7 +156,13 @@ class Animator final : public Component {
   void OnDisable() override;
 
  private:
-  AnimatorRuntime* Runtime() const;
+  /// The runtime of the current controller (made anew after `controller` was assigned), or null.
+  AnimatorRuntime* Runtime() const {
+    if (inAdvance_ || (runtime_ && &runtime_->controller() == controller.get())) return runtime_.get();
+    return RemakeRuntime();
+  }
+  /// Runtime()'s slow path: a runtime for `controller` anew, or none without one.
+  AnimatorRuntime* RemakeRuntime() const;
   /// The value of parameter `id` if it exists with one of the accepted types; warns otherwise.
   AnimatorRuntime::ParameterValue* Parameter(int id, std::string_view name, AnimatorParameterType type,
                                              bool acceptTrigger) const;

@@ -15,6 +15,8 @@ namespace {
 /// A frame that spans more loops of a short looping clip than this fires the events of the last
 /// ones only (a stall must not turn into a burst of hundreds of calls).
 constexpr int kMaxLoopsPerUpdate = 4;
+/// What ClipOf answers for a state that plays nothing (constant-initialised: no guard on each call).
+const std::shared_ptr<const AnimationClip> kNoClip;
 }  // namespace
 
 AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> controller,
@@ -28,21 +30,34 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
     parameters_[i].i = p.defaultInt;
   }
   layers_.resize(controller_->layers.size());
-  for (size_t i = 0; i < layers_.size(); ++i) layers_[i].weight = controller_->layers[i].weight;
+  slotEntries_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    layers_[i].weight = controller_->layers[i].weight;
+    slotEntries_[i].assign(controller_->layers[i].states.size(), -1);
+  }
   Restart();
 }
 
 // [SECTION] States.
 
 const std::shared_ptr<const AnimationClip>& AnimatorRuntime::ClipOf(int layer, int state) const {
-  static const std::shared_ptr<const AnimationClip> kNone;
-  if (state < 0) return kNone;
+  if (state < 0) return kNoClip;
   const AnimatorState& s = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
   if (s.clip) return s.clip;
-  if (s.slot.empty()) return kNone;
-  for (const auto& [slot, clip] : overrides_)
-    if (slot == s.slot) return clip;
-  return kNone;
+  if (s.slot.empty()) return kNoClip;
+  return SlotClip(layer, state);
+}
+
+const std::shared_ptr<const AnimationClip>& AnimatorRuntime::SlotClip(int layer, int state) const {
+  int& entry = slotEntries_[static_cast<size_t>(layer)][static_cast<size_t>(state)];
+  if (entry >= 0) return overrides_[static_cast<size_t>(entry)].second;  // entries never move
+  const std::string& name = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].slot;
+  for (size_t i = 0; i < overrides_.size(); ++i) {
+    if (overrides_[i].first != name) continue;
+    entry = static_cast<int>(i);
+    return overrides_[i].second;
+  }
+  return kNoClip;
 }
 
 float AnimatorRuntime::LengthOf(int layer, int state) const {
@@ -189,7 +204,9 @@ bool AnimatorRuntime::FireEvents(const AnimationClip& clip, const PlayingState& 
 bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const ParameterValue& v = parameters_[static_cast<size_t>(c.parameter)];
-    const bool isInt = controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+    auto isInt = [&] {
+      return controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+    };
     bool holds = false;
     switch (c.mode) {
       case AnimatorConditionMode::IfTrue:
@@ -202,10 +219,10 @@ bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
         holds = v.b;
         break;
       case AnimatorConditionMode::Greater:
-        holds = isInt ? v.i > c.intThreshold : v.f > c.threshold;
+        holds = isInt() ? v.i > c.intThreshold : v.f > c.threshold;
         break;
       case AnimatorConditionMode::Less:
-        holds = isInt ? v.i < c.intThreshold : v.f < c.threshold;
+        holds = isInt() ? v.i < c.intThreshold : v.f < c.threshold;
         break;
       case AnimatorConditionMode::Equals:
         holds = v.i == c.intThreshold;
@@ -255,12 +272,12 @@ void AnimatorRuntime::CheckTransitions(int layer) {
 
 // [SECTION] The pose.
 
-AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
+AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding, size_t layer,
                                                      const std::shared_ptr<const AnimationClip>& clip) {
   if (!clip) return {};
   ClipInPlay playing;
   playing.clip = clip.get();
-  playing.bones = &binding.BonesOf(clip);
+  playing.tracks = &binding.TracksInMask(clip, layer);
   auto found = samplers_.find(clip.get());
   if (found == samplers_.end()) found = samplers_.emplace(clip.get(), ClipSampler(clip)).first;
   playing.sampler = &found->second;
@@ -269,47 +286,45 @@ AnimatorRuntime::ClipInPlay AnimatorRuntime::Resolve(SkeletonBinding& binding,
 
 void AnimatorRuntime::FindHiddenChannels(const SkeletonBinding& binding) {
   const size_t n = binding.boneCount();
-  hidingClipsNow_.resize(layers_.size());
+  // Unchanged since the last pose when the same clips hide (ApplyPose forgets hidingClips_ when
+  // the binding changes) over as many bones.
+  bool unchanged = hidingClips_.size() == layers_.size() && rotationHiddenBy_.size() == n;
+  hidingClips_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
     const LayerRuntime& l = layers_[i];
     const bool hides = l.weight >= 1 && !l.fading && !controller_->layers[i].additive;
-    hidingClipsNow_[i] = hides ? layerClips_[i].current.clip : nullptr;
+    const AnimationClip* hiding = hides ? layerClips_[i].current.clip : nullptr;
+    unchanged = unchanged && hidingClips_[i] == hiding;
+    hidingClips_[i] = hiding;
   }
-  // Unchanged since the last pose (ApplyPose forgets hidingClips_ when the binding changes).
-  if (hidingClipsNow_ == hidingClips_ && rotationHiddenBy_.size() == n) return;
-  hidingClips_ = hidingClipsNow_;
+  if (unchanged) return;
   rotationHiddenBy_.assign(n, -1);
   positionHiddenBy_.assign(n, -1);
   for (size_t i = 0; i < layers_.size(); ++i) {
     const ClipInPlay& playing = layerClips_[i].current;
     if (!hidingClips_[i]) continue;
-    const std::vector<int>& bones = *playing.bones;
-    for (size_t j = 0; j < bones.size(); ++j) {
-      if (bones[j] < 0 || !binding.InMask(i, static_cast<size_t>(bones[j]))) continue;
-      const BoneTrack& track = playing.clip->tracks[j];
-      if (!track.rotations.empty()) rotationHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
-      if (!track.positions.empty()) positionHiddenBy_[static_cast<size_t>(bones[j])] = static_cast<int>(i);
+    for (const SkeletonBinding::BoundTrack& bound : *playing.tracks) {
+      const BoneTrack& track = playing.clip->tracks[bound.track];
+      if (!track.rotations.empty()) rotationHiddenBy_[bound.bone] = static_cast<int>(i);
+      if (!track.positions.empty()) positionHiddenBy_[bound.bone] = static_cast<int>(i);
     }
   }
 }
 
 void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
-                                  bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels) {
-  const size_t n = channels.size();
-  out.resize(n);
+                                  bool skipHidden, bool lay, std::vector<BonePose>& out,
+                                  std::vector<unsigned char>& channels) {
   std::fill(channels.begin(), channels.end(), 0);
   if (!playing.clip) return;
   const AnimationClip& clip = *playing.clip;
   const bool additive = controller_->layers[layer].additive;
+  const float weight = layers_[layer].weight;
   const int hiddenAbove = skipHidden ? static_cast<int>(layer) : std::numeric_limits<int>::max();
   const float local = clip.LocalTime(time);
-  const std::vector<int>& bones = *playing.bones;
   ClipSampler& sampler = *playing.sampler;
-  for (size_t j = 0; j < clip.tracks.size(); ++j) {
-    const int bone = bones[j];
-    if (bone < 0) continue;
-    const size_t b = static_cast<size_t>(bone);
-    if (!binding.InMask(layer, b)) continue;
+  for (const SkeletonBinding::BoundTrack& bound : *playing.tracks) {
+    const size_t j = bound.track;
+    const size_t b = bound.bone;
     const BoneTrack& track = clip.tracks[j];
     if (!track.rotations.empty() && rotationHiddenBy_[b] <= hiddenAbove) {
       glm::quat q = sampler.SampleRotation(j, local);
@@ -317,13 +332,61 @@ void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, 
       if (additive) q = glm::inverse(track.rotations.front().rotation) * q;
       out[b].rotation = q;
       channels[b] |= kRotation;
+      if (lay) LayRotation(binding, b, q, weight, additive);
     }
     if (!track.positions.empty() && positionHiddenBy_[b] <= hiddenAbove) {
       glm::vec3 p = sampler.SamplePosition(j, local);
       if (additive) p -= track.positions.front().position;
       out[b].position = p;
       channels[b] |= kPosition;
+      if (lay) LayPosition(binding, b, p, weight, additive);
     }
+  }
+}
+
+void AnimatorRuntime::LoadBelow(const SkeletonBinding& binding, size_t b) {
+  const unsigned char missing = static_cast<unsigned char>(~known_[b] & (kRotation | kPosition));
+  if (!missing) return;
+  known_[b] = kRotation | kPosition;
+  const Transform* t = binding.bone(b);
+  if (!t) return;  // a bone that is gone: whatever is blended here is never written
+  if (missing & kRotation) final_[b].rotation = t->localRotation();
+  if (missing & kPosition) final_[b].position = t->localPosition();
+}
+
+void AnimatorRuntime::BlendRotation(const SkeletonBinding& binding, size_t b, const glm::quat& in, float w,
+                                    bool additive) {
+  LoadBelow(binding, b);
+  glm::quat& out = final_[b].rotation;
+  if (additive)
+    out = out * (w >= 1 ? in : glm::slerp(glm::quat(1, 0, 0, 0), in, w));
+  else
+    out = glm::slerp(out, in, w);
+}
+
+void AnimatorRuntime::BlendPosition(const SkeletonBinding& binding, size_t b, const glm::vec3& in, float w,
+                                    bool additive) {
+  LoadBelow(binding, b);
+  glm::vec3& out = final_[b].position;
+  if (additive)
+    out += in * w;
+  else
+    out = glm::mix(out, in, w);
+}
+
+void AnimatorRuntime::SizePoseBuffers(size_t n) {
+  if (final_.size() == n) return;
+  final_.resize(n);
+  identity_.resize(n);  // never written: every element stays the identity pose
+  known_.resize(n);
+  written_.resize(n);
+  sampleA_.resize(n);
+  sampleB_.resize(n);
+  channelsA_.resize(n);
+  channelsB_.resize(n);
+  for (LayerRuntime& l : layers_) {
+    l.pose.resize(n);
+    l.poseChannels.resize(n);
   }
 }
 
@@ -344,83 +407,62 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     const LayerRuntime& l = layers_[i];
     // Mostly the clip of the last pose: then its lookups are kept.
     if (const auto& clip = ClipOf(layer, l.current.state); clip.get() != layerClips_[i].current.clip)
-      layerClips_[i].current = Resolve(binding, clip);
+      layerClips_[i].current = Resolve(binding, i, clip);
     layerClips_[i].outgoing =
-        l.fading && !l.fadeFromSnapshot ? Resolve(binding, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
+        l.fading && !l.fadeFromSnapshot ? Resolve(binding, i, ClipOf(layer, l.outgoing.state)) : ClipInPlay{};
   }
   const size_t n = binding.boneCount();
-  boneTransforms_.resize(n);
-  final_.resize(n);
-  identity_.resize(n);  // never written: every element stays the identity pose
-  written_.assign(n, 0);
-  channelsA_.resize(n);
-  channelsB_.resize(n);
-  for (size_t b = 0; b < n; ++b) {
-    Transform* t = binding.bone(b);
-    boneTransforms_[b] = t;
-    if (t) final_[b] = {t->localRotation(), t->localPosition()};
-  }
+  SizePoseBuffers(n);
+  // The pose below each layer is read from a bone only where a layer blends with it.
+  std::fill(known_.begin(), known_.end(), 0);
+  std::fill(written_.begin(), written_.end(), 0);
   FindHiddenChannels(binding);
 
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerRuntime& l = layers_[i];
     if (l.weight <= 0) continue;
     const bool additive = controller_->layers[i].additive;
-    const std::vector<BonePose>& base = additive ? identity_ : final_;
-    l.poseChannels.resize(n);
 
     if (!l.fading) {
-      SampleState(binding, i, layerClips_[i].current, l.current.time, true, l.pose, l.poseChannels);
-    } else {
-      SampleState(binding, i, layerClips_[i].current, l.current.time, false, sampleA_, channelsA_);
-      const std::vector<BonePose>* from = &l.snapshot;
-      const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
-      if (!l.fadeFromSnapshot) {
-        SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, sampleB_, channelsB_);
-        from = &sampleB_;
-        fromChannels = &channelsB_;
-      }
-      const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
-      l.pose.resize(n);
-      for (size_t b = 0; b < n; ++b) {
-        const unsigned char to = channelsA_[b];
-        const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
-        l.poseChannels[b] = to | was;
-        if (!(to | was)) continue;
-        // A channel one side does not animate blends with the pose below the layer.
-        glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : base[b].rotation;
-        glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : base[b].position;
-        glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : base[b].rotation;
-        glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : base[b].position;
-        l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
-        l.pose[b].position = glm::mix(fromPosition, toPosition, f);
-      }
+      // Laid over the pose below as each channel is sampled.
+      SampleState(binding, i, layerClips_[i].current, l.current.time, true, true, l.pose, l.poseChannels);
+      continue;
     }
-
-    const float w = l.weight;
+    SampleState(binding, i, layerClips_[i].current, l.current.time, false, false, sampleA_, channelsA_);
+    const std::vector<BonePose>* from = &l.snapshot;
+    const std::vector<unsigned char>* fromChannels = &l.snapshotChannels;
+    if (!l.fadeFromSnapshot) {
+      SampleState(binding, i, layerClips_[i].outgoing, l.outgoing.time, false, false, sampleB_, channelsB_);
+      from = &sampleB_;
+      fromChannels = &channelsB_;
+    }
+    const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
+    for (size_t b = 0; b < n; ++b) {
+      const unsigned char to = channelsA_[b];
+      const unsigned char was = b < fromChannels->size() ? (*fromChannels)[b] : 0;
+      l.poseChannels[b] = to | was;
+      if (!(to | was)) continue;
+      // A channel one side does not animate blends with the pose below the layer.
+      if (!additive) LoadBelow(binding, b);
+      const BonePose& below = additive ? identity_[b] : final_[b];
+      glm::quat fromRotation = (was & kRotation) ? (*from)[b].rotation : below.rotation;
+      glm::vec3 fromPosition = (was & kPosition) ? (*from)[b].position : below.position;
+      glm::quat toRotation = (to & kRotation) ? sampleA_[b].rotation : below.rotation;
+      glm::vec3 toPosition = (to & kPosition) ? sampleA_[b].position : below.position;
+      l.pose[b].rotation = glm::slerp(fromRotation, toRotation, f);
+      l.pose[b].position = glm::mix(fromPosition, toPosition, f);
+    }
     for (size_t b = 0; b < n; ++b) {
       const unsigned char channels = l.poseChannels[b];
       if (!channels || !binding.InMask(i, b)) continue;
-      BonePose& out = final_[b];
-      const BonePose& in = l.pose[b];
-      if (additive) {
-        if (channels & kRotation)
-          out.rotation = out.rotation * (w >= 1 ? in.rotation : glm::slerp(glm::quat(1, 0, 0, 0), in.rotation, w));
-        if (channels & kPosition) out.position += in.position * w;
-      } else if (w >= 1) {
-        if (channels & kRotation) out.rotation = in.rotation;
-        if (channels & kPosition) out.position = in.position;
-      } else {
-        if (channels & kRotation) out.rotation = glm::slerp(out.rotation, in.rotation, w);
-        if (channels & kPosition) out.position = glm::mix(out.position, in.position, w);
-      }
-      written_[b] |= channels;
+      if (channels & kRotation) LayRotation(binding, b, l.pose[b].rotation, l.weight, additive);
+      if (channels & kPosition) LayPosition(binding, b, l.pose[b].position, l.weight, additive);
     }
   }
 
   for (size_t b = 0; b < n; ++b) {
     if (!written_[b]) continue;
-    Transform* t = boneTransforms_[b];
+    Transform* t = binding.bone(b);
     if (!t) continue;
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);

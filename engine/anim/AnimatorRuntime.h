@@ -22,6 +22,8 @@
 //   animates that channel of that bone, in its mask) in layers that are not fading. The one place
 //   this shows: a layer whose fade is interrupted before a pose was made during that fade fades
 //   from what it showed, so a hidden channel there fades from the pose below the layer.
+// A layer not fading lays each channel over the pose below as it samples it; a bone's own pose is
+// read only where a layer blends with it or adds to it (a layer at full weight replaces).
 // The pose buffers are reused: an update allocates nothing once every clip in play has been seen
 // (what the operations called by events do is their own business).
 
@@ -37,6 +39,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/ClipSampler.h"
+#include "engine/anim/SkeletonBinding.h"
 
 namespace engine {
 
@@ -44,10 +47,11 @@ class AnimationClip;
 class AnimatorController;
 struct AnimationEvent;
 struct AnimatorTransition;
-class SkeletonBinding;
 class Transform;
 
 /// Slot name -> clip, set at run time (Animator::SetOverride). A slot holding nullptr plays nothing.
+/// Entries are only added (at the end) or given another clip, never removed or moved: the runtime
+/// remembers where it found each slot.
 using AnimatorOverrideTable = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
 
 class AnimatorRuntime {
@@ -127,6 +131,8 @@ class AnimatorRuntime {
   /// The state's clip, or an empty pointer; a reference into the controller or the override table,
   /// valid until the table changes (an event may change it: keep a copy across event calls).
   const std::shared_ptr<const AnimationClip>& ClipOf(int layer, int state) const;
+  /// The override table entry of a slot state, looked for by name until found, then remembered.
+  const std::shared_ptr<const AnimationClip>& SlotClip(int layer, int state) const;
   float LengthOf(int layer, int state) const;
   float SpeedOf(int layer, int state) const;
   PlayingState Start(int layer, int state, float normalizedTime) const;
@@ -136,10 +142,10 @@ class AnimatorRuntime {
   bool ExitTimeReached(int layer, double exitTime) const;
   bool ConditionsHold(const AnimatorTransition& transition) const;
   void Fire(int layer, const AnimatorTransition& transition);
-  /// A clip in play this pose, looked up once: its bones in the binding and its sampler.
+  /// A clip in play this pose, looked up once: its tracks the layer's mask lets through, and its sampler.
   struct ClipInPlay {
-    const AnimationClip* clip = nullptr;  // null: the state plays nothing
-    const std::vector<int>* bones = nullptr;
+    const AnimationClip* clip = nullptr;                               // null: the state plays nothing
+    const std::vector<SkeletonBinding::BoundTrack>* tracks = nullptr;  // those in the layer's mask
     ClipSampler* sampler = nullptr;
   };
   struct LayerClips {
@@ -148,12 +154,40 @@ class AnimatorRuntime {
   };
   /// Binds `clip` (on first use) and finds its sampler (made on first use, kept with the clip
   /// alive for this runtime's life).
-  ClipInPlay Resolve(SkeletonBinding& binding, const std::shared_ptr<const AnimationClip>& clip);
+  ClipInPlay Resolve(SkeletonBinding& binding, size_t layer, const std::shared_ptr<const AnimationClip>& clip);
   /// Samples a clip of layer `layer` at play time `time` into `out`, setting `channels` for what it
-  /// animates; the other bones' entries are left as they are (nothing reads them). Bones outside
-  /// the layer's mask are skipped, and so, when `skipHidden`, are channels a layer above hides.
+  /// animates (both sized to the bone count); the other bones' entries are left as they are (nothing
+  /// reads them). Bones outside the layer's mask are skipped, and so, when `skipHidden`, are
+  /// channels a layer above hides.
+  /// With `lay`, each sampled channel is also laid over the pose below (final_) by the layer's weight
+  /// (once: a clip has one track per bone at most, the loader refuses a second).
   void SampleState(const SkeletonBinding& binding, size_t layer, const ClipInPlay& playing, double time,
-                   bool skipHidden, std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+                   bool skipHidden, bool lay, std::vector<BonePose>& out, std::vector<unsigned char>& channels);
+  /// Lays one channel of a layer's pose over final_: replaced, blended by `weight`, or added.
+  void LayRotation(const SkeletonBinding& binding, size_t bone, const glm::quat& value, float weight, bool additive) {
+    if (!additive && weight >= 1)
+      final_[bone].rotation = value;
+    else
+      BlendRotation(binding, bone, value, weight, additive);
+    known_[bone] |= kRotation;
+    written_[bone] |= kRotation;
+  }
+  void LayPosition(const SkeletonBinding& binding, size_t bone, const glm::vec3& value, float weight, bool additive) {
+    if (!additive && weight >= 1)
+      final_[bone].position = value;
+    else
+      BlendPosition(binding, bone, value, weight, additive);
+    known_[bone] |= kPosition;
+    written_[bone] |= kPosition;
+  }
+  /// The channel blended by `weight` with the pose below, or added to it.
+  void BlendRotation(const SkeletonBinding& binding, size_t bone, const glm::quat& value, float weight, bool additive);
+  void BlendPosition(const SkeletonBinding& binding, size_t bone, const glm::vec3& value, float weight, bool additive);
+  /// Sizes every per-bone buffer to `bones` (only when the bone count changed: they are reused).
+  void SizePoseBuffers(size_t bones);
+  /// Makes final_[bone] hold the pose below the layer being laid: the channels no layer wrote yet
+  /// are read from the bone (the first time they are needed in this pose).
+  void LoadBelow(const SkeletonBinding& binding, size_t bone);
   /// Fills rotationHiddenBy_ / positionHiddenBy_ for this pose (again only when a layer that
   /// hides channels, its clip, or the bones changed since the last pose).
   void FindHiddenChannels(const SkeletonBinding& binding);
@@ -162,22 +196,25 @@ class AnimatorRuntime {
   const AnimatorOverrideTable& overrides_;
   std::vector<ParameterValue> parameters_;
   std::vector<LayerRuntime> layers_;
+  // Per layer and state: where its slot sits in the override table (-1: not found yet).
+  mutable std::vector<std::vector<int>> slotEntries_;
   uint64_t serial_ = 0;  // bumped on every change of a layer's states, so event loops notice
   bool poseDirty_ = true;
   bool timePassed_ = false;
 
   // Pose scratch buffers, sized to the bone count (and to the layer count).
   std::vector<LayerClips> layerClips_;
-  std::vector<Transform*> boneTransforms_;  // null where the bone is gone
-  std::vector<BonePose> final_;
+  std::vector<BonePose> final_;  // the pose being made, per bone: the channels in known_ hold values
   std::vector<BonePose> identity_;
   std::vector<BonePose> sampleA_, sampleB_;
-  std::vector<unsigned char> channelsA_, channelsB_, written_;
-  uint64_t resolvedFor_ = 0;  // the binding generation layerClips_ and the hidden channels were found for
+  std::vector<unsigned char> channelsA_, channelsB_;
+  std::vector<unsigned char> known_;    // per bone: channels of final_ read from the bone or laid by a layer
+  std::vector<unsigned char> written_;  // per bone: channels laid by a layer (sent to the bone)
+  uint64_t resolvedFor_ = 0;            // the binding generation layerClips_ and the hidden channels were found for
   // Per bone: the highest layer that hides the channel of every layer below it (-1: none), and per
   // layer the clip it hides them with (null: it hides nothing), as they were last found.
   std::vector<int> rotationHiddenBy_, positionHiddenBy_;
-  std::vector<const AnimationClip*> hidingClips_, hidingClipsNow_;
+  std::vector<const AnimationClip*> hidingClips_;
   std::unordered_map<const AnimationClip*, ClipSampler> samplers_;
 };
 

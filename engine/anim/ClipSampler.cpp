@@ -29,13 +29,20 @@ ClipSampler::ClipSampler(std::shared_ptr<const AnimationClip> clip) : clip_(std:
   tracks_.resize(clip_->tracks.size());
   for (size_t j = 0; j < tracks_.size(); ++j) {
     const std::vector<RotationKey>& keys = clip_->tracks[j].rotations;
-    std::vector<RotationSpan>& spans = tracks_[j].spans;
+    TrackCursors& cursors = tracks_[j];
+    if (keys.empty()) continue;
+    cursors.firstRotationTime = keys.front().time;
+    cursors.lastRotationTime = keys.back().time;
+    cursors.firstRotation = keys.front().rotation;
+    cursors.lastRotation = keys.back().rotation;
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
       // The first half of glm::slerp, step for step.
-      const glm::quat& from = keys[i].rotation;
       RotationSpan span;
+      span.start = keys[i].time;
+      span.end = keys[i + 1].time;
+      span.from = keys[i].rotation;
       span.to = keys[i + 1].rotation;
-      float cosTheta = glm::dot(from, span.to);
+      float cosTheta = glm::dot(span.from, span.to);
       if (cosTheta < 0.0f) {
         span.to = -span.to;
         cosTheta = -cosTheta;
@@ -45,26 +52,20 @@ ClipSampler::ClipSampler(std::shared_ptr<const AnimationClip> clip) : clip_(std:
         span.angle = std::acos(cosTheta);
         span.sinAngle = std::sin(span.angle);
       }
-      spans.push_back(span);
+      cursors.spans.push_back(span);
     }
   }
 }
 
-glm::quat ClipSampler::SampleRotation(size_t track, float t) {
+size_t ClipSampler::FindRotationSpan(size_t track, float t) const {
   const std::vector<RotationKey>& keys = clip_->tracks[track].rotations;
-  if (t <= keys.front().time) return keys.front().rotation;
-  if (t >= keys.back().time) return keys.back().rotation;
-  TrackCursors& cursors = tracks_[track];
-  const size_t next = NextKey(keys, t, cursors.rotationNext);
-  cursors.rotationNext = next;
-  const RotationKey& a = keys[next - 1];
-  const RotationKey& b = keys[next];
-  const float span = b.time - a.time;
-  const float f = span > 0 ? (t - a.time) / span : 1.0f;
-  const RotationSpan& s = cursors.spans[next - 1];
-  if (s.linear) return glm::slerp(a.rotation, b.rotation, f);  // rare: let glm do its linear case
-  // The second half of glm::slerp, in its own order of operations.
-  return (std::sin((1.0f - f) * s.angle) * a.rotation + std::sin(f * s.angle) * s.to) / s.sinAngle;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const RotationKey& k) { return v < k.time; });
+  return static_cast<size_t>(it - keys.begin());
+}
+
+glm::quat ClipSampler::SampleLinearSpan(size_t track, size_t span, float f) const {
+  const std::vector<RotationKey>& keys = clip_->tracks[track].rotations;
+  return glm::slerp(keys[span].rotation, keys[span + 1].rotation, f);
 }
 
 glm::vec3 ClipSampler::SamplePosition(size_t track, float t) {

@@ -26,9 +26,20 @@ void SkeletonBinding::Bind(GameObject& root, const AnimatorController* controlle
   layerMasks_.resize(masks_.size());
 }
 
-const std::vector<int>& SkeletonBinding::BonesOf(const std::shared_ptr<const AnimationClip>& clipPointer) {
+const std::vector<int>& SkeletonBinding::BonesOf(const std::shared_ptr<const AnimationClip>& clip) {
+  return Bound(clip).bones;
+}
+
+const std::vector<SkeletonBinding::BoundTrack>& SkeletonBinding::TracksInMask(
+    const std::shared_ptr<const AnimationClip>& clip, size_t layer) {
+  static const std::vector<BoundTrack> kNone;
+  const ClipBones& bound = Bound(clip);
+  return layer < bound.tracksInMask.size() ? bound.tracksInMask[layer] : kNone;
+}
+
+SkeletonBinding::ClipBones& SkeletonBinding::Bound(const std::shared_ptr<const AnimationClip>& clipPointer) {
   auto found = clipBones_.find(clipPointer.get());
-  if (found != clipBones_.end()) return found->second.bones;
+  if (found != clipBones_.end()) return found->second;
   const AnimationClip& clip = *clipPointer;
   std::vector<int> indices;
   indices.reserve(clip.tracks.size());
@@ -43,7 +54,12 @@ const std::vector<int>& SkeletonBinding::BonesOf(const std::shared_ptr<const Ani
     spdlog::warn("Animator '{}': no bone {} for the clip '{}'; those tracks animate nothing",
                  root ? root->name() : "(destroyed)", missing, clip.name);
   }
-  return clipBones_.emplace(&clip, ClipBones{clipPointer, std::move(indices)}).first->second.bones;
+  std::vector<std::vector<BoundTrack>> tracksInMask(masks_.size());
+  for (size_t layer = 0; layer < masks_.size(); ++layer)
+    for (size_t j = 0; j < indices.size(); ++j)
+      if (indices[j] >= 0 && InMask(layer, static_cast<size_t>(indices[j])))
+        tracksInMask[layer].push_back({j, static_cast<size_t>(indices[j])});
+  return clipBones_.emplace(&clip, ClipBones{clipPointer, std::move(indices), std::move(tracksInMask)}).first->second;
 }
 
 int SkeletonBinding::FindOrAddBone(const std::string& name) {

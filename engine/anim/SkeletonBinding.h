@@ -40,6 +40,14 @@ class SkeletonBinding {
   /// The bone index of each track of `clip` (-1 where the bone is missing), binding it on first use.
   /// The binding keeps the clip alive, so that its address cannot be reused by another clip.
   const std::vector<int>& BonesOf(const std::shared_ptr<const AnimationClip>& clip);
+  /// A track of a clip and the bone it drives.
+  struct BoundTrack {
+    size_t track = 0;
+    size_t bone = 0;
+  };
+  /// The tracks of `clip` that can move a bone in layer `layer`: the bone was found and the layer's
+  /// mask lets it through. In track order; binding the clip on first use.
+  const std::vector<BoundTrack>& TracksInMask(const std::shared_ptr<const AnimationClip>& clip, size_t layer);
 
   size_t boneCount() const { return bones_.size(); }
   /// The bone's transform, or nullptr once it has been destroyed.
@@ -65,7 +73,9 @@ class SkeletonBinding {
   struct ClipBones {
     std::shared_ptr<const AnimationClip> clip;
     std::vector<int> bones;
+    std::vector<std::vector<BoundTrack>> tracksInMask;  // per layer
   };
+  ClipBones& Bound(const std::shared_ptr<const AnimationClip>& clip);
   std::unordered_map<const AnimationClip*, ClipBones> clipBones_;
 };
 

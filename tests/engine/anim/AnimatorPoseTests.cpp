@@ -56,6 +56,33 @@ TEST_F(AnimatorPoseTest, SwappingAnOverrideSlotChangesTheClipNowPlayingAndThePos
   EXPECT_NEAR(Yaw("mixamorig:RightArm"), -70, kTolerance) << "emptied slot: the pose holds";
 }
 
+// The table of slots fills in whatever order the game sets them: each state must keep playing its
+// own slot's clip as the others are added and swapped.
+TEST_F(AnimatorPoseTest, EachSlotStatePlaysItsOwnSlotWhateverOrderTheSlotsAreSetIn) {
+  WritePoseClip("Anims/Legs", {{"mixamorig:LeftUpLeg", 20}});
+  WritePoseClip("Anims/Swing", {{"mixamorig:RightArm", 40}});
+  WritePoseClip("Anims/Stab", {{"mixamorig:RightArm", -60}});
+  Write("Anims/TwoSlots.json", R"({"kind": "AnimatorController", "layers": [
+      {"name": "Legs", "states": [{"name": "RunLegs", "slot": "RunLegs"}]},
+      {"name": "Upper", "states": [{"name": "Attack", "slot": "Attack"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/TwoSlots");
+  RunFrames(1);  // both slots looked for while the table is empty
+
+  animator.SetOverride("Attack", Clip("Anims/Swing"));  // the upper layer's slot goes in first
+  RunFrames(1);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "");
+  EXPECT_EQ(animator.GetCurrentClipName(1), "Swing");
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), 40, kTolerance);
+
+  animator.SetOverride("RunLegs", Clip("Anims/Legs"));
+  animator.SetOverride("Attack", Clip("Anims/Stab"));
+  RunFrames(1);
+  EXPECT_EQ(animator.GetCurrentClipName(0), "Legs");
+  EXPECT_EQ(animator.GetCurrentClipName(1), "Stab");
+  EXPECT_NEAR(Yaw("mixamorig:LeftUpLeg"), 20, kTolerance);
+  EXPECT_NEAR(Yaw("mixamorig:RightArm"), -60, kTolerance);
+}
+
 // Base layer: every bone at yaw 30. Upper layer, masked to the spine (and so the arm and hand
 // below it): every bone at yaw 90. Hips and the leg are outside the mask.
 TEST_F(AnimatorPoseTest, LayersBlendByWeightOnlyOnTheBonesOfTheirMask) {
