@@ -10,9 +10,8 @@ namespace {
 // held here, where the split into swing and twist has lost its meaning anyway.
 constexpr btScalar kMinAxesSum = 0.03f;
 
-// A step that would carry the twist less than this past a stop is left to Bullet's own limit (the
-// next step's): a limb resting on its stop trembles across it by far less. [Units: rad]
-constexpr btScalar kSpeculativeSlop = 0.02f;
+// Below this the swing has no direction to speak of [Units: rad].
+constexpr btScalar kMinSwing = 1e-4f;
 
 // Bullet's rows before the twist limit: three for the ball joint, then one for the swing limit
 // (two when both spans are below the fixing threshold).
@@ -39,11 +38,18 @@ btVector3 ConeTwistConstraint::TwistRateAxis() const {
   return (a + b) / std::max(1 + a.dot(b), kMinAxesSum);
 }
 
-btScalar ConeTwistConstraint::SignedTwist() const {
+btQuaternion ConeTwistConstraint::RelativeTurn() const {
   // As Bullet splits it: the turn of A's frame relative to B's is swing * twist.
   const btQuaternion qA = getRigidBodyA().getCenterOfMassTransform().getRotation() * getAFrame().getRotation();
-  const btQuaternion qB = getRigidBodyB().getCenterOfMassTransform().getRotation() * getBFrame().getRotation();
-  const btQuaternion qAB = qB.inverse() * qA;
+  return FrameTurnB().inverse() * qA;
+}
+
+btQuaternion ConeTwistConstraint::FrameTurnB() const {
+  return getRigidBodyB().getCenterOfMassTransform().getRotation() * getBFrame().getRotation();
+}
+
+btScalar ConeTwistConstraint::SignedTwist() const {
+  const btQuaternion qAB = RelativeTurn();
   const btVector3 x(1, 0, 0);
   const btQuaternion swing = shortestArcQuat(x, quatRotate(qAB, x).normalized()).normalized();
   btQuaternion twist = (swing.inverse() * qAB).normalized();
@@ -51,51 +57,91 @@ btScalar ConeTwistConstraint::SignedTwist() const {
   return 2 * btAtan2(twist.x(), twist.w());
 }
 
-void ConeTwistConstraint::getInfo1(btConstraintInfo1* info) {
-  btConeTwistConstraint::getInfo1(info);
-  speculative_ = false;
-  if (info->m_numConstraintRows == 0 || getSolveTwistLimit() || getTwistSpan() <= 0) return;
+bool ConeTwistConstraint::PrepareSwingRow(const btVector3& relative) {
+  if (getSwingSpan1() < getFixThresh() || getSwingSpan2() < getFixThresh()) return false;  // Bullet fixes it
+  // The swing is the angle between the twist axes. It turns no faster than the bodies relative to
+  // each other, which rules most steps out before the cone's edge is needed.
+  const btScalar swing = btAcos(btClamped(TwistAxisA().dot(TwistAxisB()), btScalar(-1), btScalar(1)));
+  const btScalar reach = std::min(getSwingSpan1(), getSwingSpan2()) - kSpeculativeReach - swing;
+  if (reach > 0 && relative.length2() * (step_ * step_) <= reach * reach) return false;
+  const btQuaternion qAB = RelativeTurn();
+  const btVector3 x(1, 0, 0);
+  const btQuaternion cone = shortestArcQuat(x, quatRotate(qAB, x).normalized()).normalized();
+  btScalar angle = 0;
+  btScalar limit = 0;
+  btVector3 axis(0, 0, 1);
+  computeConeLimitInfo(cone, angle, axis, limit);
+  if (!(angle > kMinSwing)) return false;
+  const btScalar gap = limit - angle;  // > 0: Bullet's own limit starts past the edge
+  // Towards the edge as Bullet pushes back from it: along the ellipse's normal there.
+  adjustSwingAxisToUseEllipseNormal(axis);
+  const btVector3 back = quatRotate(FrameTurnB(), -axis);  // a turn of A about it closes the swing
+  const btScalar closing = -relative.dot(back);
+  if (gap >= kSpeculativeReach && closing * step_ <= gap) return false;  // far from it, and not getting there
+  swingAxis_ = back;
+  swingGap_ = gap;
+  return true;
+}
+
+bool ConeTwistConstraint::PrepareTwistRow(const btVector3& relative) {
+  if (getTwistSpan() <= 0) return false;
   // Bullet's getInfo1 has just measured the twist's size; most steps no stop is in reach. The
   // twist turns at most twice as fast as the bodies relative to each other while the swing stays
   // within 120 degrees, which rules most steps out before the axes are needed.
-  const btVector3 relative = getRigidBodyA().getAngularVelocity() - getRigidBodyB().getAngularVelocity();
-  const btScalar reach = getTwistSpan() + kSpeculativeSlop - getTwistAngle();
-  if (reach > 0 && relative.length2() * (4 * step_ * step_) <= reach * reach) return;
+  const btScalar reach = getTwistSpan() - kSpeculativeReach - getTwistAngle();
+  if (reach > 0 && relative.length2() * (4 * step_ * step_) <= reach * reach) return false;
   const btScalar rate = relative.dot(TwistRateAxis());
-  if (btFabs(rate) * step_ <= reach) return;
   const btScalar twist = SignedTwist();
   const btScalar side = twist != 0 ? (twist > 0 ? 1 : -1) : (rate >= 0 ? 1 : -1);
   const btScalar gap = getTwistSpan() - twist * side;
-  if (rate * side * step_ <= gap + kSpeculativeSlop) return;  // turning away from the near stop, or short of it
-  speculative_ = true;
-  side_ = side;
-  gap_ = gap;
-  info->m_numConstraintRows++;
-  info->nub--;
+  if (gap >= kSpeculativeReach && rate * side * step_ <= gap) return false;  // far from it, and not getting there
+  twistSide_ = side;
+  twistGap_ = gap;
+  return true;
+}
+
+void ConeTwistConstraint::getInfo1(btConstraintInfo1* info) {
+  btConeTwistConstraint::getInfo1(info);
+  speculativeSwing_ = false;
+  speculativeTwist_ = false;
+  bulletRows_ = info->m_numConstraintRows;
+  if (info->m_numConstraintRows == 0) return;
+  const btVector3 relative = getRigidBodyA().getAngularVelocity() - getRigidBodyB().getAngularVelocity();
+  speculativeSwing_ = !getSolveSwingLimit() && PrepareSwingRow(relative);
+  speculativeTwist_ = !getSolveTwistLimit() && PrepareTwistRow(relative);
+  const int extra = (speculativeSwing_ ? 1 : 0) + (speculativeTwist_ ? 1 : 0);
+  info->m_numConstraintRows += extra;
+  info->nub -= extra;
 }
 
 void ConeTwistConstraint::getInfo2(btConstraintInfo2* info) {
   btConeTwistConstraint::getInfo2(info);
-  const bool limit = getSolveTwistLimit();
-  if (!limit && !speculative_) return;
-  const int srow = TwistRow(*this) * info->rowskip;
-  btScalar* j1 = info->m_J1angularAxis + srow;
-  btScalar* j2 = info->m_J2angularAxis + srow;
-  btVector3 axis = TwistRateAxis();
-  if (limit) {
+  auto write = [info](int row, const btVector3& axis) {
+    btScalar* j1 = info->m_J1angularAxis + row * info->rowskip;
+    btScalar* j2 = info->m_J2angularAxis + row * info->rowskip;
+    for (int i = 0; i < 3; ++i) {
+      j1[i] = axis[i];
+      j2[i] = -axis[i];
+    }
+  };
+  // A row that lets the joint close `gap` within the step, no more: (wA - wB) . axis >= -gap / step.
+  auto speculate = [info, &write](int row, const btVector3& axis, btScalar gap) {
+    write(row, axis);
+    const int at = row * info->rowskip;
+    info->m_constraintError[at] = -info->fps * gap;
+    info->m_lowerLimit[at] = 0;
+    info->m_upperLimit[at] = SIMD_INFINITY;
+  };
+  if (getSolveTwistLimit()) {
     // Bullet's row is -b, signed so that a positive impulse untwists; keep its sign and depth.
-    axis *= btVector3(j1[0], j1[1], j1[2]).dot(TwistAxisB());
-  } else {
-    // Short of the stop by gap_: the twist may close the gap within the step, no more.
-    axis *= -side_;
-    info->m_constraintError[srow] = -info->fps * gap_;
-    info->m_lowerLimit[srow] = 0;
-    info->m_upperLimit[srow] = SIMD_INFINITY;
+    const int row = TwistRow(*this);
+    const btScalar* j1 = info->m_J1angularAxis + row * info->rowskip;
+    write(row, TwistRateAxis() * btVector3(j1[0], j1[1], j1[2]).dot(TwistAxisB()));
   }
-  for (int i = 0; i < 3; ++i) {
-    j1[i] = axis[i];
-    j2[i] = -axis[i];
-  }
+  int row = bulletRows_;
+  if (speculativeSwing_) speculate(row++, swingAxis_, swingGap_);
+  // Short of the stop by the gap: the twist may close it within the step, no more.
+  if (speculativeTwist_) speculate(row, TwistRateAxis() * -twistSide_, twistGap_);
 }
 
 }  // namespace engine::physics_detail

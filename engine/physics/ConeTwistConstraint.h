@@ -12,12 +12,15 @@
 //   The twist changes, for a turn rate w of this body relative to the connected one, at
 //   w . (a + b) / (1 + a . b) (about a or b that is the turn rate itself; a pure swing, about
 //   a x b, leaves it alone), so that is the limit's row here.
-// - It starts only once the twist is past its stop when a step begins, so one blow in that step
-//   can carry the joint far past (the hips landing flat turned the spine 20 degrees past its stop
-//   in one step). Here the limit also joins a step that would otherwise cross the stop, as a row
-//   that lets the joint reach the stop within the step and no further (a speculative limit).
-// Depth, bias and bounds past the stop stay Bullet's. The extra row is there only in the step
-// where a stop is about to be hit, the step before Bullet's own would start.
+// - Its limits, the swing's and the twist's, start only once past a stop when a step begins, so
+//   one blow in that step can carry the joint far past (the hips landing flat turned the spine 20
+//   degrees past its stop in one step; a shoulder a few degrees inside its cone swung 21 past it
+//   when the arm hit the floor). The turn rate before the step does not tell such a blow is
+//   coming. So here each limit also joins every step that starts within kSpeculativeReach of its
+//   stop, or that would cross it at its rate, as a row that lets the joint reach the stop within
+//   the step and no further (a speculative limit: turning away from the stop it pushes nothing).
+//   The swing's row pushes where Bullet's would, along the cone's edge's normal.
+// Depth, bias and bounds past a stop stay Bullet's.
 
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
 
@@ -37,17 +40,33 @@ class ConeTwistConstraint final : public btConeTwistConstraint {
   // The twist axes of this body (a) and the connected one (b), in the world.
   btVector3 TwistAxisA() const;
   btVector3 TwistAxisB() const;
+  // The turn of this body's joint frame relative to the connected one's, and the connected one's.
+  btQuaternion RelativeTurn() const;
+  btQuaternion FrameTurnB() const;
   // The twist of this body relative to the connected one about the twist axis, in (-pi, pi].
   btScalar SignedTwist() const;
+  // For getInfo1, given the bodies' relative turn rate (A's less B's): whether a speculative
+  // swing (twist) row joins this step, and if so its axis or side and gap.
+  bool PrepareSwingRow(const btVector3& relative);
+  bool PrepareTwistRow(const btVector3& relative);
   // The row's axis for the twist's rate: (a + b) / (1 + a . b).
   btVector3 TwistRateAxis() const;
 
+  /// How near a stop a step must start for the speculative row to join it, whatever the rate
+  /// [Units: rad].
+  static constexpr btScalar kSpeculativeReach = 0.3f;
+
   btScalar step_ = btScalar(1) / 50;
-  // Set by getInfo1 for getInfo2: a speculative twist row this step, the side of the stop it
-  // guards (+1 or -1) and how far the twist is from that stop [Units: rad].
-  bool speculative_ = false;
-  btScalar side_ = 1;
-  btScalar gap_ = 0;
+  // Set by getInfo1 for getInfo2: Bullet's own rows this step; a speculative swing row, its axis
+  // (a positive impulse closes the swing) and gap to the cone's edge; a speculative twist row, the
+  // side of the stop it guards (+1 or -1) and how far the twist is from it [Units: rad].
+  int bulletRows_ = 0;
+  bool speculativeSwing_ = false;
+  btVector3 swingAxis_{0, 0, 0};
+  btScalar swingGap_ = 0;
+  bool speculativeTwist_ = false;
+  btScalar twistSide_ = 1;
+  btScalar twistGap_ = 0;
 };
 
 }  // namespace engine::physics_detail

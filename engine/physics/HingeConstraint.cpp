@@ -2,14 +2,6 @@
 
 namespace engine::physics_detail {
 
-namespace {
-
-// A step that would carry the hinge less than this past a stop is left to Bullet's own limit
-// (the next step's): a limb resting on its stop trembles across it by far less. [Units: rad]
-constexpr btScalar kSpeculativeSlop = 0.02f;
-
-}  // namespace
-
 void HingeConstraint::getInfo1(btConstraintInfo1* info) {
   btHingeConstraint::getInfo1(info);
   speculative_ = false;
@@ -20,18 +12,18 @@ void HingeConstraint::getInfo1(btConstraintInfo1* info) {
   // A as the reference frame), so it changes at (wB - wA) . axis.
   const btVector3 axis = a.getCenterOfMassTransform().getBasis() * getAFrame().getBasis().getColumn(2);
   const btScalar rate = (b.getAngularVelocity() - a.getAngularVelocity()).dot(axis);
-  if (btFabs(rate) * step_ <= kSpeculativeSlop) return;  // cannot pass a stop by more in this step
   const btScalar angle = getHingeAngle(a.getCenterOfMassTransform(), b.getCenterOfMassTransform());
-  const btScalar next = angle + rate * step_;
-  btScalar side = 0;  // +1: about to cross the upper stop; -1: the lower one
-  if (next > getUpperLimit() + kSpeculativeSlop) side = 1;
-  if (next < getLowerLimit() - kSpeculativeSlop) side = -1;
-  if (side == 0) return;
+  const btScalar toUpper = getUpperLimit() - angle;
+  const btScalar toLower = angle - getLowerLimit();
+  // The nearer stop (a hinge's range is well under a turn, so only one is ever in reach).
+  const btScalar side = toUpper < toLower ? 1 : -1;  // +1: the upper stop; -1: the lower one
+  const btScalar gap = side > 0 ? toUpper : toLower;
+  if (gap >= kSpeculativeReach && rate * side * step_ <= gap) return;  // far from it, and not getting there
   speculative_ = true;
   // Towards the upper stop the angle must not rise by more than the gap, so the row's velocity,
   // (wA - wB) . axis_, is minus the rate; towards the lower one, plus.
   axis_ = axis * side;
-  gap_ = side > 0 ? getUpperLimit() - angle : angle - getLowerLimit();
+  gap_ = gap;
   info->m_numConstraintRows++;
   info->nub--;
 }

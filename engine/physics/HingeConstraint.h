@@ -3,11 +3,13 @@
 // (engine_physics_world); PhysicsWorld makes every HingeJoint with it.
 //
 // Bullet's hinge limit starts only once the angle is past a stop when a step begins, so one blow
-// in that step can carry the joint far past (a dead fighter's elbow, landing on the floor, opened
-// 20-26 degrees past straight in one step). Here the limit also joins a step that would otherwise
-// cross a stop, as a row that lets the hinge reach the stop within the step and no further. Past
-// a stop everything stays Bullet's. The extra row is there only in the step where a stop is about
-// to be hit, the step before Bullet's own would start.
+// in that step can carry the joint far past: a dead fighter's elbow 0.1 degrees short of straight,
+// turning at 3 rad/s, took a blow from the floor in the next step (the forearm 26 rad/s) and opened
+// 29 degrees past straight. The turn rate before the step does not tell such a blow is coming. So
+// here the limit also joins every step that starts within kSpeculativeReach of a stop, or that
+// would cross one at its rate, as a row that lets the hinge reach the stop within the step and no
+// further (a speculative limit: turning away from the stop it pushes nothing). Past a stop
+// everything stays Bullet's.
 
 #include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
 
@@ -24,6 +26,10 @@ class HingeConstraint final : public btHingeConstraint {
   void getInfo2(btConstraintInfo2* info) override;
 
  private:
+  /// How near a stop a step must start for the speculative row to join it, whatever the rate
+  /// [Units: rad].
+  static constexpr btScalar kSpeculativeReach = 0.3f;
+
   btScalar step_ = btScalar(1) / 50;
   // Set by getInfo1 for getInfo2: a speculative limit row this step, its axis (the row holds
   // (wA - wB) . axis_ at or above -gap_ / step, so the angle closes at most the gap) and the gap

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -301,6 +302,7 @@ struct Fall {
   glm::vec3 push{0};  // on the ground
   float fastest = 0, worstLimit = 0, worstPenetration = 0, worstStretch = 0;
   int worstLimitStep = 0;
+  int delay = 0;                  // steps after the first death of its world that this one comes
   std::vector<float> lastSpeeds;  // the fastest bone's speed in each of the last steps
   std::string limitJoint, penetrationPair;
 
@@ -328,19 +330,23 @@ struct Fall {
   void Print(const Ragdoll& ragdoll, const char* death) const {
     const glm::vec3 hips = ragdoll.At("Hips");
     std::printf(
-        "[ ragdoll ] %-46s at (%4.1f, %4.1f): fastest %.2f m/s, limits +%.1f deg (%s, step %d), overlap %.3f m (%s), "
+        "[ ragdoll ] %-46s at (%4.1f, %4.1f) +%d: fastest %.2f m/s, limits +%.1f deg (%s, step %d), overlap %.3f m "
+        "(%s), "
         "stretch %.3f m, moved %.2f m, hips %.2f m, head %.2f m, speed at 3 s %.2f m/s\n",
-        death, deathSpot.x, deathSpot.z, fastest, worstLimit, limitJoint.c_str(), worstLimitStep, worstPenetration,
-        penetrationPair.c_str(), worstStretch, glm::length(glm::vec2(hips.x - deathSpot.x, hips.z - deathSpot.z)),
-        hips.y, ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y, ragdoll.FastestSpeed());
+        death, deathSpot.x, deathSpot.z, delay, fastest, worstLimit, limitJoint.c_str(), worstLimitStep,
+        worstPenetration, penetrationPair.c_str(), worstStretch,
+        glm::length(glm::vec2(hips.x - deathSpot.x, hips.z - deathSpot.z)), hips.y,
+        ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y, ragdoll.FastestSpeed());
   }
 };
 
-/// The arena with `death` dealt to one bot at each of `spots` in the same step, the floor being
-/// `floor`; the other fighters stand well away. Returns the falls (the push given, nothing stepped
-/// since) and fills `ragdolls` alike.
-std::vector<Fall> Kill(ArenaWorld& world, const Death& death, const std::vector<glm::vec3>& spots, Floor floor,
-                       std::vector<Ragdoll>& ragdolls) {
+/// The arena with `death` about to be dealt to one bot at each of `spots`, the floor being `floor`;
+/// the other fighters stand well away. Bot v (1 + v) is to die `delays[v]` steps after the first
+/// death (none given: all in the same step), so that one death comes at several moments of the
+/// victims' clips. Returns the falls (the victims still alive, FallFor3Seconds kills them) and fills
+/// `ragdolls` alike.
+std::vector<Fall> Prepare(ArenaWorld& world, const Death& death, const std::vector<glm::vec3>& spots, Floor floor,
+                          std::vector<Ragdoll>& ragdolls, const std::vector<int>& delays = {}) {
   std::vector<Fall> falls(spots.size());
   if (floor == Floor::FlatBox) {
     engine::GameObject* shipped = world.map()->gameObject().FindDescendant("Floor");
@@ -357,6 +363,7 @@ std::vector<Fall> Kill(ArenaWorld& world, const Death& death, const std::vector<
     if (i == 0 || i > spots.size()) ArenaWorld::Place(*world.fighter(i), {-6.0f + 1.5f * static_cast<float>(i), 0, -6});
   for (size_t v = 0; v < spots.size() && v + 1 < fighters; ++v) {
     falls[v].victim = world.fighter(v + 1);
+    falls[v].delay = v < delays.size() ? delays[v] : 0;
     ArenaWorld::Place(*falls[v].victim, spots[v], death.heading);
     if (death.weapon) {
       Weapon* weapon = nullptr;
@@ -385,99 +392,126 @@ std::vector<Fall> Kill(ArenaWorld& world, const Death& death, const std::vector<
     world.Steps(20);
   }
   for (Fall& fall : falls) {
-    Character& victim = *fall.victim;
-    engine::GameObject* killer = world.scene->CreateGameObject("Killer");
-    killer->transform().SetPosition(victim.transform().position() + glm::normalize(death.killerSide));
-    fall.deathSpot = victim.transform().position();
-    ragdolls.emplace_back(victim);
+    ragdolls.emplace_back(*fall.victim);
     EXPECT_EQ(ragdolls.back().bones.size(), 11u);
-    // Where the push goes: u in the chest's own frame (see KilledBy), on the ground.
-    const glm::vec3 away = glm::normalize(fall.deathSpot - killer->transform().position()) + glm::vec3(0, 1, 0);
-    fall.push = ragdolls.back().Find("Spine2")->body->transform().TransformDirection(away);
-    fall.push.y = 0;
-    victim.KilledBy(killer->transform(), nullptr, kDeathForce);
-    EXPECT_FALSE(victim.isAlive());
   }
   return falls;
 }
 
-/// Three seconds: every fall judged after each step.
-void FallFor3Seconds(ArenaWorld& world, std::vector<Fall>& falls, const std::vector<Ragdoll>& ragdolls) {
-  for (int step = 1; step <= 150; ++step) {
+/// Deals `death` to the fall's victim now, from a killer standing where the death says.
+void Kill(ArenaWorld& world, const Death& death, Fall& fall, const Ragdoll& ragdoll) {
+  Character& victim = *fall.victim;
+  engine::GameObject* killer = world.scene->CreateGameObject("Killer");
+  killer->transform().SetPosition(victim.transform().position() + glm::normalize(death.killerSide));
+  fall.deathSpot = victim.transform().position();
+  // Where the push goes: u in the chest's own frame (see KilledBy), on the ground.
+  const glm::vec3 away = glm::normalize(fall.deathSpot - killer->transform().position()) + glm::vec3(0, 1, 0);
+  fall.push = ragdoll.Find("Spine2")->body->transform().TransformDirection(away);
+  fall.push.y = 0;
+  victim.KilledBy(killer->transform(), nullptr, kDeathForce);
+  EXPECT_FALSE(victim.isAlive());
+}
+
+constexpr int kFallSteps = 150;  // three seconds
+
+/// Each victim killed at its delay, then judged after each of its three seconds' steps; `atEnd(v)`
+/// is called once fall v has had its three seconds (the last victim's in the last step).
+void FallFor3Seconds(ArenaWorld& world, const Death& death, std::vector<Fall>& falls,
+                     const std::vector<Ragdoll>& ragdolls, const std::function<void(size_t)>& atEnd = {}) {
+  int last = 0;
+  for (const Fall& fall : falls) last = std::max(last, fall.delay);
+  for (int step = 0; step < last + kFallSteps; ++step) {
+    for (size_t v = 0; v < falls.size(); ++v)
+      if (falls[v].delay == step) Kill(world, death, falls[v], ragdolls[v]);
     world.Steps(1);
-    for (size_t v = 0; v < falls.size(); ++v) falls[v].Judge(ragdolls[v], step);
+    for (size_t v = 0; v < falls.size(); ++v) {
+      const int own = step + 1 - falls[v].delay;
+      if (own < 1 || own > kFallSteps) continue;
+      falls[v].Judge(ragdolls[v], own);
+      if (own == kFallSteps && atEnd) atEnd(v);
+    }
   }
 }
 
-// Each death lands the body on the floor in one piece.
+/// The checks of a fall's joints and floor at its three seconds: it fell in one piece, within its
+/// joints, and lies within them on the floor, not in it.
+void ExpectHeldTogether(const Fall& fall, const Ragdoll& ragdoll) {
+  EXPECT_LT(fall.worstStretch, 0.08f) << "the joints hold together [m]";
+  EXPECT_LT(fall.worstLimit, kLimitToleranceFalling)
+      << fall.limitJoint << " past its stop [degrees], step " << fall.worstLimitStep;
+  std::string joint;
+  EXPECT_LT(ragdoll.WorstLimitExcess(&joint), kLimitToleranceAtRest) << joint << " at rest past its stop";
+  for (const Bone& b : ragdoll.bones)
+    EXPECT_GT(b.body->transform().position().y, -0.02f) << b.name << " above the floor";
+}
+
+/// All the checks of a fall at its three seconds: held together (above), and it lies still on the
+/// floor as a body lies.
+void ExpectFellAndLiesStill(const Fall& fall, const Ragdoll& ragdoll) {
+  ExpectHeldTogether(fall, ragdoll);
+  EXPECT_LT(fall.fastest, 9.0f) << "nothing flies off: the push starts the chest at about 4-6 m/s";
+  EXPECT_LT(fall.worstPenetration, kPenetrationTolerance) << fall.penetrationPair << " sank into each other [m]";
+
+  // At rest on the floor.
+  // Still over the last 0.2 s, not at one instant: a limb resting on another may twitch for a step.
+  std::vector<float> lastSpeeds = fall.lastSpeeds;
+  ASSERT_FALSE(lastSpeeds.empty());
+  std::sort(lastSpeeds.begin(), lastSpeeds.end());
+  EXPECT_LT(lastSpeeds[lastSpeeds.size() / 2], 0.1f) << "lies still [m/s]";
+  for (const Bone& b : ragdoll.bones) EXPECT_LT(b.body->transform().position().y, 0.75f) << b.name << " low: lies down";
+  const glm::vec3 hips = ragdoll.At("Hips");
+  EXPECT_GT(hips.y, 0.08f) << "the hips rest on the floor, not in it";
+  EXPECT_LT(hips.y, 0.45f);
+  glm::vec2 moved(hips.x - fall.deathSpot.x, hips.z - fall.deathSpot.z);
+  EXPECT_GT(glm::length(moved), 0.3f) << "the push moved the body";
+  // A body struck while running slides about 3 m on the flat floor.
+  EXPECT_LT(glm::length(moved), 3.5f) << "but not across the arena";
+  EXPECT_GT(glm::dot(moved, glm::vec2(fall.push.x, fall.push.z)), 0) << "along the push";
+
+  // A body, not a folded one.
+  const float head = ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y;
+  EXPECT_GT(head, hips.y - 0.15f) << "the head is not under the hips";
+  for (const char* foot : {"LeftFoot", "RightFoot"}) {
+    const float y = ragdoll.Find(std::string(foot) == "LeftFoot" ? "LeftLeg" : "RightLeg")
+                        ->body->gameObject()
+                        .FindDescendant(std::string("mixamorig:") + foot)
+                        ->transform()
+                        .position()
+                        .y;
+    EXPECT_LT(y, head + 0.3f) << foot << " not above the head";
+  }
+  for (const char* side : {"Left", "Right"}) {
+    SCOPED_TRACE(side);
+    const std::string s(side);
+    const glm::vec3 shin = Bend(ragdoll, s + "UpLeg", s + "Leg", s + "Foot");
+    EXPECT_LT(shin.z, 0.1f) << "the knee bent only backwards (the foot never in front of the knee)";
+    const glm::vec3 forearm = Bend(ragdoll, s + "Arm", s + "ForeArm", s + "Hand");
+    EXPECT_GT(forearm.z, -0.1f) << "the elbow bent only forwards";
+  }
+  for (const Bone& b : ragdoll.bones)
+    if (b.hinge) {
+      // The physics' own hinge angle agrees with the one read from the poses: the joints were
+      // made in the bind pose, the zero of the angles read here.
+      const glm::quat q = glm::inverse(b.body->transform().rotation()) * b.parent->transform().rotation();
+      EXPECT_NEAR(Decompose(q, glm::normalize(b.hinge->axis())).twist, b.hinge->angle(), 2.0f) << b.name;
+    }
+  std::string pair;
+  EXPECT_LT(ragdoll.WorstPenetration(&pair), 0.03f) << pair << " at rest";
+}
+
+// Each death lands the body on the floor in one piece, and the corpse then turns to scenery.
 TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
   for (const Death& death : kDeaths) {
     SCOPED_TRACE(death.name);
     ArenaWorld world;
     ASSERT_TRUE(world.loaded);
     std::vector<Ragdoll> ragdolls;
-    std::vector<Fall> falls = Kill(world, death, {{0, 0, 4.5f}}, Floor::Shipped, ragdolls);
+    std::vector<Fall> falls = Prepare(world, death, {{0, 0, 4.5f}}, Floor::Shipped, ragdolls);
     ASSERT_EQ(falls.size(), 1u);
-    FallFor3Seconds(world, falls, ragdolls);
-    const Fall& fall = falls[0];
+    FallFor3Seconds(world, death, falls, ragdolls);
     const Ragdoll& ragdoll = ragdolls[0];
-
-    EXPECT_LT(fall.fastest, 9.0f) << "nothing flies off: the push starts the chest at about 4-6 m/s";
-    EXPECT_LT(fall.worstStretch, 0.08f) << "the joints hold together [m]";
-    EXPECT_LT(fall.worstLimit, kLimitToleranceFalling) << fall.limitJoint << " past its stop [degrees]";
-    EXPECT_LT(fall.worstPenetration, kPenetrationTolerance) << fall.penetrationPair << " sank into each other [m]";
-
-    // At rest on the floor.
-    // Still over the last 0.2 s, not at one instant: a limb resting on another may twitch for a step.
-    std::vector<float> lastSpeeds = fall.lastSpeeds;
-    ASSERT_FALSE(lastSpeeds.empty());
-    std::sort(lastSpeeds.begin(), lastSpeeds.end());
-    EXPECT_LT(lastSpeeds[lastSpeeds.size() / 2], 0.1f) << "lies still [m/s]";
-    for (const Bone& b : ragdoll.bones) {
-      const float y = b.body->transform().position().y;
-      EXPECT_GT(y, -0.02f) << b.name << " above the floor";
-      EXPECT_LT(y, 0.75f) << b.name << " low: the body lies down";
-    }
-    const glm::vec3 hips = ragdoll.At("Hips");
-    EXPECT_GT(hips.y, 0.08f) << "the hips rest on the floor, not in it";
-    EXPECT_LT(hips.y, 0.45f);
-    glm::vec2 moved(hips.x - fall.deathSpot.x, hips.z - fall.deathSpot.z);
-    EXPECT_GT(glm::length(moved), 0.3f) << "the push moved the body";
-    // A body struck while running slides about 3 m on the flat floor.
-    EXPECT_LT(glm::length(moved), 3.5f) << "but not across the arena";
-    EXPECT_GT(glm::dot(moved, glm::vec2(fall.push.x, fall.push.z)), 0) << "along the push";
-
-    // A body, not a folded one.
-    const float head = ragdoll.Find("Head")->body->transform().TransformPoint({0, 0.13f, 0}).y;
-    EXPECT_GT(head, hips.y - 0.15f) << "the head is not under the hips";
-    for (const char* foot : {"LeftFoot", "RightFoot"}) {
-      const float y = ragdoll.Find(std::string(foot) == "LeftFoot" ? "LeftLeg" : "RightLeg")
-                          ->body->gameObject()
-                          .FindDescendant(std::string("mixamorig:") + foot)
-                          ->transform()
-                          .position()
-                          .y;
-      EXPECT_LT(y, head + 0.3f) << foot << " not above the head";
-    }
-    for (const char* side : {"Left", "Right"}) {
-      SCOPED_TRACE(side);
-      const std::string s(side);
-      const glm::vec3 shin = Bend(ragdoll, s + "UpLeg", s + "Leg", s + "Foot");
-      EXPECT_LT(shin.z, 0.1f) << "the knee bent only backwards (the foot never in front of the knee)";
-      const glm::vec3 forearm = Bend(ragdoll, s + "Arm", s + "ForeArm", s + "Hand");
-      EXPECT_GT(forearm.z, -0.1f) << "the elbow bent only forwards";
-    }
-    for (const Bone& b : ragdoll.bones)
-      if (b.hinge) {
-        // The physics' own hinge angle agrees with the one read from the poses: the joints were
-        // made in the bind pose, the zero of the angles read here.
-        const glm::quat q = glm::inverse(b.body->transform().rotation()) * b.parent->transform().rotation();
-        EXPECT_NEAR(Decompose(q, glm::normalize(b.hinge->axis())).twist, b.hinge->angle(), 2.0f) << b.name;
-      }
-    std::string joint, pair;
-    EXPECT_LT(ragdoll.WorstLimitExcess(&joint), kLimitToleranceAtRest) << joint << " at rest past its stop";
-    EXPECT_LT(ragdoll.WorstPenetration(&pair), 0.03f) << pair << " at rest";
-    fall.Print(ragdoll, death.name);
+    ExpectFellAndLiesStill(falls[0], ragdoll);
+    falls[0].Print(ragdoll, death.name);
 
     // At rest the corpse turns to scenery: no longer simulated, and it stays where it lay.
     world.Steps(static_cast<int>((Character::RAGDOLL_SETTLE_TIME - 3) / 0.02f) + 2);
@@ -493,32 +527,34 @@ TEST(RagdollTest, APushedDeathFallsOntoTheFloorAndLiesStillWithinItsJoints) {
   }
 }
 
-// Where a limb lands decides how hard it hits (the shipped floor's triangles meet along edges about
-// its centre), and the joints hold wherever that is: the deaths above at several spots at once, one
-// bot at each, on the shipped floor and on a flat box in its place. The spots keep 3 m or more from
-// each other, from the blocks and from the sea, and every push of one death goes the same way, so
-// each body falls alone. Checked here are the joints only: whether a body has come to rest by 3 s
-// and how far it slides depend on the spot too, and are the test above's, at its spot.
-TEST(RagdollTest, APushedDeathStaysWithinItsJointsWhereverItFalls) {
+// Where a limb lands and how it swings when the blow comes decide how hard it hits (the shipped
+// floor's triangles meet along edges about its centre; a running fighter's arms and legs are
+// somewhere else every step), and the joints hold wherever and whenever that is: the deaths above
+// at several spots at once, one bot at each, each bot dying one step after another (so at five
+// moments of its clip), on the shipped floor and on a flat box in its place. The spots keep 3 m or
+// more from each other, from the blocks and from the sea, and every push of one death goes the
+// same way, so each body falls alone. Checked here are the joints and the floor only: whether a
+// body has come to rest by 3 s and how far it slides are the test above's, at its spot and moment.
+TEST(RagdollTest, APushedDeathStaysWithinItsJointsWhereverAndWheneverItFalls) {
   const std::vector<glm::vec3> spots = {{0, 0, 4.5f}, {5, 0, -3.5f}, {-6, 0, 0.5f}, {-0.8f, 0, 1}, {2.5f, 0, -5.5f}};
   for (const Floor floor : {Floor::Shipped, Floor::FlatBox}) {
     SCOPED_TRACE(floor == Floor::Shipped ? "on the shipped floor" : "on a flat box");
+    // On the flat box the spots die in the other order, so each spot sees other moments there.
+    const std::vector<int> delays =
+        floor == Floor::Shipped ? std::vector<int>{4, 3, 2, 1, 0} : std::vector<int>{0, 1, 2, 3, 4};
     for (const Death& death : kDeaths) {
       SCOPED_TRACE(death.name);
       ArenaWorld world;
       ASSERT_TRUE(world.loaded);
       std::vector<Ragdoll> ragdolls;
-      std::vector<Fall> falls = Kill(world, death, spots, floor, ragdolls);
+      std::vector<Fall> falls = Prepare(world, death, spots, floor, ragdolls, delays);
       ASSERT_EQ(falls.size(), spots.size());
-      FallFor3Seconds(world, falls, ragdolls);
-      for (size_t v = 0; v < falls.size(); ++v) {
-        SCOPED_TRACE(testing::Message() << "at (" << spots[v].x << ", " << spots[v].z << ")");
-        EXPECT_LT(falls[v].worstLimit, kLimitToleranceFalling)
-            << falls[v].limitJoint << " past its stop [degrees], step " << falls[v].worstLimitStep;
-        std::string joint;
-        EXPECT_LT(ragdolls[v].WorstLimitExcess(&joint), kLimitToleranceAtRest) << joint << " past its stop at 3 s";
+      FallFor3Seconds(world, death, falls, ragdolls, [&](size_t v) {
+        SCOPED_TRACE(testing::Message() << "at (" << spots[v].x << ", " << spots[v].z << "), " << falls[v].delay
+                                        << " steps late");
+        ExpectHeldTogether(falls[v], ragdolls[v]);
         falls[v].Print(ragdolls[v], death.name);
-      }
+      });
     }
   }
 }
