@@ -327,10 +327,14 @@ void AnimatorRuntime::SampleState(const SkeletonBinding& binding, size_t layer, 
   }
 }
 
-void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
-  if (!poseDirty_ && !timePassed_) return;
+bool AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
+  if (!poseDirty_ && !timePassed_) return false;
   poseDirty_ = false;
   timePassed_ = false;
+  // The last pose becomes the one before; its buffers are refilled below.
+  std::swap(final_, previousFinal_);
+  std::swap(written_, previousWritten_);
+  previousFor_ = resolvedFor_;
 
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
   if (binding.generation() != resolvedFor_) {  // bound anew: every lookup into the binding is stale
@@ -425,6 +429,20 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);
   }
+  return true;
+}
+
+bool AnimatorRuntime::PreviousLocalPose(const Transform& bone, glm::quat& rotation, glm::vec3& position) const {
+  if (previousFor_ != resolvedFor_) return false;
+  const size_t n = std::min(boneTransforms_.size(), previousWritten_.size());
+  for (size_t b = 0; b < n; ++b) {
+    if (boneTransforms_[b] != &bone) continue;
+    const unsigned char channels = previousWritten_[b];
+    if (channels & kRotation) rotation = previousFinal_[b].rotation;
+    if (channels & kPosition) position = previousFinal_[b].position;
+    return channels != 0;
+  }
+  return false;
 }
 
 }  // namespace engine
