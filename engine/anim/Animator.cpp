@@ -1,8 +1,11 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <spdlog/spdlog.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
@@ -56,6 +59,7 @@ void Animator::Advance(float deltaTime) {
     binding_.Bind(gameObject(), &runtime->controller());
     needsBind_ = false;
   }
+  sinceLastPose_ += deltaTime;
   const float scaled = deltaTime * std::max(0.0f, speed);
   if (scaled > 0) {
     Handle<Animator> self(this);
@@ -71,7 +75,44 @@ void Animator::Advance(float deltaTime) {
       needsBind_ = false;
     }
   }
-  runtime->ApplyPose(binding_);
+  if (runtime->ApplyPose(binding_)) {
+    poseInterval_ = sinceLastPose_;
+    sinceLastPose_ = 0;
+  }
+}
+
+Animator::BoneMotion Animator::LastPoseMotion(const Transform& bone, const Transform& root) const {
+  const AnimatorRuntime* runtime = runtime_.get();
+  if (runtime == nullptr || !(poseInterval_ > 0) || !bone.IsChildOf(root) || &bone == &root) return {};
+  // The bone's frame in the root's, now and as the pose before left it (the bones that pose did
+  // not write are taken as they are now).
+  glm::mat4 now(1.0f);
+  glm::mat4 before(1.0f);
+  glm::quat turnNow(1, 0, 0, 0);
+  glm::quat turnBefore(1, 0, 0, 0);
+  bool moved = false;
+  for (const Transform* t = &bone; t != &root; t = t->parent()) {
+    glm::quat rotation = t->localRotation();
+    glm::vec3 position = t->localPosition();
+    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), t->localScale());
+    now = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) * scale * now;
+    turnNow = rotation * turnNow;
+    moved = runtime->PreviousLocalPose(binding_, *t, rotation, position) || moved;
+    before = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) * scale * before;
+    turnBefore = rotation * turnBefore;
+  }
+  if (!moved) return {};
+  const glm::mat4 rootFrame = root.localToWorldMatrix();
+  BoneMotion motion;
+  motion.velocity = glm::mat3(rootFrame) * (glm::vec3(now[3]) - glm::vec3(before[3])) / poseInterval_;
+  glm::quat turn = turnNow * glm::inverse(turnBefore);  // in the root's axes
+  if (turn.w < 0) turn = -turn;
+  const float angle = 2.0f * std::atan2(glm::length(glm::vec3(turn.x, turn.y, turn.z)), turn.w);
+  const glm::vec3 axis = glm::vec3(turn.x, turn.y, turn.z);
+  if (glm::length(axis) > 0) {
+    motion.angularVelocity = root.rotation() * (glm::normalize(axis) * (angle / poseInterval_));
+  }
+  return motion;
 }
 
 bool Animator::DispatchEvent(const AnimationClip& clip, size_t eventIndex) {

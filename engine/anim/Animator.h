@@ -67,6 +67,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/anim/SkeletonBinding.h"
@@ -151,6 +153,18 @@ class Animator final : public Component {
   /// once a frame; tests and tools may call it directly.
   void Advance(float deltaTime);
 
+  /// How the animation moved `bone` relative to its ancestor `root` between the last two poses it
+  /// wrote, in world axes (the root's rotation and scale now): the velocity of the bone's origin
+  /// and its angular velocity, over the game-clock time between those poses. What a ragdoll bone
+  /// freed now carries on with on top of the root's own motion. Zero when there is no such pair of
+  /// poses (fewer than two written, the bones bound anew, no time between them) or `root` is not
+  /// above `bone`.
+  struct BoneMotion {
+    glm::vec3 velocity{0.0f};         ///< [Units: m/s]
+    glm::vec3 angularVelocity{0.0f};  ///< [Units: rad/s]
+  };
+  BoneMotion LastPoseMotion(const Transform& bone, const Transform& root) const;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -183,7 +197,9 @@ class Animator final : public Component {
   mutable std::unique_ptr<AnimatorRuntime> runtime_;  // built lazily for the current controller
   mutable SkeletonBinding binding_;
   mutable bool needsBind_ = true;
-  bool inAdvance_ = false;  // the runtime is never replaced in the middle of an update
+  bool inAdvance_ = false;   // the runtime is never replaced in the middle of an update
+  float sinceLastPose_ = 0;  // [Units: s] of game clock since the last pose was written
+  float poseInterval_ = 0;   // [Units: s] of game clock between the last two poses written
   AnimatorRuntime::EventSink sink_;
   std::vector<Handle<Component>> receivers_;  // scratch list of one event's receivers
   mutable std::vector<std::string> warned_;

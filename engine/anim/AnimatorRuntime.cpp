@@ -390,10 +390,14 @@ void AnimatorRuntime::SizePoseBuffers(size_t n) {
   }
 }
 
-void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
-  if (!poseDirty_ && !timePassed_) return;
+bool AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
+  if (!poseDirty_ && !timePassed_) return false;
   poseDirty_ = false;
   timePassed_ = false;
+  // The last pose becomes the one before; its buffers are refilled below.
+  std::swap(final_, previousFinal_);
+  std::swap(written_, previousWritten_);
+  previousFor_ = resolvedFor_;
 
   // Bind every clip in play first, so that the bone count is final before the buffers are sized.
   if (binding.generation() != resolvedFor_) {  // bound anew: every lookup into the binding is stale
@@ -467,6 +471,21 @@ void AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
     if (written_[b] & kRotation) t->SetLocalRotation(final_[b].rotation);
     if (written_[b] & kPosition) t->SetLocalPosition(final_[b].position);
   }
+  return true;
+}
+
+bool AnimatorRuntime::PreviousLocalPose(const SkeletonBinding& binding, const Transform& bone, glm::quat& rotation,
+                                         glm::vec3& position) const {
+  if (previousFor_ != resolvedFor_ || binding.generation() != resolvedFor_) return false;
+  const size_t n = std::min(binding.boneCount(), previousWritten_.size());
+  for (size_t b = 0; b < n; ++b) {
+    if (binding.bone(b) != &bone) continue;
+    const unsigned char channels = previousWritten_[b];
+    if (channels & kRotation) rotation = previousFinal_[b].rotation;
+    if (channels & kPosition) position = previousFinal_[b].position;
+    return channels != 0;
+  }
+  return false;
 }
 
 }  // namespace engine

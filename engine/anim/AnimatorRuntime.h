@@ -99,8 +99,14 @@ class AnimatorRuntime {
   /// Advances by `deltaTime` seconds (already scaled by the animator's speed) [Limit: >= 0].
   /// Returns false when the event sink asked to stop.
   bool Advance(float deltaTime, const EventSink& sink);
-  /// Blends and writes the pose, when time passed or something changed since the last one.
-  void ApplyPose(SkeletonBinding& binding);
+  /// Blends and writes the pose, when time passed or something changed since the last one; true
+  /// when it wrote one.
+  bool ApplyPose(SkeletonBinding& binding);
+  /// The local values `bone` had in the pose before the last one written, for the channels that
+  /// pose wrote (the others are left as passed); false when it wrote none of them, or the bones
+  /// were bound anew since.
+  bool PreviousLocalPose(const SkeletonBinding& binding, const Transform& bone, glm::quat& rotation,
+                         glm::vec3& position) const;
 
  private:
   struct PlayingState {
@@ -205,6 +211,10 @@ class AnimatorRuntime {
   // Pose scratch buffers, sized to the bone count (and to the layer count).
   std::vector<LayerClips> layerClips_;
   std::vector<BonePose> final_;  // the pose being made, per bone: the channels in known_ hold values
+  // The pose before: final_ and written_ of the last pose but one, swapped in turn (no copies).
+  std::vector<BonePose> previousFinal_;
+  std::vector<unsigned char> previousWritten_;
+  uint64_t previousFor_ = 0;  // the binding generation of that pose
   std::vector<BonePose> identity_;
   std::vector<BonePose> sampleA_, sampleB_;
   std::vector<unsigned char> channelsA_, channelsB_;

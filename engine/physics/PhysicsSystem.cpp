@@ -10,10 +10,10 @@
 //   [SECTION] Queries
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include <spdlog/spdlog.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -65,13 +65,13 @@ Object* ObjectFromUserValue(std::uint64_t value) {
 
 Collider* ColliderFromUserValue(std::uint64_t value) { return static_cast<Collider*>(ObjectFromUserValue(value)); }
 
-bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(); }
 
-PhysicsSystem::PhysicsSystem() { world_.SetStaleBodySource(&PhysicsSystem::TakeParkedMoves); }
+PhysicsSystem::PhysicsSystem() {
+  world_.SetStaleBodySource([this](std::uint64_t key) { return StaleStateOf(key); });
+}
 
 // [SECTION] The step
 
@@ -93,13 +93,6 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime) {
   for (const Handle<Rigidbody>& handle : bodies_) {
     Rigidbody* body = handle.Get();
     if (body == nullptr) continue;
-    // A synced move first, as SyncTransforms would have sent it: requests made by code win.
-    if (body->parked_.stale) {
-      NoteParkedStep(*body, fixedDeltaTime);
-    } else if (body->parked_.target) {
-      world_.MoveTo(body->id_, *body->parked_.target);  // read since it was synced: no longer stale
-      body->parked_.target.reset();
-    }
     if (body->pendingPosition_) world_.MovePosition(body->id_, *body->pendingPosition_);
     if (body->pendingRotation_) world_.MoveRotation(body->id_, *body->pendingRotation_);
     body->movedByRequest_ = body->pendingPosition_ || body->pendingRotation_;
@@ -132,27 +125,23 @@ void PhysicsSystem::SortBodiesByDepth() {
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& body) {
-  // A parked body's move is kept for FixedStep to note (NoteParkedStep) instead of sent. It stays
-  // stale until the world asks for its notes (TakeParkedMoves), so one question to the world
-  // marks it for all the steps it stays parked.
-  const bool parked = body.isKinematic_ && !body.pendingPosition_ && !body.pendingRotation_ &&
-                      (body.parked_.stale || world_.MarkStale(body.id_, UserValueOf(body)));
-  if (parked) body.parked_.stale = true;
+  // A parked bone is not synced at all: the world asks StaleStateOf when it needs it. One question
+  // to the world marks it for all the steps it stays parked and unread.
+  if (body.isKinematic_ && !body.pendingPosition_ && !body.pendingRotation_ &&
+      (body.stale_ || world_.MarkStale(body.id_, UserValueOf(body)))) {
+    body.stale_ = true;
+    return;
+  }
   // The stamp changes exactly when a transform on the body's chain, or the chain, changed.
   const std::uint64_t stamp = body.transform().worldStamp();
   if (stamp == body.worldStamp_) return;
   body.worldStamp_ = stamp;
   const Transform::WorldValues& frame = body.transform().world();  // kept by the transform: no copy
   const Pose pose{glm::vec3(frame.matrix[3]), frame.rotation};
-  if (parked && IsFinite(pose.position)) {
-    body.parked_.target = pose;
+  if (body.isKinematic_) {
+    world_.MoveTo(body.id_, pose);  // (a body left stale is read first: no longer stale)
   } else {
-    body.parked_.target.reset();  // replaced by this move, or dropped by the teleport
-    if (body.isKinematic_) {
-      world_.MoveTo(body.id_, pose);  // (a body left stale is read first: no longer stale)
-    } else {
-      world_.SetBodyPose(body.id_, pose);
-    }
+    world_.SetBodyPose(body.id_, pose);
   }
   const int depth = DepthOf(body.gameObject());
   if (depth != body.depth_) {
@@ -171,34 +160,26 @@ void PhysicsSystem::SyncBody(Rigidbody& body) {
   }
 }
 
-// DeferMoves in PhysicsWorld.cpp, on poses: the first step starts from the body's own last move,
-// each later one from where the step before went.
-void PhysicsSystem::NoteParkedStep(Rigidbody& body, float dt) {
-  Rigidbody::ParkedMoves& parked = body.parked_;
-  if (parked.steps == 0) {
-    parked.steps = 1;
-    parked.to.reset();
-  } else {
-    parked.from = parked.to;
-    parked.steps = 2;
-  }
-  if (parked.target) {
-    parked.to = parked.target;
-    parked.target.reset();
-  }
-  parked.dt = dt;
-}
-
-PhysicsWorld::StaleBodyMoves PhysicsSystem::TakeParkedMoves(std::uint64_t key) {
+std::optional<PhysicsWorld::StaleBodyState> PhysicsSystem::StaleStateOf(std::uint64_t key) {
   auto* body = static_cast<Rigidbody*>(ObjectFromUserValue(key));
-  if (body == nullptr) return {};
-  Rigidbody::ParkedMoves& parked = body->parked_;
-  PhysicsWorld::StaleBodyMoves moves{parked.steps, parked.from, parked.to, parked.dt};
-  parked.stale = false;
-  parked.steps = 0;
-  parked.from.reset();
-  parked.to.reset();
-  return moves;  // the target stays: it is the next step's move
+  if (body == nullptr) return std::nullopt;
+  body->stale_ = false;
+  if (body->gameObject().isBeingDestroyed()) return std::nullopt;
+  const Transform::WorldValues& frame = body->transform().world();
+  PhysicsWorld::StaleBodyState state;
+  state.pose = Pose{glm::vec3(frame.matrix[3]), frame.rotation};
+  // Carried rigidly by the nearest body above it; when that one is stale too, asking refreshes it
+  // first, so a chain of bones moves as one with the fighter at its top.
+  for (const GameObject* o = body->gameObject().parent(); o != nullptr; o = o->parent()) {
+    const Rigidbody* carrier = o->GetComponent<Rigidbody>();
+    if (carrier != nullptr && carrier->id_ && carrier->system_ == this) {
+      const PhysicsWorld::BodyMotion motion = world_.GetStepMotion(carrier->id_);
+      state.velocity = motion.velocity + glm::cross(motion.angularVelocity, state.pose.position - motion.centre);
+      state.angularVelocity = motion.angularVelocity;
+      break;
+    }
+  }
+  return state;
 }
 
 void PhysicsSystem::WriteBackTransforms() {
@@ -395,7 +376,7 @@ void PhysicsSystem::AddBody(Rigidbody& body) {
     return;
   }
   body.system_ = this;
-  body.parked_ = {};
+  body.stale_ = false;
   body.startVelocity_ = glm::vec3(0.0f);
   body.startAngularVelocity_ = glm::vec3(0.0f);
   body.worldStamp_ = body.transform().worldStamp();
@@ -414,7 +395,6 @@ void PhysicsSystem::TeleportBody(Rigidbody& body) {
   if (!body.id_) return;
   const WorldFrame frame = WorldFrame::Of(body.gameObject());
   world_.SetBodyPose(body.id_, Pose{frame.position(), frame.rotation});
-  body.parked_.target.reset();  // a teleport drops the move in waiting, as it drops requests
   body.worldStamp_ = body.transform().worldStamp();
 }
 
@@ -436,7 +416,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& body) {
   body.pendingRotation_.reset();
   body.movedByRequest_ = false;
   world_.DestroyBody(id);  // its colliders stay, static where they stand; its joints end
-  body.parked_ = {};
+  body.stale_ = false;
   const std::size_t index = body.listIndex_;
   if (index < bodies_.size() && bodies_[index].Get() == &body) {
     bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(index));

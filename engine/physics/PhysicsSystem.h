@@ -23,14 +23,13 @@
 // exactly when a transform on the body's chain, or the chain itself, changed) and through the
 // change counts of the transforms between a collider and its body, so an idle step costs a stamp
 // read per body and a short walk per collider and nothing more.
-// A parked body (PhysicsWorld.h, "Stepping": a ragdoll bone while its ragdoll is off) is not sent
-// its moves: the system marks it stale in the world and notes each step's move itself, in the
-// Rigidbody, exactly as the world would have; the world asks for the notes when something first
-// reads or changes the body. So an animated bone costs its pose and a few copies a step, and no
-// call into the world. The pose itself is still taken every step: a freed bone starts with the
-// velocity of its last animated step, its own swing included, which needs where the chain held it
-// at the last two steps; taking the pose only when the bone is read (and a velocity from the body
-// it hangs under) would save that too, but changes how every corpse falls.
+// A parked body (PhysicsWorld.h, "Stepping": kinematic, no enabled part, no joint to a dynamic
+// body; a ragdoll bone while its ragdoll is off) with no move requested is not synced at all:
+// step 1 leaves it stale in the world (PhysicsWorld::MarkStale), and the first call that reads or
+// changes it finds it where its transform is at that moment, moving as the nearest body above it
+// moved over the last step (PhysicsWorld::GetStepMotion: a bone goes as its fighter went, turning
+// included; none above: at rest). So the animated bones of the living fighters cost no transform
+// walk and no world call a step.
 //
 // [SECTION] Contact delivery. For every trigger event of the step, then every collision event,
 // in the world's deterministic pair order: the callbacks of side A (the components of A's
@@ -144,11 +143,9 @@ class PhysicsSystem final : public SceneSystem {
 
   // Sync.
   void SyncBody(Rigidbody& body);
-  /// Notes the step's move of a stale body as the world's Step would have (see SyncBody).
-  static void NoteParkedStep(Rigidbody& body, float dt);
-  /// The world's StaleBodySource: the notes of the body named by `key` (registry slot and
-  /// generation), handed over and forgotten.
-  static PhysicsWorld::StaleBodyMoves TakeParkedMoves(std::uint64_t key);
+  /// The world's StaleBodySource: the body named by `key` (its registry slot and generation) where
+  /// its transform is now, with its carrier's step motion; nothing once it is being destroyed.
+  std::optional<PhysicsWorld::StaleBodyState> StaleStateOf(std::uint64_t key);
   void SyncCollider(Collider& collider);
   void PlaceCollider(Collider& collider, bool reshape);
   Rigidbody* BodyFor(const Collider& collider) const;

@@ -19,6 +19,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btTransformUtil.h>
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
 
@@ -188,6 +189,19 @@ struct PhysicsWorld::BodyRecord {
   // `noted` is.
   mutable bool stale = false;
   std::uint64_t staleKey = 0;
+
+  // Where the last two steps left the centre-of-mass frame (before the first: where the body was
+  // made), for GetStepMotion. A refreshed stale body has its owner's motion instead until its
+  // next step ends, which then starts from where the owner put it. Mutable: Refresh sets them.
+  btTransform stepEndBefore = btTransform::getIdentity();
+  mutable btTransform lastStepEnd = btTransform::getIdentity();
+  float lastStepDt = 0.0f;  // 0: not stepped yet
+  struct GivenMotion {
+    bool any = false;
+    glm::vec3 velocity{0.0f};
+    glm::vec3 angularVelocity{0.0f};
+  };
+  mutable GivenMotion given;
 };
 
 struct PhysicsWorld::JointRecord {
@@ -298,7 +312,7 @@ PhysicsWorld::BodyRecord* PhysicsWorld::FindBody(BodyId body, const char* caller
 
 PhysicsWorld::BodyRecord* PhysicsWorld::FindBodyAsIs(BodyId body, const char* caller) const {
   BodyRecord* record = FindOrLog(bodies_, body, caller, "body", "BodyExists");
-  // A request on a stale body must start from the moves its owner noted.
+  // A request on a stale body must start from where its owner says it is.
   if (record != nullptr && record->stale) Refresh(*record);
   return record;
 }
@@ -353,6 +367,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
   ComputeMassProperties(body);
   ApplyMassAndFlags(body);
   SetBodyTransform(body, PoseTransform(desc.pose), /*teleport=*/true);
+  body.lastStepEnd = body.rigidBody->getWorldTransform();
   PlaceInBulletWorld(body);
   if (!body.kinematic) {
     body.rigidBody->setLinearVelocity(ToBt(desc.velocity) * body.rigidBody->getLinearFactor());
@@ -585,6 +600,26 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
   rigidBody.activate(true);
 }
 
+PhysicsWorld::BodyMotion PhysicsWorld::GetStepMotion(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetStepMotion");
+  if (body == nullptr) return {};
+  BodyMotion motion;
+  motion.centre = ToGlm(body->rigidBody->getWorldTransform().getOrigin());
+  if (body->given.any) {
+    motion.velocity = body->given.velocity;
+    motion.angularVelocity = body->given.angularVelocity;
+  } else if (body->lastStepDt > 0.0f) {
+    motion.centre = ToGlm(body->lastStepEnd.getOrigin());
+    btVector3 velocity;
+    btVector3 angularVelocity;
+    btTransformUtil::calculateVelocity(body->stepEndBefore, body->lastStepEnd, body->lastStepDt, velocity,
+                                       angularVelocity);
+    motion.velocity = ToGlm(velocity);
+    motion.angularVelocity = ToGlm(angularVelocity);
+  }
+  return motion;
+}
+
 void PhysicsWorld::SetStaleBodySource(StaleBodySource source) { staleSource_ = std::move(source); }
 
 bool PhysicsWorld::MarkStale(BodyId id, std::uint64_t key) {
@@ -736,9 +771,14 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
   const btVector3 angularVelocity = body.rigidBody->getAngularVelocity();
   if (body.inBulletWorld) world_->removeRigidBody(body.rigidBody.get());
   body.inBulletWorld = false;
+  const btTransform oldCentre = body.centerOfMass;
   ComputeMassProperties(body);
   ApplyMassAndFlags(body);
   SetBodyTransform(body, frame, /*teleport=*/true);
+  // The last steps' ends, seen from the new centre, so that the motion does not jump by the shift.
+  const btTransform shift = oldCentre.inverse() * body.centerOfMass;
+  body.lastStepEnd = body.lastStepEnd * shift;
+  body.stepEndBefore = body.stepEndBefore * shift;
   if (!body.kinematic) {
     body.rigidBody->setLinearVelocity(velocity * body.rigidBody->getLinearFactor());
     body.rigidBody->setAngularVelocity(angularVelocity * body.rigidBody->getAngularFactor());
@@ -1866,7 +1906,7 @@ void PhysicsWorld::Step(float dt) {
     });
   }
   for (BodyRecord* body : bodyOrder_) {
-    if (body->stale) continue;  // its owner notes its moves
+    if (body->stale) continue;  // its owner says where it is when someone asks
     if (CanDeferMoves(*body)) {
       DeferMoves(*body, dt);
       continue;
@@ -1884,15 +1924,26 @@ void PhysicsWorld::Step(float dt) {
 
   drowsyBodies_.clear();
   for (BodyRecord* body : bodyOrder_) {
-    if (body->kinematic) continue;
-    if (body->rigidBody->isActive()) SyncAttachedTriggers(*body);
-    if (WakingChanges(*body->rigidBody)) drowsyBodies_.push_back(body);  // see WakeBodiesInBounds
+    if (!body->kinematic) {
+      if (body->rigidBody->isActive()) SyncAttachedTriggers(*body);
+      if (WakingChanges(*body->rigidBody)) drowsyBodies_.push_back(body);  // see WakeBodiesInBounds
+    }
+    if (!body->stale) NoteStepEnd(*body, dt);
   }
   // Bullet updates boxes before it moves things; refresh them so queries see where things are.
   world_->updateAabbs();
   CollectContacts();
   inStep_ = false;
   stepWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// A body whose moves were only noted ends the step where the notes put it.
+void PhysicsWorld::NoteStepEnd(BodyRecord& body, float dt) {
+  const btTransform& end = body.noted.any ? body.noted.to : body.rigidBody->getWorldTransform();
+  body.stepEndBefore = body.lastStepEnd;
+  body.lastStepEnd = end;
+  body.lastStepDt = dt;
+  body.given.any = false;
 }
 
 void PhysicsWorld::PrepareForStep(BodyRecord& body, float dt) {
@@ -1978,24 +2029,24 @@ void PhysicsWorld::CatchUp(const BodyRecord& body) const {
   rigidBody.saveKinematicState(noted.dt);
 }
 
-// The owner's notes, replayed as CatchUp replays the world's own: a stale body was marked with
-// no notes of the world's, its centre at its frame, and nothing changed its Bullet body since.
+// A stale body was marked with no notes of the world's and stays parked until a call changes it,
+// and every such call reads it first: so here it has no solid part, its centre is its frame, and
+// nothing in Bullet's world holds on to it.
 void PhysicsWorld::Refresh(const BodyRecord& body) const {
   body.stale = false;
-  const StaleBodyMoves moves = staleSource_(body.staleKey);
-  if (moves.steps == 0) return;
-  btRigidBody& rigidBody = *body.rigidBody;
-  // The first noted step starts where the body's last move left it; a later one where the step
-  // before went (the body's own pose when no step had moved it yet).
-  const btTransform from = moves.steps == 1 ? rigidBody.getInterpolationWorldTransform()
-                           : moves.from     ? PoseTransform(*moves.from)
-                                            : rigidBody.getWorldTransform();
-  if (moves.to) {
-    rigidBody.setWorldTransform(PoseTransform(*moves.to));
-    rigidBody.updateInertiaTensor();
+  const std::optional<StaleBodyState> state = staleSource_(body.staleKey);
+  if (!state || !IsFinite(state->pose.position) || !IsFinite(state->velocity) || !IsFinite(state->angularVelocity)) {
+    return;
   }
-  rigidBody.setInterpolationWorldTransform(from);
-  rigidBody.saveKinematicState(moves.dt);
+  btRigidBody& rigidBody = *body.rigidBody;
+  const btTransform frame = PoseTransform(state->pose);
+  rigidBody.setWorldTransform(frame);
+  rigidBody.setInterpolationWorldTransform(frame);
+  rigidBody.updateInertiaTensor();
+  rigidBody.setLinearVelocity(ToBt(state->velocity) * rigidBody.getLinearFactor());
+  rigidBody.setAngularVelocity(ToBt(state->angularVelocity) * rigidBody.getAngularFactor());
+  body.given = {true, state->velocity, state->angularVelocity};
+  body.lastStepEnd = frame;
 }
 
 // Reads every manifold once and hands the touching pairs to the tracker, which diffs them with

@@ -49,9 +49,10 @@
 //   last step's move, exactly (the same calls on the same values). So an animated ragdoll bone
 //   costs a few copies a step until something asks about it. (Hence even the const readers may
 //   write to a parked body: like every call here, they are for one thread at a time.)
-//   The body's owner can take over that noting (MarkStale): Step then leaves the body alone, and
-//   the first call that reads or changes it (a move request included) asks the world's
-//   StaleBodySource for the moves the owner noted and replays them the same way.
+//   The body's owner can go further and not move it at all (MarkStale): Step then leaves the
+//   body alone, and the first call that reads or changes it (a move request included) asks the
+//   world's StaleBodySource where the body is now and how fast it goes, and places it there as a
+//   teleport with those velocities. A stale body costs a step nothing; Step never asks the source.
 // - Contacts. After each step the world compares the set of touching collider pairs with the
 //   previous step's and fills TriggerEvents() and CollisionEvents() with copied records; they stay
 //   valid until the next Step. Nothing is ever called from inside Bullet. A pair counts as
@@ -187,22 +188,32 @@ class PhysicsWorld {
   /// AddTorque with the torque given in the body's own axes.
   void AddRelativeTorque(BodyId body, glm::vec3 torque, ForceMode mode = ForceMode::Force);
 
-  /// The moves the owner of a stale body noted for it since it was left stale, as Step would have
-  /// noted them (see "Stepping"), for the steps since the body was last read.
-  struct StaleBodyMoves {
-    int steps = 0;             ///< steps noted: 0 (nothing to replay), 1, or 2 for two or more
-    std::optional<Pose> from;  ///< with 2: the pose the last step started from; none: the body's own
-    std::optional<Pose> to;    ///< the last pose a noted step went to; none: no step moved it
-    float dt = 0.0f;           ///< the last noted step's length [Units: s]
+  /// How a body went over the last step, from where the step before left it to where the last
+  /// one did: teleports and moves by code included, unlike the velocity Bullet integrates.
+  struct BodyMotion {
+    glm::vec3 centre{0.0f};           ///< centre of mass at the end of the last step [Units: metres]
+    glm::vec3 velocity{0.0f};         ///< of the centre [Units: m/s]
+    glm::vec3 angularVelocity{0.0f};  ///< [Units: rad/s], world axes
   };
-  /// Answers for a stale body from the key given to MarkStale (and forgets what it noted: the
-  /// body is no longer stale). It must not call the world.
-  using StaleBodySource = std::function<StaleBodyMoves(std::uint64_t key)>;
+  /// The body's motion over the last step (zero before its second step). For a body that was
+  /// stale until the step's end, the motion its owner gave it (see StaleBodyState).
+  BodyMotion GetStepMotion(BodyId body) const;
+
+  /// What the owner of a stale body says of it when the world needs it (see "Stepping").
+  struct StaleBodyState {
+    Pose pose;
+    glm::vec3 velocity{0.0f};         ///< of the body's frame [Units: m/s]
+    glm::vec3 angularVelocity{0.0f};  ///< [Units: rad/s], world axes
+  };
+  /// Answers for a stale body from the key given to MarkStale; nothing: the body stays as it was.
+  /// The body is no longer stale once asked. The source may call the world's readers (on other
+  /// bodies) but must change nothing.
+  using StaleBodySource = std::function<std::optional<StaleBodyState>(std::uint64_t key)>;
   void SetStaleBodySource(StaleBodySource source);
-  /// Hands the noting of a parked body's moves to its owner until the next call that reads or
-  /// changes it (see "Stepping"). Only a body whose moves Step could note qualifies, with no move
-  /// requested: for any other body this returns false and changes nothing. Moves the world noted
-  /// itself are replayed first. Marking a stale body again only replaces the key.
+  /// Leaves a parked body's pose to its owner until the next call that reads or changes it (see
+  /// "Stepping"). Only a body whose moves Step could note qualifies, with no move requested: for
+  /// any other body this returns false and changes nothing. Moves the world noted itself are
+  /// replayed first. Marking a stale body again only replaces the key.
   bool MarkStale(BodyId body, std::uint64_t key);
 
   /// Bodies at rest for a while sleep (no simulation cost) until something touches or moves them.
@@ -337,12 +348,14 @@ class PhysicsWorld {
   static bool WakingChanges(const btRigidBody& rigidBody);
   ColliderBounds BodyBounds(const BodyRecord& body) const;
   void PrepareForStep(BodyRecord& body, float dt);
+  /// Keeps where the step left the body, for GetStepMotion.
+  static void NoteStepEnd(BodyRecord& body, float dt);
   static bool CanDeferMoves(const BodyRecord& body);
   void DeferMoves(BodyRecord& body, float dt);
   /// Replays the moves Step only noted for a parked body (see "Stepping"); nothing when there are
   /// none. Const: it changes when the work is done, not what any reading returns.
   void CatchUp(const BodyRecord& body) const;
-  /// Replays the moves the owner of a stale body noted (see MarkStale).
+  /// Places a stale body where its owner says it is now (see MarkStale).
   void Refresh(const BodyRecord& body) const;
 
   // Colliders

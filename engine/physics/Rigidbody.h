@@ -18,7 +18,10 @@
 //   up, or become static. Runtime state (velocity, pending forces and moves) does not survive
 //   leaving the world, and Instantiate copies only the reflected settings below.
 // - Between two steps the world sees the poses of the last step (or of the last
-//   Physics::SyncTransforms()); queries do not see transforms that code moved since.
+//   Physics::SyncTransforms()); queries do not see transforms that code moved since. A parked
+//   kinematic body (no enabled collider, no joint to a dynamic body: a ragdoll bone while its
+//   ragdoll is off) is the exception: it reads as its transform is when asked, moving as the
+//   nearest body above it moved over the last step (PhysicsSystem.h).
 //
 // A component added to an object that is not in a scene (a template) only keeps its settings.
 
@@ -141,17 +144,9 @@ class Rigidbody final : public Component {
   bool movedByRequest_ = false;   // a requested move ran this step: the transform follows
   std::uint64_t worldStamp_ = 0;  // Transform::worldStamp() when the body and transform last agreed
   glm::vec3 appliedScale_{1.0f};
-  // A parked body's moves, noted by PhysicsSystem while the world leaves the body stale (see
-  // PhysicsSystem::SyncBody): what the world would have noted, as poses.
-  struct ParkedMoves {
-    bool stale = false;          // the world asks for the notes on its first reading of the body
-    std::optional<Pose> target;  // synced, for the next step
-    int steps = 0;               // as PhysicsWorld::StaleBodyMoves
-    std::optional<Pose> from;
-    std::optional<Pose> to;
-    float dt = 0.0f;
-  };
-  ParkedMoves parked_;
+  // A parked body the world leaves to PhysicsSystem (see PhysicsSystem::SyncBody) until it is
+  // next read: not synced at all meanwhile.
+  bool stale_ = false;
   int depth_ = 0;  // ancestors above its object; parents are written back first
   // The inverse of the parent's world values as of the parent's world stamp `parentStamp_`, for
   // writing the body's pose back (PhysicsSystem::WriteBack).

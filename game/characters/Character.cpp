@@ -85,10 +85,19 @@ std::vector<engine::Rigidbody*> Character::RagdollBones() const {
 void Character::EnableRagdoll(bool enable) {
   engine::Transform* root = ragdoll.Get();
   if (!root) return;
+  // A freed bone carries on as the fighter moved (the physics gives it that) and as the animation
+  // swung it on top of that over its last frame.
+  AnimatorManager* manager = enable ? animatorManager() : nullptr;
+  const engine::Animator* animator = manager ? manager->animator() : nullptr;
   for (engine::Rigidbody* body : RagdollBones()) {
     body->SetVelocity(glm::vec3(0));
     body->SetIsKinematic(!enable);
     body->SetUseGravity(enable);
+    if (animator) {
+      const engine::Animator::BoneMotion swing = animator->LastPoseMotion(body->transform(), transform());
+      body->SetVelocity(body->velocity() + swing.velocity);
+      body->SetAngularVelocity(body->angularVelocity() + swing.angularVelocity);
+    }
   }
   for (engine::Collider* collider : root->gameObject().GetComponentsInChildren<engine::Collider>(true)) {
     if (collider->gameObject().CompareTag("Weapon")) continue;

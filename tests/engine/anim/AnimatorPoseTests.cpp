@@ -305,4 +305,40 @@ TEST_F(AnimatorPoseTest, AFadeInterruptedBeforeItsFirstPoseFadesAReplacedChannel
   EXPECT_NEAR(Yaw("mixamorig:RightArm"), 20 * 0.75f, kTolerance) << "from the base layer's own arm (20)";
 }
 
+// What a ragdoll bone freed now carries on with: the move between the last two poses, relative to
+// an ancestor, in world axes. The spine and the arm each turn 90 degrees a second about Y, so the
+// hand, 0.5 m out along the arm, swings at 180 degrees a second about the hips; the model stands
+// turned and scaled, which the answer must carry.
+TEST_F(AnimatorPoseTest, LastPoseMotionIsTheBonesMoveBetweenTheLastTwoPosesRelativeToAnAncestor) {
+  WriteRampClip("Anims/Turn", {"mixamorig:Spine", "mixamorig:RightArm"}, 90, 1, true);
+  Write("Anims/Turning.json", R"({"kind": "AnimatorController",
+      "layers": [{"name": "Base", "states": [{"name": "Turn", "clip": "Anims/Turn"}]}]})");
+  engine::Animator& animator = MakeModel("Anims/Turning");
+  const glm::quat facing = engine::AngleAxis(90, {1, 0, 0});
+  model->transform().SetRotation(facing);
+  model->transform().SetLocalScale(glm::vec3(2.0f));
+  engine::Transform& hand = Bone("mixamorig:RightHand");
+  hand.SetLocalPosition({0.5f, 0, 0});
+  RunFrames(1);
+  EXPECT_EQ(animator.LastPoseMotion(hand, model->transform()).velocity, glm::vec3(0.0f)) << "one pose only";
+
+  RunFrames(4);                   // poses at play times 0.2 and 0.25 s
+  auto handAt = [](float time) {  // in the model's frame, unscaled
+    return engine::AngleAxis(2 * 90 * time, {0, 1, 0}) * glm::vec3(0.5f, 0, 0);
+  };
+  const glm::vec3 velocity = facing * (2.0f * (handAt(0.25f) - handAt(0.2f)) / animtest::kFrame);
+  const glm::vec3 spin = facing * glm::vec3(0, glm::radians(180.0f), 0);
+  const engine::Animator::BoneMotion motion = animator.LastPoseMotion(hand, model->transform());
+  EXPECT_NEAR(glm::length(motion.velocity - velocity), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(motion.angularVelocity - spin), 0, 1e-4f);
+  // About the arm, the hand does not turn on its own; nor is the hand above the arm.
+  EXPECT_NEAR(glm::length(animator.LastPoseMotion(hand, Bone("mixamorig:RightArm")).angularVelocity), 0, 1e-6f);
+  EXPECT_EQ(animator.LastPoseMotion(Bone("mixamorig:RightArm"), hand).velocity, glm::vec3(0.0f));
+
+  // Bound anew: the pose before belongs to other bones' numbering.
+  animator.Rebind();
+  RunFrames(1);
+  EXPECT_EQ(animator.LastPoseMotion(hand, model->transform()).angularVelocity, glm::vec3(0.0f));
+}
+
 }  // namespace

@@ -330,9 +330,9 @@ TEST(PhysicsBody, ParkedBoneReadsAndFallsAsIfEveryMoveWereApplied) {
   EXPECT_LT(noted.world.GetBodyPose(noted.lower).position.y, 0.5f);  // it fell
 }
 
-// The owner of a parked body may take over noting its moves (MarkStale); only such a body
-// qualifies, Step leaves it alone, and the first reading or request replays the owner's notes.
-TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndReplayTheirOwnersNotesWhenFirstAsked) {
+// The owner of a parked body may leave its pose to itself (MarkStale); only such a body
+// qualifies, Step leaves it alone, and the first reading or request takes what the owner says.
+TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndTakeWhatTheirOwnerSaysWhenFirstAsked) {
   PhysicsWorld world;
   AddFloor(world);
   BodyOptions bone;
@@ -347,7 +347,7 @@ TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndReplayTheirOwnersNotesWhenFirst
   EXPECT_FALSE(world.MarkStale(stale, 1)) << "no source to ask";
 
   int asked = 0;
-  PhysicsWorld::StaleBodyMoves answer;
+  std::optional<PhysicsWorld::StaleBodyState> answer;
   world.SetStaleBodySource([&](std::uint64_t key) {
     EXPECT_EQ(key, 7u);
     ++asked;
@@ -371,24 +371,62 @@ TEST(PhysicsBody, StaleBodiesAreOnlyParkedOnesAndReplayTheirOwnersNotesWhenFirst
 
   StepFor(world, 3);
   EXPECT_EQ(asked, 0) << "stepping asks nothing";
-  const glm::vec3 from(0.0f, 2.0f, 0.0f);
-  const glm::vec3 to(0.1f, 2.0f, -0.04f);
-  answer = {2, Pose{from}, Pose{to}, kStep};
-  EXPECT_EQ(world.GetBodyPosition(stale), to) << "a position read alone asks too";
-  EXPECT_EQ(world.GetBodyPose(stale).position, to);
-  ExpectNear(world.GetVelocity(stale), (to - from) / kStep, 1e-3f);
-  world.GetBodyPose(stale);
+  const glm::vec3 at(0.1f, 2.0f, -0.04f);
+  const glm::vec3 velocity(1.5f, 0.0f, -0.5f);
+  const glm::vec3 spin(0.0f, 2.0f, 0.0f);
+  answer = PhysicsWorld::StaleBodyState{Pose{at, AboutY(30.0f)}, velocity, spin};
+  EXPECT_EQ(world.GetBodyPosition(stale), at) << "a position read alone asks too";
+  EXPECT_EQ(world.GetBodyPose(stale).position, at);
+  EXPECT_EQ(world.GetBodyPose(stale).rotation, AboutY(30.0f));
+  EXPECT_EQ(world.GetVelocity(stale), velocity);
+  EXPECT_EQ(world.GetAngularVelocity(stale), spin);
+  EXPECT_EQ(world.GetStepMotion(stale).velocity, velocity) << "until its next step ends";
   EXPECT_EQ(asked, 1) << "asked once, then no longer stale";
 
-  // Nothing noted: it stays; a request asks first, then moves it in the next step.
+  // No answer: it stays; a request asks first, then moves it in the next step.
   ASSERT_TRUE(world.MarkStale(stale, 7));
-  answer = {};
-  EXPECT_EQ(world.GetBodyPose(stale).position, to);
+  answer.reset();
+  EXPECT_EQ(world.GetBodyPose(stale).position, at);
   ASSERT_TRUE(world.MarkStale(stale, 7));
+  answer = PhysicsWorld::StaleBodyState{Pose{glm::vec3(0.5f, 2.0f, 0.0f)}, glm::vec3(0.0f), glm::vec3(0.0f)};
   world.MovePosition(stale, glm::vec3(1.0f, 2.0f, 0.0f));
   EXPECT_EQ(asked, 3);
   world.Step(kStep);
   ExpectNear(world.GetBodyPose(stale).position, glm::vec3(1.0f, 2.0f, 0.0f), 1e-6f);
+  // The move started from where the owner said the body was.
+  ExpectNear(world.GetVelocity(stale), glm::vec3(0.5f / kStep, 0.0f, 0.0f), 1e-3f);
+}
+
+// A body's step motion is how it went from the end of one step to the end of the next, moves and
+// teleports by code included, for a kinematic body in Bullet's world and for a parked one whose
+// moves the world only notes.
+TEST(PhysicsBody, StepMotionIsTheLastStepsMoveTeleportsIncluded) {
+  for (const bool parked : {false, true}) {
+    SCOPED_TRACE(parked ? "parked" : "in Bullet's world");
+    PhysicsWorld world;
+    BodyOptions options;
+    options.kinematic = true;
+    options.gravity = false;
+    const BodyId body = AddBody(world, glm::vec3(0.0f, 1.0f, 0.0f), options);
+    world.SetColliderEnabled(AddCollider(world, body, ColliderShape::Sphere(0.1f), glm::vec3(0.0f)), !parked);
+    world.Step(kStep);
+    EXPECT_EQ(world.GetStepMotion(body).velocity, glm::vec3(0.0f)) << "one step: nothing to measure";
+
+    world.MovePosition(body, glm::vec3(0.02f, 1.0f, 0.0f));
+    world.MoveRotation(body, AboutY(5.0f));
+    world.Step(kStep);
+    PhysicsWorld::BodyMotion motion = world.GetStepMotion(body);
+    ExpectNear(motion.centre, glm::vec3(0.02f, 1.0f, 0.0f), 1e-6f);
+    ExpectNear(motion.velocity, glm::vec3(1.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectNear(motion.angularVelocity, glm::vec3(0.0f, glm::radians(5.0f) / kStep, 0.0f), 1e-3f);
+
+    world.SetBodyPose(body, Pose{glm::vec3(1.02f, 1.0f, 0.0f), AboutY(5.0f)});
+    world.Step(kStep);
+    motion = world.GetStepMotion(body);
+    ExpectNear(motion.velocity, glm::vec3(1.0f / kStep, 0.0f, 0.0f), 1e-2f);  // the teleport counts
+    ExpectNear(motion.angularVelocity, glm::vec3(0.0f), 1e-4f);
+    EXPECT_EQ(world.GetVelocity(body), glm::vec3(0.0f)) << "unlike Bullet's velocity";
+  }
 }
 
 TEST(PhysicsBody, GravityFlagAndFrozenAxes) {

@@ -134,15 +134,21 @@ TEST_F(PhysicsRigidbody, KinematicBodyFollowsAParentThatCodeMoves) {
   EXPECT_NEAR(hit->point.y, 1.25f, 1e-3f);
 }
 
-// A ragdoll bone while its ragdoll is off: kinematic, its collider disabled, two levels below the
-// object that code walks around. The world only notes such a bone's moves, so every reading must
-// still see where the chain put it at the last step, after a re-parenting too, and the bone must
-// start falling with the speed the walk gave it.
-TEST_F(PhysicsRigidbody, ParkedBoneFollowsItsChainAndFallsWithTheWalksSpeed) {
+// A ragdoll bone while its ragdoll is off: kinematic, its collider disabled, two levels below a
+// fighter whose own kinematic body code walks and turns. The system does not sync such a bone at
+// all: every reading must see it where its transform is at that moment, after a re-parenting too,
+// moving as the body above it moved over the last step, and freed it must start so and fall.
+TEST_F(PhysicsRigidbody, ParkedBoneReadsWhereItsTransformIsAndMovesAsTheBodyAboveIt) {
   MakeFloor();
-  GameObject* fighter = Make("Fighter", glm::vec3(0.0f));
+  auto carrierAt = [&](const char* name, glm::vec3 at) {
+    GameObject* object = MakeBox(name, at, glm::vec3(0.2f));  // its own part, enabled, sunk in the floor
+    object->GetComponent<engine::BoxCollider>()->SetCenter(glm::vec3(0.0f, -0.5f, 0.0f));
+    object->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    return object;
+  };
+  GameObject* fighter = carrierAt("Fighter", glm::vec3(0.0f));
   GameObject* hips = Make("Hips", glm::vec3(0.0f, 1.0f, 0.0f), fighter);
-  GameObject* shin = MakeBox("Shin", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(0.1f, 0.4f, 0.1f), false, hips);
+  GameObject* shin = MakeBox("Shin", glm::vec3(0.3f, -0.5f, 0.0f), glm::vec3(0.1f, 0.4f, 0.1f), false, hips);
   shin->GetComponent<engine::BoxCollider>()->SetEnabled(false);
   Rigidbody* bone = shin->AddComponent<Rigidbody>();
   bone->SetIsKinematic(true);
@@ -150,40 +156,51 @@ TEST_F(PhysicsRigidbody, ParkedBoneFollowsItsChainAndFallsWithTheWalksSpeed) {
   Steps(1);
 
   const glm::vec3 walk(1.0f, 0.0f, 0.5f);  // [m/s]
+  const float turn = 2.0f;                 // [rad/s] about +Y
+  auto place = [&](GameObject* carrier, glm::vec3 from, int i) {
+    const float t = kFixedStep * static_cast<float>(i);
+    carrier->transform().SetPositionAndRotation(from + walk * t, glm::angleAxis(turn * t, glm::vec3(0, 1, 0)));
+  };
   for (int i = 1; i <= 20; ++i) {
-    fighter->transform().SetPosition(walk * (kFixedStep * static_cast<float>(i)));
+    place(fighter, glm::vec3(0.0f), i);
     Steps(1);
   }
-  EXPECT_NEAR(glm::length(bone->position() - shin->transform().position()), 0.0f, 1e-6f);
-  EXPECT_NEAR(glm::length(bone->position() - glm::vec3(0.4f, 0.5f, 0.2f)), 0.0f, 1e-5f);
-  EXPECT_NEAR(glm::length(bone->velocity() - walk), 0.0f, 1e-3f);
+  // Moved since the last step: read where the transform is now.
+  hips->transform().SetLocalPosition(glm::vec3(0.0f, 1.1f, 0.0f));
+  EXPECT_EQ(bone->position(), shin->transform().position());
+  EXPECT_GT(std::abs(glm::dot(bone->rotation(), shin->transform().rotation())), 1.0f - 1e-6f);
+  const glm::vec3 arm = bone->position() - fighter->transform().position();
+  const glm::vec3 expected = walk + glm::cross(glm::vec3(0.0f, turn, 0.0f), arm);
+  EXPECT_NEAR(glm::length(bone->velocity() - expected), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(bone->angularVelocity() - glm::vec3(0.0f, turn, 0.0f)), 0.0f, 1e-3f);
 
-  // Carried off by another object: the next step puts it there, and it keeps following that one.
-  GameObject* cart = Make("Cart", glm::vec3(5.0f, 0.0f, 0.0f));
+  // Carried off by another body: it follows that one.
+  GameObject* cart = carrierAt("Cart", glm::vec3(5.0f, 0.0f, 0.0f));
   hips->transform().SetParent(&cart->transform(), false);
-  Steps(1);
-  EXPECT_NEAR(glm::length(bone->position() - glm::vec3(5.0f, 0.5f, 0.0f)), 0.0f, 1e-5f);
   for (int i = 1; i <= 5; ++i) {
-    cart->transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f) + walk * (kFixedStep * static_cast<float>(i)));
+    place(cart, glm::vec3(5.0f, 0.0f, 0.0f), i);
     Steps(1);
   }
-  EXPECT_NEAR(glm::length(bone->position() - shin->transform().position()), 0.0f, 1e-6f);
+  EXPECT_EQ(bone->position(), shin->transform().position());
 
-  // Its ragdoll goes limp: it starts with the walk's speed and falls.
+  // Its ragdoll goes limp: it starts as the cart carried it, and falls.
   bone->SetVelocity(glm::vec3(0.0f));
   bone->SetIsKinematic(false);
   bone->SetUseGravity(true);
   shin->GetComponent<engine::BoxCollider>()->SetEnabled(true);
-  EXPECT_NEAR(glm::length(bone->velocity() - walk), 0.0f, 1e-3f);
+  const glm::vec3 carried =
+      walk + glm::cross(glm::vec3(0.0f, turn, 0.0f), bone->position() - cart->transform().position());
+  EXPECT_NEAR(glm::length(bone->velocity() - carried), 0.0f, 1e-3f);
+  const float startX = shin->transform().position().x;
   Steps(5);
   EXPECT_LT(bone->velocity().y, -0.3f);
-  EXPECT_GT(shin->transform().position().x, 5.0f + 5.0f * kFixedStep + 4.0f * kFixedStep * 0.9f);
+  EXPECT_GT(shin->transform().position().x, startX + 4.0f * kFixedStep * carried.x * 0.9f);
 }
 
 // A fighter's leg while its ragdoll is off: two kinematic bones (thigh, and the shin below it)
-// with their colliders disabled, under hips that the animation turns, under a fighter that code
-// walks. The system notes such bones' moves itself and the world asks for the notes only when
-// the bones are read; a twin read after every step (and after a SyncTransforms between steps)
+// with their colliders disabled, under hips that the animation turns, under a fighter whose
+// kinematic body code walks. The system does not sync such bones and the world asks for them only
+// when they are read; a twin read after every step (and after a SyncTransforms between steps)
 // must read the same to the bit all along, and the freed legs must fall exactly alike.
 struct WalkedLeg {
   engine::Scene scene;
@@ -216,6 +233,10 @@ struct WalkedLeg {
         ->AddComponent<engine::BoxCollider>()
         ->SetSize(glm::vec3(20.0f, 1.0f, 20.0f));
     fighter = Make("Fighter", glm::vec3(0.0f), nullptr);
+    auto* own = fighter->AddComponent<engine::SphereCollider>();  // the fighter's own part, in the floor
+    own->SetRadius(0.05f);
+    own->SetCenter(glm::vec3(0.0f, -0.3f, 0.0f));
+    fighter->AddComponent<Rigidbody>()->SetIsKinematic(true);
     hips = Make("Hips", glm::vec3(0.0f, 1.0f, 0.0f), fighter);
     thigh = Make("Thigh", glm::vec3(0.1f, -0.05f, 0.0f), hips);
     shin = Make("Shin", glm::vec3(0.0f, -0.45f, 0.0f), thigh);
@@ -283,7 +304,7 @@ TEST(PhysicsParkedBones, ReadWhenAskedTheyMatchATwinReadEveryStepAndFallAlike) {
   WalkBoth(noted, asked, 1, 13);  // the game's request and the SyncTransforms between steps
   ExpectAlike(noted, asked);
   WalkBoth(noted, asked, 13, 30);
-  // Where the chain held the shin at the last step, moving with the walk and the swing.
+  // Where the chain holds the shin now, moving with the walk.
   EXPECT_NEAR(glm::length(noted.shinBone->position() - noted.shin->transform().position()), 0.0f, 1e-5f);
   EXPECT_GT(glm::length(noted.shinBone->velocity()), 0.5f);
   ExpectAlike(noted, asked);
