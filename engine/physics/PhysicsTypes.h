@@ -121,7 +121,11 @@ struct RigidbodyDesc {
   float mass = 1.0f;          ///< [Units: kg] [Limit: > 0]
   float drag = 0.0f;          ///< linear drag [Units: 1/s] [Limit: >= 0]; see PhysicsWorld::SetDrag
   float angularDrag = 0.05f;  ///< angular drag [Units: 1/s] [Limit: >= 0]
-  bool isKinematic = false;   ///< moved only by MovePosition/MoveRotation/SetBodyPose; pushes others
+  /// Resistance to rolling on what the body touches (Bullet's rolling friction, as
+  /// each contact combines it with the other side's friction): a limb lying on a flat floor stops
+  /// instead of rolling about its long axis [Units: m] [Limit: >= 0]
+  float rollingFriction = 0.0f;
+  bool isKinematic = false;  ///< moved only by MovePosition/MoveRotation/SetBodyPose; pushes others
   bool useGravity = true;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   glm::vec3 velocity{0.0f};         ///< initial linear velocity [Units: m/s]

@@ -340,8 +340,9 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     spdlog::error("{}: mass must be > 0 kg, got {}", kCaller, desc.mass);
     return {};
   }
-  if (!(desc.drag >= 0.0f) || !(desc.angularDrag >= 0.0f)) {
-    spdlog::error("{}: drag and angular drag must be >= 0, got {} and {}", kCaller, desc.drag, desc.angularDrag);
+  if (!(desc.drag >= 0.0f) || !(desc.angularDrag >= 0.0f) || !(desc.rollingFriction >= 0.0f)) {
+    spdlog::error("{}: drag, angular drag and rolling friction must be >= 0, got {}, {} and {}", kCaller, desc.drag,
+                  desc.angularDrag, desc.rollingFriction);
     return {};
   }
   if (!IsFinite(desc.pose.position)) {
@@ -363,6 +364,7 @@ BodyId PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
   btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, body.compound.get(), body.localInertia);
   body.rigidBody = std::make_unique<btRigidBody>(info);
   body.rigidBody->setUserPointer(&body.tag);
+  body.rigidBody->setRollingFriction(desc.rollingFriction);
 
   ComputeMassProperties(body);
   ApplyMassAndFlags(body);
@@ -529,6 +531,18 @@ void PhysicsWorld::SetAngularDrag(BodyId id, float angularDrag) {
   if (body == nullptr) return;
   body->angularDrag = std::max(angularDrag, 0.0f);
   ApplyDamping(*body);
+}
+
+float PhysicsWorld::GetRollingFriction(BodyId id) const {
+  const BodyRecord* body = FindBody(id, "PhysicsWorld::GetRollingFriction");
+  return body ? body->rigidBody->getRollingFriction() : 0.0f;
+}
+
+void PhysicsWorld::SetRollingFriction(BodyId id, float rollingFriction) {
+  BodyRecord* body = FindBody(id, "PhysicsWorld::SetRollingFriction");
+  if (body == nullptr) return;
+  const btScalar value = std::max(rollingFriction, 0.0f);
+  body->rigidBody->setRollingFriction(value);
 }
 
 bool PhysicsWorld::IsKinematic(BodyId id) const {

@@ -159,6 +159,9 @@ class PhysicsWorld {
   void SetDrag(BodyId body, float drag);  ///< [Units: 1/s] [Limit: >= 0]; see "Drag" above
   float GetAngularDrag(BodyId body) const;
   void SetAngularDrag(BodyId body, float angularDrag);  ///< [Units: 1/s] [Limit: >= 0]
+  /// RigidbodyDesc::rollingFriction; it applies to the contacts the next steps make.
+  float GetRollingFriction(BodyId body) const;
+  void SetRollingFriction(BodyId body, float rollingFriction);  ///< [Units: m] [Limit: >= 0]
   bool IsKinematic(BodyId body) const;
   void SetKinematic(BodyId body, bool kinematic);
   bool UsesGravity(BodyId body) const;

@@ -16,6 +16,7 @@ ENGINE_REFLECT(Rigidbody) {
   t.Field("mass", &Rigidbody::mass_);
   t.Field("drag", &Rigidbody::drag_);
   t.Field("angularDrag", &Rigidbody::angularDrag_);
+  t.Field("rollingFriction", &Rigidbody::rollingFriction_);
   t.Field("useGravity", &Rigidbody::useGravity_);
   t.Field("isKinematic", &Rigidbody::isKinematic_);
   t.Field("freezePositionX", &Rigidbody::freezePositionX_);
@@ -41,6 +42,7 @@ RigidbodyDesc Rigidbody::Describe() const {
   desc.mass = mass_;
   desc.drag = drag_;
   desc.angularDrag = angularDrag_;
+  desc.rollingFriction = rollingFriction_;
   desc.isKinematic = isKinematic_;
   desc.useGravity = useGravity_;
   desc.constraints = constraints();
@@ -68,6 +70,11 @@ void Rigidbody::SetDrag(float drag) {
 void Rigidbody::SetAngularDrag(float angularDrag) {
   angularDrag_ = std::max(angularDrag, 0.0f);
   if (PhysicsSystem* s = system()) s->world().SetAngularDrag(id_, angularDrag_);
+}
+
+void Rigidbody::SetRollingFriction(float rollingFriction) {
+  rollingFriction_ = std::max(rollingFriction, 0.0f);
+  if (PhysicsSystem* s = system()) s->world().SetRollingFriction(id_, rollingFriction_);
 }
 
 void Rigidbody::SetIsKinematic(bool isKinematic) {

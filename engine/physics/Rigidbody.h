@@ -56,6 +56,10 @@ class Rigidbody final : public Component {
   /// Angular drag, as drag for the angular velocity. [Units: 1/s] [Limit: >= 0]
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float angularDrag);
+  /// How much the body resists rolling on what it touches (RigidbodyDesc). A ragdoll's
+  /// limbs have some, so that a capsule lying on the flat floor does not roll on. [Units: m] [Limit: >= 0]
+  float rollingFriction() const { return rollingFriction_; }
+  void SetRollingFriction(float rollingFriction);
   bool isKinematic() const { return isKinematic_; }
   /// Turning kinematic stops the body (velocities become zero).
   void SetIsKinematic(bool isKinematic);
@@ -125,6 +129,7 @@ class Rigidbody final : public Component {
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
+  float rollingFriction_ = 0.0f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
   bool freezePositionX_ = false;
