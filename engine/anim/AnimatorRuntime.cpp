@@ -475,7 +475,7 @@ bool AnimatorRuntime::ApplyPose(SkeletonBinding& binding) {
 }
 
 bool AnimatorRuntime::PreviousLocalPose(const SkeletonBinding& binding, const Transform& bone, glm::quat& rotation,
-                                         glm::vec3& position) const {
+                                        glm::vec3& position) const {
   if (previousFor_ != resolvedFor_ || binding.generation() != resolvedFor_) return false;
   const size_t n = std::min(binding.boneCount(), previousWritten_.size());
   for (size_t b = 0; b < n; ++b) {
