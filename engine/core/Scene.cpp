@@ -329,7 +329,10 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
 
   // Objects: every teardown first, then one pass over each sibling list that lost objects, so that
   // destroying many children of one parent costs one sweep instead of one search and shift each.
-  std::vector<std::vector<std::unique_ptr<GameObject>>*> touched;
+  // A list is named by its owner (null: the scene's roots), taken after the teardown, whose
+  // callbacks may have moved the object.
+  std::vector<GameObject*> touched;
+  bool rootsTouched = false;
   for (auto& p : due) {
     if (!p.isObject) continue;
     auto* object = static_cast<GameObject*>(p.target.Get());
@@ -338,17 +341,30 @@ void Scene::FlushDestroyQueue(bool dueOnly) {
       QueueDestroy(p);  // a walk is still running over it (a frame ticked inside a walk): next frame
       continue;
     }
-    auto* siblings = object->parent_ ? &object->parent_->children_ : &roots_;
     if (!TearDown(*object)) continue;
-    if (std::find(touched.begin(), touched.end(), siblings) == touched.end()) touched.push_back(siblings);
+    if (GameObject* owner = object->parent_) {
+      if (std::find(touched.begin(), touched.end(), owner) == touched.end()) touched.push_back(owner);
+    } else {
+      rootsTouched = true;
+    }
   }
-  for (auto* siblings : touched) {
+  // An owner that dies in this flush too, or lies under one that does, goes with its children (a
+  // destructor frees its children): its list is left alone, since sweeping another list may
+  // already have freed it. Decided before any sweep, while every owner is still alive.
+  std::erase_if(touched, [](const GameObject* owner) {
+    for (const GameObject* o = owner; o != nullptr; o = o->parent_)
+      if (o->destroying_) return true;
+    return false;
+  });
+  auto sweep = [](std::vector<std::unique_ptr<GameObject>>& siblings) {
     // Move the dead out before freeing them: their destructors must not run inside erase_if.
     std::vector<std::unique_ptr<GameObject>> dead;
-    for (auto& child : *siblings)
+    for (auto& child : siblings)
       if (child && child->destroying_) dead.push_back(std::move(child));
-    std::erase_if(*siblings, [](const std::unique_ptr<GameObject>& child) { return !child; });
-  }
+    std::erase_if(siblings, [](const std::unique_ptr<GameObject>& child) { return !child; });
+  };
+  for (GameObject* owner : touched) sweep(owner->children_);
+  if (rootsTouched) sweep(roots_);
   for (auto& p : due) {
     if (p.isObject) continue;
     if (Object* target = p.target.Get()) DestroyImmediate(static_cast<Component*>(target));

@@ -159,6 +159,44 @@ TEST_F(LifecycleTest, ADelayedDestroyHappensAtTheEndOfTheFirstFrameItIsDue) {
   EXPECT_FALSE(late);
 }
 
+/// Moves another object under a third one when it is destroyed.
+class Adopter : public engine::Component {
+  ENGINE_COMPONENT(Adopter, engine::Component)
+ public:
+  engine::Handle<engine::GameObject> orphan;
+  engine::Handle<engine::GameObject> home;
+
+ protected:
+  void OnDestroy() override {
+    if (orphan && home) orphan->transform().SetParent(&home->transform());
+  }
+};
+ENGINE_REFLECT(Adopter) {}
+
+// Objects destroyed in the same frame whose callbacks move each other about: an object moved under
+// one that was torn down just before it goes with that one, and nothing is freed twice or read
+// after it was freed (a thrown weapon stuck in a dying fighter moved this way in play).
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherMayMoveUnderEachOtherInTheirCallbacks) {
+  engine::GameObject* home = scene.CreateGameObject("Home");
+  engine::GameObject* mover = scene.CreateGameObject("Mover");
+  engine::GameObject* orphan = scene.CreateGameObject("Orphan");
+  orphan->AddComponent<Recorder>();
+  engine::GameObject* kept = scene.CreateGameObject("Kept");
+  auto* adopter = mover->AddComponent<Adopter>();
+  adopter->orphan = orphan;
+  adopter->home = home;
+  scene.Tick(kFrame);
+  TakeJournal();
+
+  std::vector<engine::Handle<engine::GameObject>> gone{home, mover, orphan};
+  // Home is torn down first; Mover's teardown moves Orphan under it; then Orphan's own.
+  for (const auto& h : gone) engine::Destroy(h.Get());
+  scene.Tick(kFrame);
+  for (const auto& h : gone) EXPECT_FALSE(h);
+  EXPECT_THAT(TakeJournal(), ElementsAre("Orphan.Update", "Orphan.LateUpdate", "Orphan.OnDisable", "Orphan.OnDestroy"));
+  EXPECT_THAT(scene.GetRootGameObjects(), ElementsAre(kept));
+}
+
 /// Destroys another object from inside Update: the walk must skip it from then on.
 class Killer : public engine::Component {
   ENGINE_COMPONENT(Killer, engine::Component)
