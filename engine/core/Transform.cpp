@@ -63,7 +63,14 @@ void Transform::MarkWorldStale() {
 
 glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+  const uint64_t stamp = worldStamp();
+  if (worldInverseStamp_ != stamp) {
+    worldInverse_ = glm::inverse(world_.matrix);
+    worldInverseStamp_ = stamp;
+  }
+  return worldInverse_;
+}
 
 glm::vec3 Transform::position() const {
   Transform* p = parent();

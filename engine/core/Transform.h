@@ -143,6 +143,11 @@ class Transform final : public Component {
   mutable uint64_t worldStamp_ = 0;
   // The parent the kept values were computed under (nullptr: a root, or none computed yet).
   mutable const Transform* worldParent_ = nullptr;
+  // The inverse of world_.matrix, made on first use and kept while worldStamp_ stays
+  // worldInverseStamp_ (0: none yet): a child placed in world terms under a parent that stays put
+  // (bodies written back, agents moved) inverts the parent's matrix once, not once a move.
+  mutable glm::mat4 worldInverse_{1.0f};
+  mutable uint64_t worldInverseStamp_ = 0;
   static inline uint64_t lastWorldStamp_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/physics/SpeculativeLimit.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -77,7 +79,7 @@ bool ConeTwistConstraint::PrepareSwingRow(const btVector3& relative) {
   adjustSwingAxisToUseEllipseNormal(axis);
   const btVector3 back = quatRotate(FrameTurnB(), -axis);  // a turn of A about it closes the swing
   const btScalar closing = -relative.dot(back);
-  if (gap >= kSpeculativeReach && closing * step_ <= gap) return false;  // far from it, and not getting there
+  if (!SpeculativeRowJoins(gap, closing, step_)) return false;
   swingAxis_ = back;
   swingGap_ = gap;
   return true;
@@ -94,7 +96,7 @@ bool ConeTwistConstraint::PrepareTwistRow(const btVector3& relative) {
   const btScalar twist = SignedTwist();
   const btScalar side = twist != 0 ? (twist > 0 ? 1 : -1) : (rate >= 0 ? 1 : -1);
   const btScalar gap = getTwistSpan() - twist * side;
-  if (gap >= kSpeculativeReach && rate * side * step_ <= gap) return false;  // far from it, and not getting there
+  if (!SpeculativeRowJoins(gap, rate * side, step_)) return false;
   twistSide_ = side;
   twistGap_ = gap;
   return true;
@@ -116,32 +118,22 @@ void ConeTwistConstraint::getInfo1(btConstraintInfo1* info) {
 
 void ConeTwistConstraint::getInfo2(btConstraintInfo2* info) {
   btConeTwistConstraint::getInfo2(info);
-  auto write = [info](int row, const btVector3& axis) {
-    btScalar* j1 = info->m_J1angularAxis + row * info->rowskip;
-    btScalar* j2 = info->m_J2angularAxis + row * info->rowskip;
+  if (getSolveTwistLimit()) {
+    // Bullet's row is -b, signed so that a positive impulse untwists; keep its sign and depth:
+    // only the row's axis changes.
+    const int at = TwistRow(*this) * info->rowskip;
+    btScalar* j1 = info->m_J1angularAxis + at;
+    btScalar* j2 = info->m_J2angularAxis + at;
+    const btVector3 axis = TwistRateAxis() * btVector3(j1[0], j1[1], j1[2]).dot(TwistAxisB());
     for (int i = 0; i < 3; ++i) {
       j1[i] = axis[i];
       j2[i] = -axis[i];
     }
-  };
-  // A row that lets the joint close `gap` within the step, no more: (wA - wB) . axis >= -gap / step.
-  auto speculate = [info, &write](int row, const btVector3& axis, btScalar gap) {
-    write(row, axis);
-    const int at = row * info->rowskip;
-    info->m_constraintError[at] = -info->fps * gap;
-    info->m_lowerLimit[at] = 0;
-    info->m_upperLimit[at] = SIMD_INFINITY;
-  };
-  if (getSolveTwistLimit()) {
-    // Bullet's row is -b, signed so that a positive impulse untwists; keep its sign and depth.
-    const int row = TwistRow(*this);
-    const btScalar* j1 = info->m_J1angularAxis + row * info->rowskip;
-    write(row, TwistRateAxis() * btVector3(j1[0], j1[1], j1[2]).dot(TwistAxisB()));
   }
   int row = bulletRows_;
-  if (speculativeSwing_) speculate(row++, swingAxis_, swingGap_);
+  if (speculativeSwing_) WriteSpeculativeRow(info, row++, swingAxis_, swingGap_);
   // Short of the stop by the gap: the twist may close it within the step, no more.
-  if (speculativeTwist_) speculate(row, TwistRateAxis() * -twistSide_, twistGap_);
+  if (speculativeTwist_) WriteSpeculativeRow(info, row, TwistRateAxis() * -twistSide_, twistGap_);
 }
 
 }  // namespace engine::physics_detail

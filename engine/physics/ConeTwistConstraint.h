@@ -52,10 +52,6 @@ class ConeTwistConstraint final : public btConeTwistConstraint {
   // The row's axis for the twist's rate: (a + b) / (1 + a . b).
   btVector3 TwistRateAxis() const;
 
-  /// How near a stop a step must start for the speculative row to join it, whatever the rate
-  /// [Units: rad].
-  static constexpr btScalar kSpeculativeReach = 0.3f;
-
   btScalar step_ = btScalar(1) / 50;
   // Set by getInfo1 for getInfo2: Bullet's own rows this step; a speculative swing row, its axis
   // (a positive impulse closes the swing) and gap to the cone's edge; a speculative twist row, the

@@ -1,5 +1,7 @@
 #include "engine/physics/HingeConstraint.h"
 
+#include "engine/physics/SpeculativeLimit.h"
+
 namespace engine::physics_detail {
 
 void HingeConstraint::getInfo1(btConstraintInfo1* info) {
@@ -18,7 +20,7 @@ void HingeConstraint::getInfo1(btConstraintInfo1* info) {
   // The nearer stop (a hinge's range is well under a turn, so only one is ever in reach).
   const btScalar side = toUpper < toLower ? 1 : -1;  // +1: the upper stop; -1: the lower one
   const btScalar gap = side > 0 ? toUpper : toLower;
-  if (gap >= kSpeculativeReach && rate * side * step_ <= gap) return;  // far from it, and not getting there
+  if (!SpeculativeRowJoins(gap, rate * side, step_)) return;
   speculative_ = true;
   // Towards the upper stop the angle must not rise by more than the gap, so the row's velocity,
   // (wA - wB) . axis_, is minus the rate; towards the lower one, plus.
@@ -30,17 +32,7 @@ void HingeConstraint::getInfo1(btConstraintInfo1* info) {
 
 void HingeConstraint::getInfo2(btConstraintInfo2* info) {
   btHingeConstraint::getInfo2(info);
-  if (!speculative_) return;
-  const int srow = 5 * info->rowskip;  // after the ball joint's three rows and the hinge's two
-  btScalar* j1 = info->m_J1angularAxis + srow;
-  btScalar* j2 = info->m_J2angularAxis + srow;
-  for (int i = 0; i < 3; ++i) {
-    j1[i] = axis_[i];
-    j2[i] = -axis_[i];
-  }
-  info->m_constraintError[srow] = -info->fps * gap_;
-  info->m_lowerLimit[srow] = 0;
-  info->m_upperLimit[srow] = SIMD_INFINITY;
+  if (speculative_) WriteSpeculativeRow(info, 5, axis_, gap_);  // after the ball joint's three rows and the hinge's two
 }
 
 }  // namespace engine::physics_detail

@@ -26,10 +26,6 @@ class HingeConstraint final : public btHingeConstraint {
   void getInfo2(btConstraintInfo2* info) override;
 
  private:
-  /// How near a stop a step must start for the speculative row to join it, whatever the rate
-  /// [Units: rad].
-  static constexpr btScalar kSpeculativeReach = 0.3f;
-
   btScalar step_ = btScalar(1) / 50;
   // Set by getInfo1 for getInfo2: a speculative limit row this step, its axis (the row holds
   // (wA - wB) . axis_ at or above -gap_ / step, so the angle closes at most the gap) and the gap

@@ -196,31 +196,9 @@ void PhysicsSystem::WriteBackTransforms() {
     }
     body->movedByRequest_ = false;
     if (!pose) continue;
-    WriteBack(*body, *pose);
+    body->transform().SetPositionAndRotation(pose->position, pose->rotation);
     body->worldStamp_ = body->transform().worldStamp();
   }
-}
-
-// Transform::SetPositionAndRotation, with the inverse of the parent's world values kept from one
-// step to the next while the parent stays where it is (most bodies hang under an object that never
-// moves): the same products on the same values, so the same local values to the bit.
-void PhysicsSystem::WriteBack(Rigidbody& body, const Pose& pose) {
-  Transform& transform = body.transform();
-  const Transform* parent = transform.parent();
-  if (parent == nullptr) {
-    transform.SetLocalPosition(pose.position);
-    transform.SetLocalRotation(pose.rotation);
-    return;
-  }
-  const std::uint64_t parentStamp = parent->worldStamp();  // unique to one computation of one transform
-  if (parentStamp != body.parentStamp_) {
-    const Transform::WorldValues& parentWorld = parent->world();
-    body.parentStamp_ = parentStamp;
-    body.worldToParent_ = glm::inverse(parentWorld.matrix);
-    body.worldToParentRotation_ = glm::inverse(parentWorld.rotation);
-  }
-  transform.SetLocalPosition(glm::vec3(body.worldToParent_ * glm::vec4(pose.position, 1)));
-  transform.SetLocalRotation(body.worldToParentRotation_ * pose.rotation);
 }
 
 // [SECTION] Colliders

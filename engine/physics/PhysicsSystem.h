@@ -155,8 +155,6 @@ class PhysicsSystem final : public SceneSystem {
   void AttachCollidersBelow(Rigidbody& body);
   void SortBodiesByDepth();
   void WriteBackTransforms();
-  /// Sets the body's transform to the world pose `pose` (Transform::SetPositionAndRotation).
-  static void WriteBack(Rigidbody& body, const Pose& pose);
 
   // Delivery.
   void DeliverContacts();

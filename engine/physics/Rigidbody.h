@@ -153,11 +153,6 @@ class Rigidbody final : public Component {
   // next read: not synced at all meanwhile.
   bool stale_ = false;
   int depth_ = 0;  // ancestors above its object; parents are written back first
-  // The inverse of the parent's world values as of the parent's world stamp `parentStamp_`, for
-  // writing the body's pose back (PhysicsSystem::WriteBack).
-  std::uint64_t parentStamp_ = 0;
-  glm::mat4 worldToParent_{1.0f};
-  glm::quat worldToParentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // The colliders on this body (those whose body_ it is), in no order; kept by
   // PhysicsSystem::SetBodyOf, so a change of the body's scale reaches them without a walk over
   // every collider.
