@@ -61,8 +61,12 @@ Scene::~Scene() {
     ActiveForNow active(this);
     DestroyAllRoots();
     systemOrder_.clear();
-    systemsByType_.clear();  // first: the quick look must not hand out a system being destroyed
-    systems_.clear();
+    // The last added first; each leaves the list before it is destroyed, so GetSystem never hands
+    // out one being destroyed.
+    while (!systems_.empty()) {
+      std::unique_ptr<SceneSystem> last = std::move(systems_.back().system);
+      systems_.pop_back();
+    }
   }
   std::erase(SceneStack(), this);
 }
@@ -141,8 +145,7 @@ void Scene::AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> s
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
   }
-  systemsByType_.push_back({&type, system.get()});
-  systems_[std::type_index(type)] = std::move(system);
+  systems_.push_back({&type, std::move(system)});
 }
 
 size_t Scene::liveComponentCount() const { return liveCount_; }

@@ -33,9 +33,7 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -112,12 +110,13 @@ class Scene {
   template <class T>
   T* GetSystem() const {
     // A scene has a handful of systems, asked for thousands of times a second (every ray cast, every
-    // tween): their type records are compared by address before the name is hashed.
+    // tween): their type records are compared by address first, by name only where that fails.
     const std::type_info& type = typeid(T);
-    for (const SystemEntry& entry : systemsByType_)
-      if (entry.type == &type) return static_cast<T*>(entry.system);
-    auto it = systems_.find(std::type_index(type));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    for (const SystemEntry& entry : systems_)
+      if (entry.type == &type) return static_cast<T*>(entry.system.get());
+    for (const SystemEntry& entry : systems_)
+      if (*entry.type == type) return static_cast<T*>(entry.system.get());
+    return nullptr;
   }
   template <class T, class... Args>
   T& GetOrAddSystem(Args&&... args) {
@@ -182,12 +181,11 @@ class Scene {
   void QueueDestroy(const PendingDestroy& pending);
   std::vector<PendingDestroy> destroyQueue_;
   double firstDestroyDue_ = std::numeric_limits<double>::infinity();  // earliest dueTime in destroyQueue_
-  std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   struct SystemEntry {
     const std::type_info* type;
-    SceneSystem* system;
+    std::unique_ptr<SceneSystem> system;
   };
-  std::vector<SystemEntry> systemsByType_;  // the systems_ again, for GetSystem's quick look
+  std::vector<SystemEntry> systems_;  // one of each type, in the order they were added
   std::vector<SceneSystem*> systemOrder_;
   std::vector<SceneSystem*> pendingSystems_;  // added during a walk of systemOrder_
   int systemWalkDepth_ = 0;
